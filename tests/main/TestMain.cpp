@@ -1,0 +1,22 @@
+#include <gmock/gmock.h>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    // What was printed before a crash or a time-out must reach the log.
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    testing::InitGoogleMock(&argc, argv);
+    return RUN_ALL_TESTS();
+}
+
+// Where the thread sanitizer only reports by default, make the first report end the test.
+extern "C" const char* __tsan_default_options()
+{
+    return "halt_on_error=1 second_deadlock_stack=1";
+}
+
+extern "C" const char* __ubsan_default_options()
+{
+    return "print_stacktrace=1";
+}
