@@ -14,11 +14,9 @@ namespace {
 constexpr const char* kSupervisor = R"(
 folder=$(dirname "$0")
 exec >/dev/null 2>&1 </dev/null
-mkfifo "$folder/pipe"
 set -m
-bash -o pipefail "$folder/command" <"$folder/pipe" >"$folder/out" 2>"$folder/errors" &
+bash -o pipefail "$folder/command" < <(tail -c +1 -f -s 0.2 --pid=$$ "$folder/in") >"$folder/out" 2>"$folder/errors" &
 id=$!
-tail -c +1 -f -s 0.2 --pid=$id "$folder/in" >"$folder/pipe" &
 set +m
 echo $id >"$folder/id"
 wait -f $id
