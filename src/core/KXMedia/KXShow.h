@@ -2,7 +2,8 @@
 #pragma once
 
 #include "KXMedia/KXGeometry.h"
-#include "kxbase/KXStream.h"
+#include "kxbase/KXInterface.h"
+#include "kxbase/KXSignal.h"
 
 #include <cstdint>
 

@@ -1,0 +1,47 @@
+// What the cells, the panel and the control tell each other.
+//
+// A cell has two numbers. Its index is its fixed place in the panel's array. Its view number is the one the page uses:
+// it names a place in the layout, and two cells swap theirs when they are exchanged.
+#pragma once
+
+// Posted by a cell to the panel; lParam is the cell's index unless said otherwise.
+enum PanelMessage : unsigned {
+    kMsgSelectView = 1324, // wParam: PanelButton
+    kMsgDoubleClick = 1325,
+    kMsgHover = 1326,       // wParam: whether the cell is rendering
+    kMsgDragStarted = 1327, // lParam: 1
+    kMsgStreamSlow = 1338,  // wParam: the view number
+};
+
+// Sent by the panel to a cell.
+enum ViewMessage : unsigned {
+    kMsgViewFullScreen = 1331, // wParam: kEnterFullScreen or kLeaveFullScreen
+};
+inline constexpr unsigned kEnterFullScreen = 1;
+inline constexpr unsigned kLeaveFullScreen = 2;
+
+// Posted by the panel to the control's window, which is the parent of the panel's parent.
+enum PanelHostMessage : unsigned {
+    kMsgHostMaximize = 6030, // wParam: kViewMaximized or kViewRestored; lParam: the view number
+    kMsgHostRightButtonUp = 6033,
+    kMsgHostLeftButtonUp = 6036,
+    kMsgHostStreamSlow = 6042, // wParam: the view number
+};
+inline constexpr unsigned kViewMaximized = 1;
+inline constexpr unsigned kViewRestored = 2;
+
+enum PanelButton : int { kLeftButton = 0, kRightButton = 1 };
+
+// The arguments point to ints unless said otherwise; those that are not named are null.
+enum class PanelEvent : int {
+    Selected = 0,   // a: view number; b: PanelButton
+    Exchanged = 1,  // a: source number; b: target number
+    Rect3D = 3,     // a: KXRect drawn; b: 1 leftwards, 0 rightwards, -1 not moved; c: KXRect of the picture area
+    MouseAtTop = 4, // a: 1
+    Maximized = 5,  // a: view number; b: 1 maximised, 0 restored
+    ButtonUp = 6,   // a: view number, which the callback may change
+    StreamSlow = 7, // a: view number
+};
+
+// Called on the panel's thread.
+using PanelCallback = void (*)(void* user, PanelEvent event, void* a, void* b, void* c);
