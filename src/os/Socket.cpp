@@ -211,9 +211,9 @@ Socket Socket::Udp(Family family)
     return Adopt(socket(NativeFamily(family), SOCK_DGRAM, 0));
 }
 
-Socket Socket::Accept() const
+Socket Socket::Accept(SocketHandle listener)
 {
-    return Adopt(accept(Native(m_handle), nullptr, nullptr));
+    return Adopt(accept(Native(listener), nullptr, nullptr));
 }
 
 SocketHandle Socket::Detach()

@@ -105,7 +105,8 @@ public:
     // These give a closed socket on failure.
     static Socket Tcp(Family family = Family::V4);
     static Socket Udp(Family family = Family::V4);
-    Socket Accept() const;
+    static Socket Accept(SocketHandle listener);
+    Socket Accept() const { return Accept(m_handle); }
 
     bool IsOpen() const { return m_handle != kNoSocket; }
     SocketHandle Handle() const { return m_handle; }

@@ -1,3 +1,5 @@
+#include "os/Socket.h"
+
 #include <gmock/gmock.h>
 
 #include <cstdio>
@@ -7,6 +9,7 @@ int main(int argc, char** argv)
     // What was printed before a crash or a time-out must reach the log.
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     testing::InitGoogleMock(&argc, argv);
+    os::StartNetwork();
     return RUN_ALL_TESTS();
 }
 

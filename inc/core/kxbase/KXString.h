@@ -48,6 +48,7 @@ public:
     int AppendFormatV(const char* format, va_list arguments) OS_PRINTF(2, 0);
     // kOutOfMemory when the buffer cannot grow.
     int AppendFill(char character, int count);
+    int AppendBase64(const void* bytes, int count);
     int Assign(const char* text);
     int Assign(const CKXString& other);
 

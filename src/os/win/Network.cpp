@@ -70,7 +70,7 @@ bool SetBlocking(SocketHandle socket, bool blocking)
 int Select(SocketSet* readable, SocketSet* writable, SocketSet* failed, int milliseconds)
 {
     NativeSet read(readable), write(writable), except(failed);
-    const timeval limit{milliseconds / 1000, milliseconds % 1000 * 1000};
+    timeval limit{milliseconds / 1000, milliseconds % 1000 * 1000};
     const int count = select(0, read.Get(), write.Get(), except.Get(), milliseconds < 0 ? nullptr : &limit);
     if (count < 0)
         return kSocketError;

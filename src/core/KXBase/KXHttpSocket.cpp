@@ -1,0 +1,136 @@
+#include "kxbase/KXHttpSocket.h"
+
+#include "kxbase/KXLog.h"
+#include "kxbase/KXText.h"
+#include "kxbase/KXTime.h"
+#include "kxbase/KXUrl.h"
+
+namespace {
+
+constexpr int kLongestReceiveWaitMs = 5000;
+
+// Such a body has no length: it ends when the server closes the connection.
+bool BodyRunsToClose(const CKXHTTPCommand& response)
+{
+    constexpr int kNoContent = 204;
+    constexpr int kNotModified = 304;
+    return response.code >= CKXHTTPCommand::kStatusOk && response.code != kNoContent && response.code != kNotModified &&
+           !response.bodyIsDelimited;
+}
+
+} // namespace
+
+int CKXHTTPUrl::Parse(std::string_view text)
+{
+    constexpr uint16_t kHttpPort = 80;
+    constexpr uint16_t kRtspPort = 554;
+
+    *this = CKXHTTPUrl();
+    // A line break would reach the head of the request as a line of the page's choosing.
+    if (text.find_first_of("\r\n") != text.npos)
+        return kFailed;
+    text = KX_TrimLeft(text);
+    const std::string_view url = KX_TakeUntil(text, ' ');
+    const std::string_view scheme = url.substr(0, url.find("://"));
+    const std::string_view rest = KX_TextAfter(url, "://").value_or("");
+    const size_t slash = rest.find('/');
+    if (slash == 0 || slash == rest.npos)
+        return kFailed;
+
+    const bool isHttp = KX_EqualNoCase(scheme, "http");
+    const bool isRtsp = KX_EqualNoCase(scheme, "rtsp");
+    std::string_view portText = rest.substr(0, slash);
+    const std::string_view ip = KX_TakeUntil(portText, ':');
+    const auto port = KX_LeadingNumber<uint16_t>(portText);
+    if (!port && !portText.empty())
+        return kFailed;
+
+    m_url = url;
+    m_protocol = isHttp ? "HTTP/1.1" : isRtsp ? "RTSP/1.0" : scheme;
+    m_host = rest.substr(0, slash);
+    m_path = rest.substr(slash);
+    m_ip = ip;
+    m_port = port.value_or(isHttp ? kHttpPort : isRtsp ? kRtspPort : 0);
+    return kOk;
+}
+
+void CKXHTTPUrl::Dump() const
+{
+    KX_Log("<---------CKXHTTPUrl----------->\n");
+    KX_Log("m_url = %s\n", KX_MaskUrl(m_url).c_str());
+    KX_Log("m_protocol = %s, m_host = %s, m_path = %s\n", m_protocol.c_str(), KX_MaskUrl(m_host).c_str(),
+           KX_MaskUrl(m_path).c_str());
+    KX_Log("m_ip = %s, m_port = %u\n", m_ip.c_str(), m_port);
+}
+
+int CKXHTTPSocket::Request(const char* method, std::string_view url, CKXString* body, int milliseconds)
+{
+    if (!method || !body || (!m_url.IsSame(url) && m_url.Parse(url) != kOk))
+        return kFailed;
+    m_request.SetMethod(method);
+    m_request.SetProtocol(m_url.m_protocol);
+    m_request.SetHost(m_url.m_host);
+    m_request.SetUri(m_url.m_path);
+    // Closing drops the hook, and a request meant to be secure must never leave in the clear.
+    if (KX_EqualNoCase(m_url.m_protocol, "https"))
+        EnableSsl(true);
+
+    int result = kFailed;
+    if (Open(m_url.m_ip, m_url.m_port) == kOk && SendRequest(&m_request, body, milliseconds) == kOk) {
+        GetRecvBuffer()->Reset(false);
+        m_response.Reset();
+        body->Reset(false);
+        if (RecvResp(&m_response, body, milliseconds) == kOk)
+            result = m_response.code;
+    }
+    Close();
+    return result;
+}
+
+int CKXHTTPSocket::SendRequest(CKXHTTPCommand* request, const CKXString* body, int milliseconds)
+{
+    CKXString head;
+    if (!IsOpen() || !request || !body || request->BuildRequest(&head, body) != kOk)
+        return kFailed;
+    const auto sendAll = [&](const CKXString& bytes) {
+        return Send(bytes.CStr(), bytes.Length(), milliseconds) == bytes.Length();
+    };
+    return sendAll(head) && sendAll(*body) ? kOk : kFailed;
+}
+
+int CKXHTTPSocket::RecvResp(CKXHTTPCommand* response, CKXString* body, int milliseconds)
+{
+    if (!IsOpen() || !response || !body)
+        return kFailed;
+    const uint64_t deadline = KX_GetTickMs() + std::max(milliseconds, 0);
+    while (!response->IsComplete() || BodyRunsToClose(*response)) {
+        const uint64_t now = KX_GetTickMs();
+        if (now > deadline) {
+            KX_REPORT_FAILURE("CKXHTTPSocket::RecvResp");
+            return BodyRunsToClose(*response) ? kOk : kFailed;
+        }
+        Socket().Wait(true, false, int(std::min<uint64_t>(deadline - now + 1, kLongestReceiveWaitMs)));
+        if (RecvToBuffer(nullptr) < 0)
+            return BodyRunsToClose(*response) ? kOk : kFailed;
+        if (ConsumeReceived(*response, *body) != kOk)
+            return kFailed;
+    }
+    return kOk;
+}
+
+int CKXHTTPSocket::ConsumeReceived(CKXHTTPCommand& response, CKXString& body)
+{
+    CKXString& received = *GetRecvBuffer();
+    const int consumed = response.RecvResponse(received.View(), &body);
+    // Nothing here can decode gzip, and an empty body in its place would pass for an answer.
+    if (consumed < 0 || response.gzip)
+        return kFailed;
+    if (consumed > 0)
+        received.EraseFront(consumed);
+    if (BodyRunsToClose(response)) {
+        if (body.AppendString(received) < 0)
+            return kFailed;
+        received.Reset(false);
+    }
+    return kOk;
+}

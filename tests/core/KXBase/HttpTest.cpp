@@ -1,0 +1,158 @@
+#include "kxbase/KXHttpSocket.h"
+
+#include "support/HttpServer.h"
+#include "support/Peer.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+constexpr int kLongMs = 30000;
+
+// As from a socket: a byte at a time, with what was not consumed offered again.
+int Trickle(CKXHTTPCommand& response, std::string_view bytes, CKXString& body)
+{
+    std::string held;
+    for (char byte : bytes) {
+        const int consumed = response.RecvResponse(held += byte, &body);
+        if (consumed < 0)
+            return consumed;
+        held.erase(0, consumed);
+    }
+    return response.IsComplete();
+}
+
+TEST(HttpMessage, ReadsBodiesHoweverTheyAreCut)
+{
+    const std::string chunked = "Transfer-Encoding: Chunked\r\nContent-Length: 9\r\n\r\n";
+    const std::string parts = "Content-Type: multipart/mixed;boundary=B\r\nContent-Length: 31\r\n\r\n";
+    const struct {
+        std::string rest;
+        int result;
+        const char* body;
+    } cases[] = {{"Content-Length:5\r\n\r\nhello, more", 1, "hello"},
+                 {"content-length: 5\r\n\r\nhel", 0, "hel"},
+                 {"\r\nnot a body", 1, ""},
+                 {chunked + "2\r\nhe\r\nA;x\r\nllo\r\nworld\r\n0\r\n\r\n", 1, "hello\r\nworld"},
+                 {chunked + "FFFFFFFE\r\nhello", -15, ""},
+                 {parts + "--b\r\nContent-Length: 5\r\n\r\nhello", 1, "hello"},
+                 {parts + "--B\r\nContent-Length: -5\r\n\r\nhello", -15, ""},
+                 {parts + "--other", -15, ""}};
+    for (const auto& each : cases) {
+        CKXHTTPCommand response;
+        CKXString body;
+        EXPECT_EQ(Trickle(response, "HTTP/1.1 200 OK\r\n" + each.rest, body), each.result) << each.rest;
+        EXPECT_EQ(body.View(), each.body);
+    }
+}
+
+TEST(HttpMessage, ReadsHeads)
+{
+    CKXHTTPCommand head;
+    head.ParseResponse("RTSP/1.0 401 Not so\r\nCSeq: 7\r\nSession: ab;timeout=10\r\nConnection: Keep-Alive\r\n"
+                       "Set-Cookie: a\r\nSet-Cookie: b\r\nwww-authenticate:   Basic\r\n\r\n");
+    EXPECT_EQ(std::tie(head.code, head.reason, head.cseq, head.sessionId, head.sessionTimeoutSeconds, head.challenge),
+              std::tuple(401, "Not so", 7, "ab", 20, "Basic"));
+    EXPECT_TRUE(head.keepAlive);
+    EXPECT_THAT(head.setCookies, testing::ElementsAre("a", "b"));
+
+    head.Reset();
+    head.ParseRequest("PLAY /a RTSP/1.0\r\nSession: ab\r\n\r\n");
+    EXPECT_EQ(std::tie(head.code, head.method, head.uri, head.sessionTimeoutSeconds),
+              std::tuple(200, "PLAY", "/a", 60));
+
+    head.Reset();
+    head.ParseResponse("HTTP/1.1 200\r\n\r\n");
+    EXPECT_EQ(head.code, -1);
+    EXPECT_TRUE(head.IsComplete());
+}
+
+TEST(HttpMessage, WritesAChunkedResponse)
+{
+    CKXHTTPCommand response;
+    CKXString out;
+    out.Reserve(1000);
+    EXPECT_EQ(response.BuildResponse(&out, nullptr), -1);
+    response.SetProtocol("HTTP/1.1");
+    response.code = 499;
+    response.location = "/100%s";
+    response.chunked = response.cacheHeadersOff = true;
+    response.BuildResponse(&out, nullptr);
+    EXPECT_EQ(response.AppendBodyData(out, "hello world"), 11);
+    response.AppendBodyData(out, {});
+    EXPECT_EQ(out.View(), "HTTP/1.1 400 Bad Request\r\nConnection: close\r\nLocation: /100%s\r\n"
+                          "Transfer-Encoding: chunked\r\n\r\nb\r\nhello world\r\n0\r\n\r\n");
+}
+
+TEST(HttpMessage, DumpsNoSecret)
+{
+    CKXHTTPCommand request;
+    request.ParseRequest(
+        "GET /authen=a&secret HTTP/1.1\r\nHost: cam\r\nAuthorization: secret\r\nCookie: secret\r\n\r\n");
+    testing::internal::CaptureStdout();
+    request.Dump();
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_THAT(log, testing::HasSubstr("m_host       = cam"));
+    EXPECT_THAT(log, testing::Not(testing::HasSubstr("secret")));
+}
+
+TEST(HttpChallenge, ReadsRealmThenNonce)
+{
+    CKXHTTPAuthen authen;
+    EXPECT_EQ(authen.Parse(R"(Digest realm="r", nonce="n", stale="no")"), 0);
+    EXPECT_EQ(authen.Parse(R"(Digest nonce="x", realm="y")"), -1);
+    EXPECT_EQ(authen.Parse(""), -4);
+    EXPECT_EQ(std::tie(authen.kind, authen.realm, authen.nonce), std::tuple(CKXHTTPAuthen::Kind::Digest, "r", "n"));
+    EXPECT_EQ(authen.Parse(R"(Basic realm="b")"), 0);
+    EXPECT_EQ(std::tie(authen.kind, authen.realm, authen.nonce), std::tuple(CKXHTTPAuthen::Kind::Basic, "b", ""));
+}
+
+TEST(HttpSocket, PostsToARealServer)
+{
+    const test::HttpServer server;
+    std::string sent;
+    while (sent.size() < 100'000)
+        sent += std::to_string(sent.size()) + "\r\n";
+
+    const std::pair<const char*, int> cases[] = {{"/sized", 200},  {"/SIZED", 404}, {"/chunked", 200},
+                                                 {"/closed", 200}, {"/gzip", -1},   {"/cut", -1}};
+    CKXHTTPSocket socket;
+    for (const auto& [path, status] : cases) {
+        CKXString body(sent.c_str());
+        EXPECT_EQ(socket.Request("POST", server.Url(path), &body, kLongMs), status) << path;
+        EXPECT_TRUE(status != 200 || body.View() == sent) << path;
+    }
+}
+
+TEST(HttpSocket, SendsTheStatedHeadAndGivesUpOnSilence)
+{
+    const test::Listener listener;
+    const std::string authority = "127.0.0.1:" + std::to_string(listener.Port());
+    CKXString body("ab");
+    EXPECT_EQ(CKXHTTPSocket().Request("POST", "http://" + authority + "/cgi?x=1 rest", &body, 1000), -1);
+    EXPECT_EQ(
+        listener.Accept().ReceiveUntilClosed(),
+        "POST /cgi?x=1 HTTP/1.1\r\nHost: " + authority +
+            "\r\nConnection: close\r\nPragma: no-cache\r\nCache-Control: no-store\r\nContent-Length: 2\r\n\r\nab");
+}
+
+TEST(HttpSocket, SendsNoByteOfASecureRequest)
+{
+    const test::Listener listener;
+    CKXHTTPSocket socket;
+    socket.EnableSsl(true);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        CKXString body("secret");
+        EXPECT_EQ(socket.Request("POST", "https://127.0.0.1:" + std::to_string(listener.Port()) + "/", &body, kLongMs),
+                  -1);
+        EXPECT_EQ(listener.Accept().ReceiveUntilClosed(), "");
+    }
+}
+
+TEST(HttpSocket, RefusesBadUrls)
+{
+    for (const char* url : {"", "cam/a", "http://cam", "http://cam\r\nX:y/", "http://cam:65616/"})
+        EXPECT_EQ(CKXHTTPUrl().Parse(url), -1) << url;
+}
+
+} // namespace
