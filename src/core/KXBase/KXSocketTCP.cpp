@@ -89,7 +89,7 @@ bool CKXSocketTCP::AwaitConnection(int milliseconds)
         const os::Readiness ready = m_socket.Wait(false, true, milliseconds);
         if (ready.failed || ready.writable)
             return !ready.failed && m_socket.PendingError() == 0;
-        KXCore_Sleep(kConnectPauseMs);
+        KX_Sleep(kConnectPauseMs);
     }
     return false;
 }
