@@ -1,0 +1,153 @@
+#include "KXNetCtrl/NETLiveQueue.h"
+
+#include "KXNetCtrl/FrameRoles.h"
+
+namespace {
+
+// Frames this far apart are a break in the stream, and no pace.
+constexpr int64_t kBreakMs = 500;
+
+} // namespace
+
+INETLiveQueue::INETLiveQueue(bool paced)
+    : INETLiveQueue(paced, std::make_unique<INETPacketList>(paced), std::make_unique<INETPacketList>(paced))
+{
+}
+
+INETLiveQueue::INETLiveQueue(bool paced, std::unique_ptr<INETPacketList> current,
+                             std::unique_ptr<INETPacketList> previous)
+    : m_current(std::move(current)), m_previous(std::move(previous)), m_paced(paced)
+{
+}
+
+int INETLiveQueue::Clear()
+{
+    CKXGuard guard(m_lock);
+    DropAll();
+    m_keyFrame.Reset();
+    return kOk;
+}
+
+int INETLiveQueue::SetRun(bool run)
+{
+    CKXGuard guard(m_lock);
+    if (run == m_running)
+        return kOk;
+
+    m_running = run;
+    DropAll();
+    if (run)
+        m_pending = m_keyFrame;
+    return kOk;
+}
+
+void INETLiveQueue::DropAll()
+{
+    m_current->Reset();
+    m_previous->Reset();
+    m_pending.Reset();
+    m_baseTick = 0;
+    m_lastTime.Clear();
+}
+
+int INETLiveQueue::Put(CPacket* packet)
+{
+    if (!packet)
+        return kBadArgument;
+
+    CKXGuard guard(m_lock);
+    if (packet->IsVideoFrame() && packet->IsKeyKind())
+        m_keyFrame = KXRetain(packet);
+
+    if (IsPictureStreamFrame(*packet)) {
+        const int result = m_current->Put(packet, *m_previous);
+        if (result != kOk)
+            m_current->Reset();
+        return result;
+    }
+
+    if (!m_current->IsPictureStream() && !(m_running && m_keyFrame))
+        return kWrongState;
+    if (StartsGroup(*packet))
+        BeginGroup(*packet);
+    return m_current->Put(packet, *m_previous);
+}
+
+void INETLiveQueue::BeginGroup(const CPacket& frame)
+{
+    // The frame refers to a key frame that has not been decoded yet, so the group that holds it has to stay.
+    if (frame.GetKind() == kFrameDevice9 && m_previous->IsMarkedKeyPending()) {
+        m_current->Reset();
+        return;
+    }
+
+    OnGroupReplaced();
+    if (m_previous->GetFramesLeft() > 0 || m_previous->IsDroppingP()) {
+        m_pending.Reset();
+        m_baseTick = 0;
+    }
+    m_previous->Reset();
+    std::swap(m_current, m_previous);
+    m_previous->PurgeDroppable();
+}
+
+int INETLiveQueue::Get(KXPtr<CPacket>& packet)
+{
+    packet.Reset();
+    CKXGuard guard(m_lock);
+    if (!m_pending)
+        m_pending = FetchNext();
+    if (!m_pending || (m_paced && m_pending->IsVideoFrame() && !Schedule(*m_pending)))
+        return kFailed;
+
+    packet = std::move(m_pending);
+    return kOk;
+}
+
+KXPtr<CPacket> INETLiveQueue::FetchNext()
+{
+    if (KXPtr<CPacket> packet = m_previous->Get())
+        return packet;
+
+    if (m_previous->GetGroupCount() != 0) {
+        if (m_previous->IsDroppingP())
+            m_baseTick = 0;
+        m_previous->Reset();
+    }
+    return m_current->Get();
+}
+
+bool INETLiveQueue::Schedule(const CPacket& frame)
+{
+    const uint64_t now = KX_GetTickMs();
+    const CKXTime time = frame.GetTime();
+    if (m_baseTick == 0 || !m_lastTime.IsSet()) {
+        m_baseTick = now;
+        m_baseTime = m_lastTime = time;
+        return true;
+    }
+
+    const int64_t media = CKXTime::DiffMilliseconds(time, m_baseTime);
+    const int64_t step = CKXTime::DiffMilliseconds(time, m_lastTime);
+    const auto wall = int64_t(now - m_baseTick);
+    if (wall > 0 && wall < media && step > 0 && step < kBreakMs)
+        return false;
+
+    m_lastTime = time;
+    if (media < 0 || wall < 0 || step < 0 || step >= kBreakMs) {
+        m_baseTick = now;
+        m_baseTime = time;
+    } else if (frame.IsKeyKind() || frame.IsVideoFrameKind9()) {
+        // To when the frame was due, and not to now, so that lateness never adds up.
+        m_baseTick += uint64_t(media);
+        m_baseTime = time;
+    }
+    return true;
+}
+
+int INETLiveQueue::GetCount(bool videoOnly) const
+{
+    CKXGuard guard(m_lock);
+    return videoOnly ? m_current->GetFramesLeft() + m_previous->GetFramesLeft()
+                     : m_current->GetCount() + m_previous->GetCount();
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "KXNetCtrl/NETDataQueue.h"
+#include "KXNetCtrl/NETPacketList.h"
+
+// Holds two groups of pictures: the one arriving and the one before it. A group that is still there when the next but
+// one begins is given up.
+class INETLiveQueue : public INETDataQueue {
+public:
+    // A paced queue keeps the frames of a group and hands them out by their times; the other sort never holds back.
+    explicit INETLiveQueue(bool paced);
+
+    int Clear() override;
+    // A restart hands out the last key frame first, so that a new decoder has a picture at once.
+    int SetRun(bool run) override;
+    int Put(CPacket* packet) override;
+    int Get(KXPtr<CPacket>& packet) override;
+    int GetCount(bool videoOnly) const override;
+
+protected:
+    INETLiveQueue(bool paced, std::unique_ptr<INETPacketList> current, std::unique_ptr<INETPacketList> previous);
+
+    // The previous list is about to be emptied for a new group.
+    virtual void OnGroupReplaced() {}
+
+    std::unique_ptr<INETPacketList> m_current;
+    std::unique_ptr<INETPacketList> m_previous;
+
+private:
+    void DropAll();
+    void BeginGroup(const CPacket& frame);
+    KXPtr<CPacket> FetchNext();
+    // True when the frame may leave, in which case the schedule has moved on.
+    bool Schedule(const CPacket& frame);
+
+    const bool m_paced;
+    uint64_t m_baseTick = 0; // 0: no schedule
+    CKXTime m_baseTime = CKXTime::FromPacked(0);
+    CKXTime m_lastTime = CKXTime::FromPacked(0);
+};
