@@ -1,0 +1,55 @@
+#pragma once
+
+#include "KXCore/player/MRVPlayClock.h"
+#include "kxbase/KXInterface.h"
+#include "kxbase/KXThread.h"
+
+class IMRVFilePlayer;
+
+// The file players of one panel, their thread, and the clock that they share while they are synchronised.
+// Lock order: the players' lock, a player's own lock, the state lock. A player's step takes only the last two.
+class IMRVFilePlayerThread final : public CKXObject {
+public:
+    // 0 means 16.
+    explicit IMRVFilePlayerThread(size_t slotCount = 0);
+    // Players that somebody still holds are closed, and play no more.
+    ~IMRVFilePlayerThread() override;
+
+    // Null when every slot is taken. The player leaves its slot with its last reference.
+    KXPtr<IMRVFilePlayer> CreatePlayer();
+    int RemovePlayer(IMRVFilePlayer* player);
+
+    // Turning it on restarts every player at that time, or without one at its beginning.
+    int SetSync(const CKXTime* time, bool on);
+    // Restarts every player at that time, synchronised or not.
+    int SeekAll(const CKXTime& time);
+    // These reach every player, and the clock while it is synchronised. Pause resumes a player that is paused already.
+    int SetSpeed(int speed);
+    int SetDirection(int direction);
+    int Pause();
+    int Resume();
+
+    // kPlayerSynchronised and kPlayerPaused.
+    uint32_t GetFlags() const { return m_flags.GetFlags(); }
+    bool TestFlag(int bit) const { return m_flags.TestFlag(bit); }
+
+    // For the players.
+    int GetSpeed() const;
+    // True while a frame must wait for the clock.
+    bool IsAhead(const CKXTime& frameTime, bool forward) const;
+    void ResetClockBase();
+
+private:
+    void ForEachPlayer(const std::function<void(IMRVFilePlayer&)>& action);
+    void OnClock(const CKXMessageT* message, uint64_t tick, int* wait);
+
+    CKXMutex m_playersLock;
+    std::vector<IMRVFilePlayer*> m_slots;
+    IKXState m_flags;
+    mutable CKXMutex m_stateLock;
+    MRVPlayClock m_clock;
+    const std::shared_ptr<CKXThreadWorker> m_worker;
+};
+
+// kNullObject for a null group.
+int IMRVFilePlayerThread_GetFlags(IMRVFilePlayerThread* group, uint32_t* flags);

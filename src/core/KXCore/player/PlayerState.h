@@ -1,0 +1,54 @@
+// The words in which players tell their state.
+#pragma once
+
+// Bit numbers of the flag words of players, decoders and file-player groups.
+enum MRVPlayerFlag : int {
+    kPlayerOpened = 1,
+    kPlayerPlaying = 4,
+    kPlayerEnded = 5,
+    kPlayerPaused = 6,
+    kPlayerSound = 7,
+    kPlayerRecording = 11,
+    kPlayerVideoOutput = 12,
+    kPlayerStepFrame = 13,
+    kPlayerSynchronised = 18,
+    kPlayerStepKeyB = 20,
+    kPlayerStepKeyC = 21,
+};
+
+// The status of a view, as the page sees it.
+enum MRVViewStatus : int {
+    kViewIdle = 0,
+    kViewOpened = 1,
+    kViewConnecting = 2,
+    kViewFailed = 3,
+    kViewPlaying = 4,
+    kViewStopped = 5, // also: playback has ended
+    kViewPaused = 6,
+    kViewStepping = 13,
+    kViewStarted = 19, // connected, and no packet yet
+};
+
+// What a file player does at the end of a file.
+enum MRVPlayMode : int {
+    kPlayOneFile = 0,
+    kPlayRepeatFile = 1,
+    kPlayList = 2,
+    kPlayRepeatList = 3,
+    kPlaySingleUrl = 4, // set by OpenFile
+};
+
+inline constexpr int kPlayForward = 1;
+inline constexpr int kPlayBackward = -1;
+
+// A speed of n > 1 is n times faster, and one of n < -1 is slower by the factor -n.
+constexpr bool IsNormalSpeed(int speed)
+{
+    return speed >= -1 && speed <= 1;
+}
+
+// How much of a recording is played in that much real time.
+constexpr long long ScaleBySpeed(long long realTime, int speed)
+{
+    return IsNormalSpeed(speed) ? realTime : speed > 0 ? realTime * speed : realTime / -(long long)speed;
+}

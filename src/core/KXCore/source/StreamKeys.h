@@ -1,0 +1,20 @@
+#pragma once
+
+#include "kxbase/KXStream.h"
+
+#include <string>
+
+// The three key texts of a connection, kept for a stream that does not exist yet.
+struct StreamKeys {
+    std::string encrypt;
+    std::string decrypt;
+    std::string media;
+
+    // Null stands for an empty text.
+    static StreamKeys From(const char* encrypt, const char* decrypt, const char* media)
+    {
+        return {encrypt ? encrypt : "", decrypt ? decrypt : "", media ? media : ""};
+    }
+
+    int GiveTo(IKXStream& stream) const { return stream.SetKeys(encrypt.c_str(), decrypt.c_str(), media.c_str()); }
+};
