@@ -8,6 +8,7 @@ class IKXDebug : public CKXObject {
 public:
     int Publish(const char* text, int length);
     IKXSignal& Signal() { return m_signal; }
+    void StopWorker() { m_worker.Stop(); }
 
 private:
     IKXSignal m_signal;

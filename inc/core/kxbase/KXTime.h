@@ -96,6 +96,7 @@ public:
 
 private:
     void SetCalendarMs(int64_t milliseconds);
+    void Shift(int64_t milliseconds);
 
     uint32_t m_packed = 0;
     int m_milliseconds = 0;

@@ -1,0 +1,21 @@
+#include "kxbase/KXInterface.h"
+
+#include <climits>
+
+int IKXRef::Release()
+{
+    const int count = DropRef();
+    if (count != 0)
+        return count;
+    // Stopping may take and drop references of its own, which must not come down to 0 a second time.
+    m_refCount = INT_MAX / 2;
+    FinalRelease();
+    return 0;
+}
+
+IKXState& IKXState::operator=(const IKXState& other)
+{
+    m_flags = other.m_flags.load();
+    m_value = other.m_value.load();
+    return *this;
+}

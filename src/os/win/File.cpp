@@ -1,0 +1,131 @@
+#include "os/File.h"
+
+#include "os/Native.h"
+#include "os/win/Windows.h"
+
+#include <algorithm>
+
+namespace os {
+namespace {
+
+constexpr size_t kLargestTransfer = 16 << 20;
+
+HANDLE AsHandle(intptr_t handle)
+{
+    return reinterpret_cast<HANDLE>(handle);
+}
+
+DWORD Disposition(File::Mode mode)
+{
+    switch (mode) {
+    case File::Mode::Create: return CREATE_ALWAYS;
+    case File::Mode::CreateNew: return CREATE_NEW;
+    default: return OPEN_EXISTING;
+    }
+}
+
+} // namespace
+
+bool File::Open(const std::string& path, Mode mode)
+{
+    Close();
+    const DWORD access = mode == Mode::Read ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
+    m_handle = reinterpret_cast<intptr_t>(CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                                      Disposition(mode), FILE_ATTRIBUTE_NORMAL, nullptr));
+    return IsOpen();
+}
+
+void File::Close()
+{
+    if (IsOpen())
+        CloseHandle(AsHandle(std::exchange(m_handle, kClosed)));
+}
+
+size_t File::Read(std::span<uint8_t> buffer)
+{
+    size_t done = 0;
+    while (done < buffer.size()) {
+        const DWORD wanted = DWORD(std::min(buffer.size() - done, kLargestTransfer));
+        DWORD count = 0;
+        if (!ReadFile(AsHandle(m_handle), buffer.data() + done, wanted, &count, nullptr) || count == 0)
+            break;
+        done += count;
+    }
+    return done;
+}
+
+bool File::Write(std::span<const uint8_t> bytes)
+{
+    while (!bytes.empty()) {
+        const DWORD wanted = DWORD(std::min(bytes.size(), kLargestTransfer));
+        DWORD count = 0;
+        if (!WriteFile(AsHandle(m_handle), bytes.data(), wanted, &count, nullptr) || count == 0)
+            return false;
+        bytes = bytes.subspan(count);
+    }
+    return IsOpen();
+}
+
+bool File::Seek(uint64_t offset)
+{
+    return SetFilePointerEx(AsHandle(m_handle), {.QuadPart = LONGLONG(offset)}, nullptr, FILE_BEGIN) != 0;
+}
+
+uint64_t File::Tell() const
+{
+    LARGE_INTEGER offset{};
+    return SetFilePointerEx(AsHandle(m_handle), {}, &offset, FILE_CURRENT) ? uint64_t(offset.QuadPart) : 0;
+}
+
+uint64_t File::Size() const
+{
+    LARGE_INTEGER size{};
+    return GetFileSizeEx(AsHandle(m_handle), &size) ? uint64_t(size.QuadPart) : 0;
+}
+
+bool File::Truncate(uint64_t size)
+{
+    return Seek(size) && SetEndOfFile(AsHandle(m_handle));
+}
+
+bool FileExists(const std::string& path)
+{
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool FolderExists(const std::string& path)
+{
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool RemoveFile(const std::string& path)
+{
+    return DeleteFileA(path.c_str()) != 0;
+}
+
+bool RenameFile(const std::string& from, const std::string& to)
+{
+    return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED) != 0;
+}
+
+bool native::IsSeparator(char character)
+{
+    return character == '\\' || character == '/';
+}
+
+bool native::MakeFolder(const std::string& path)
+{
+    return CreateDirectoryA(path.c_str(), nullptr) != 0;
+}
+
+std::optional<uint64_t> native::FreeSpace(const std::string& folder)
+{
+    ULARGE_INTEGER available{};
+    if (!GetDiskFreeSpaceExA(folder.c_str(), &available, nullptr, nullptr))
+        return std::nullopt;
+    return available.QuadPart;
+}
+
+} // namespace os
