@@ -1,6 +1,7 @@
 #include "kxbase/KXAsync.h"
 
 #include "CountedService.h"
+#include "kxbase/KXLog.h"
 #include "kxbase/KXThread.h"
 
 #include <map>
