@@ -7,12 +7,17 @@
 namespace sim {
 namespace {
 
+// Streams that fall due within one tick are served together, which makes 64 channels cheap.
+using Tick = std::chrono::duration<int64_t, std::centi>;
+
 int TimeoutUntil(Clock::time_point due)
 {
     if (due == kNever)
         return -1;
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(due - Clock::now());
-    return static_cast<int>(std::max<int64_t>(left.count(), 0));
+    const Clock::time_point now = Clock::now();
+    if (due <= now)
+        return 0;
+    return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(std::chrono::ceil<Tick>(due) - now).count());
 }
 
 } // namespace
