@@ -3,6 +3,7 @@
 #include "kxbase/KXPacket.h"
 
 #include <cmath>
+#include <utility>
 
 namespace {
 

@@ -9,17 +9,17 @@ KXPoint KX_ScalePoint(KXPoint point, KXSize from, KXSize to)
     return {int(int64_t(point.x) * to.width / from.width), int(int64_t(point.y) * to.height / from.height)};
 }
 
-AspectFit FitAspect(KXSize picture, KXSize area)
+KXRect FitAspect(KXSize picture, KXSize area)
 {
     const double aspect = double(picture.width) / picture.height;
     const int width = int(area.height * aspect);
     const int height = int(area.width / aspect);
     if (aspect <= 1 ? width >= area.width : height < area.height) {
         const int top = (area.height - height) / 2;
-        return {{0, top, area.width, area.height - top}, false};
+        return {0, top, area.width, area.height - top};
     }
     const int left = (area.width - width) / 2;
-    return {{left, 0, area.width - left, area.height}, true};
+    return {left, 0, area.width - left, area.height};
 }
 
 KXRect GetHoverBarRect(const KXRect& cell, KXSize bar, int parentWidth, int gap)

@@ -6,13 +6,8 @@
 // Carries a point from an area of one size to an area of another; unchanged when the first is empty.
 KXPoint KX_ScalePoint(KXPoint point, KXSize from, KXSize to);
 
-struct AspectFit {
-    KXRect rect;
-    bool spansHeight = false; // bars left and right, not above and below
-};
-
 // Centres a picture, which must not be empty, in an area without changing its aspect.
-AspectFit FitAspect(KXSize picture, KXSize area);
+KXRect FitAspect(KXSize picture, KXSize area);
 
 // Centred over the top edge of a cell, and kept inside its parent when it is wider than the cell.
 KXRect GetHoverBarRect(const KXRect& cell, KXSize bar, int parentWidth, int gap);

@@ -5,6 +5,8 @@
 
 #include <versionhelpers.h>
 
+#include <utility>
+
 namespace {
 
 HINSTANCE ThisModule()
@@ -62,11 +64,6 @@ void CKXWindow::DestroyWindow()
 
 LRESULT CALLBACK CKXWindow::Dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    // A renderer posts this around the making of its context. Default processing would hide the window and then show
-    // it, even when it was meant to be hidden.
-    if (message == WM_SETREDRAW)
-        return 0;
-
     if (auto* self = reinterpret_cast<CKXWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA))) {
         if (message != WM_NCDESTROY)
             return self->WindowProc(message, wParam, lParam);

@@ -98,9 +98,11 @@ private:
     void Arrange();
     void ApplyLayout();
     void MaximizeView(IMRVVideoView& view);
+    void HideOtherViews(const IMRVVideoView& view);
     void EnableVideoOutput(IMRVVideoView& view, bool onScreen);
     bool IsSynchronized() const;
     void ReselectInPage();
+    void LinkSidePanel(SidePanel*& slot, SidePanel* panel);
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     IMRVVideoView* SenderOf(LPARAM index) const;

@@ -29,7 +29,7 @@ public:
 
     bool Create(int x, int y, int width, int height, HWND parent) override;
     bool CreateOverlay(int width, int height);
-    // Destroys the tools and the windows. The player must have stopped.
+    // Destroys the windows, and with them those of the tools. The player must have stopped.
     void Detach();
 
     IMRVVideoPanel& Panel() const { return m_panel; }
@@ -107,10 +107,10 @@ private:
     void OnMouseMove(KXPoint point);
     void OnLeftButtonDown(KXPoint point);
     void OnLeftButtonUp(KXPoint point);
+    void OnDoubleClick();
     void OnRightButtonUp(KXPoint point);
     void OnWheel(WPARAM wParam, KXPoint screenPoint);
     void OnTimer(UINT_PTR id);
-    void OnFullScreen(bool enter);
 
     void NotifyStateChanged();
     void OnStateChanged();

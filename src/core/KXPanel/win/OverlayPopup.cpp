@@ -1,5 +1,7 @@
 #include "KXPanel/win/OverlayPopup.h"
 
+#include <utility>
+
 bool OverlayPopup::Create(int x, int y, int width, int height, HWND cell)
 {
     const Style style{.className = L"ChildView",

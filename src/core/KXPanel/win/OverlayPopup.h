@@ -9,6 +9,7 @@ public:
     ~OverlayPopup() override { DestroyWindow(); }
 
     bool Create(int x, int y, int width, int height, HWND cell) override;
+    using CKXWindow::DestroyWindow;
 
     // Cheap when nothing changes, as the panel's timer keeps calling them.
     void ShowAt(const KXRect& screenRect);

@@ -1,0 +1,429 @@
+#include "KXPanel/win/MRVVideoView.h"
+
+#include "KXCore/player/MRVPlayer.h"
+#include "KXMedia/KXShow.h"
+#include "KXPanel/win/MRVVideoPanel.h"
+#include "KXShow/PicturePlacement.h"
+#include "kxbase/KXLog.h"
+#include "kxbase/KXPacket.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+// Each runs only while it has work, so that a panel of idle cells costs nothing. Other numbers are the tools'.
+enum Timer : UINT_PTR { kTickTimer = 2, kMagnifierTimer = 3, kButtonTimer = 7, kFitTimer = 8 };
+constexpr UINT kSlowTimerMs = 100;
+constexpr UINT kFastTimerMs = 50;
+
+constexpr UINT kMsgStateChanged = WM_APP;
+constexpr uint64_t kNoPictureMs = 10000;
+
+constexpr int kDrawKind3DRect = 8;
+constexpr int kDrawKindStatus = 14;
+
+} // namespace
+
+IMRVVideoView::IMRVVideoView(IMRVVideoPanel& panel, int index) : m_panel(panel), m_index(index), m_number(index) {}
+
+IMRVVideoView::~IMRVVideoView()
+{
+    Detach();
+}
+
+bool IMRVVideoView::Create(int x, int y, int width, int height, HWND parent)
+{
+    const Style style{.className = L"View", .classStyle = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS};
+    if (!CreateWindowOf(style, {x, y, x + width, y + height}, parent))
+        return false;
+    m_referenceSize = {width, height};
+    return true;
+}
+
+bool IMRVVideoView::CreateOverlay(int width, int height)
+{
+    return m_popup.Create(0, 0, width, height, Window());
+}
+
+void IMRVVideoView::Detach()
+{
+    m_player = nullptr;
+    m_magnifiedView = nullptr;
+    m_popup.DestroyWindow();
+    m_logo.Unload();
+    DestroyWindow();
+}
+
+void IMRVVideoView::SetMagnifiedView(IMRVVideoView* view)
+{
+    m_magnifiedView = view;
+    NotifyStateChanged();
+}
+
+void IMRVVideoView::ConnectPlayer()
+{
+    if (!m_player)
+        return;
+    IMRVPlayer_ConnectDraw(m_player, this, KXCallback<&IMRVVideoView::OnDrawEvent>);
+    m_player->StreamSignal().Connect(this, KXCallback<&IMRVVideoView::OnStreamPacket>);
+}
+
+void IMRVVideoView::DisconnectPlayer()
+{
+    if (!m_player)
+        return;
+    m_player->DrawSignal().Disconnect(this, KXCallback<&IMRVVideoView::OnDrawEvent>);
+    m_player->StreamSignal().Disconnect(this, KXCallback<&IMRVVideoView::OnStreamPacket>);
+}
+
+void IMRVVideoView::StartRender()
+{
+    m_rendering = true;
+    if (m_player) {
+        m_player->SetDisplayMode(m_displayMode, m_displayRatio);
+        m_player->SetOverlayWindow(Window(), m_popup.Window());
+    }
+    NotifyStateChanged();
+}
+
+int IMRVVideoView::ResetView()
+{
+    m_alive = false;
+    m_rendering = false;
+    if (m_player)
+        m_player->EnableAudio(false);
+    for (const auto& tool : m_tools)
+        tool->OnReset();
+    m_networkCheck.Reset();
+    SetUrl({});
+    NotifyStateChanged();
+    Invalidate();
+    return kOk;
+}
+
+void IMRVVideoView::SetAlive(bool alive)
+{
+    if (m_alive.exchange(alive) != alive)
+        Invalidate();
+}
+
+std::string IMRVVideoView::Url() const
+{
+    const CKXGuard guard(m_textLock);
+    return m_url;
+}
+
+void IMRVVideoView::SetUrl(std::string url)
+{
+    const CKXGuard guard(m_textLock);
+    m_url = std::move(url);
+}
+
+KXViewInfo IMRVVideoView::Info() const
+{
+    const CKXGuard guard(m_textLock);
+    return m_info;
+}
+
+void IMRVVideoView::SetInfo(const KXViewInfo& info)
+{
+    const CKXGuard guard(m_textLock);
+    m_info = info;
+    m_info.deviceNumber.back() = m_info.deviceInfo.back() = '\0';
+}
+
+void IMRVVideoView::SetDisplayMode(int mode, float ratio)
+{
+    m_displayMode = mode;
+    m_displayRatio = ratio;
+    NotifyStateChanged();
+}
+
+int IMRVVideoView::SetVideolostLogo(const char* path)
+{
+    const int result = m_logo.Set(path);
+    if (!m_alive)
+        Invalidate();
+    return result;
+}
+
+int IMRVVideoView::SetDrawKind(int kind)
+{
+    m_drawKind = kind;
+    // The other tools need the mouse for themselves.
+    m_zoomAllowed = kind == kNoDrawKind || kind == kDrawKind3DRect || kind == kDrawKindStatus;
+    if (kind == kDrawKind3DRect)
+        m_panel.SetDrawing(false);
+    return kOk;
+}
+
+void IMRVVideoView::EndDrag()
+{
+    if (std::exchange(m_buttonDown, false))
+        KillTimer(Window(), kButtonTimer);
+}
+
+bool IMRVVideoView::IsBusy() const
+{
+    return std::any_of(m_tools.begin(), m_tools.end(), [](const auto& tool) { return tool->IsBusy(); });
+}
+
+bool IMRVVideoView::NeedsHiddenVideo() const
+{
+    return std::any_of(m_tools.begin(), m_tools.end(), [](const auto& tool) { return tool->NeedsHiddenVideo(); });
+}
+
+void IMRVVideoView::FollowPopup()
+{
+    if (m_rendering && IsVisible())
+        m_popup.ShowAt(WindowRectOf(Window()));
+    else
+        m_popup.Hide();
+}
+
+void IMRVVideoView::BringPopupToTop()
+{
+    m_popup.BringToTop(m_panel.IsFullScreen());
+}
+
+void IMRVVideoView::OnDrawEvent(void* /*sender*/, KXEvent code, void* data, intptr_t param)
+{
+    m_lastPictureTick = KX_GetTickMs();
+    SetAlive(true);
+    if (const auto* info = reinterpret_cast<const KXShowDrawInfo*>(param)) {
+        for (const auto& tool : m_tools)
+            tool->OnDraw(code, data, *info);
+    }
+}
+
+void IMRVVideoView::OnStreamPacket(void* /*sender*/, KXEvent code, void* data, intptr_t /*param*/)
+{
+    if (code == KXEvent::PacketReceived && data && m_networkCheck.Count(*static_cast<CPacket*>(data)))
+        PostToPanel(kMsgStreamSlow, m_number, 0);
+}
+
+LRESULT IMRVVideoView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_SIZE: OnSize({LOWORD(lParam), HIWORD(lParam)}); break;
+    case WM_PAINT: OnPaint(); break;
+    case WM_KEYDOWN: PostToPanel(message, wParam, lParam); break;
+    case WM_SYSKEYDOWN: // how Alt arrives
+        PostToPanel(WM_KEYDOWN, wParam, lParam);
+        return CKXWindow::WindowProc(message, wParam, lParam);
+    case WM_MOUSEMOVE: OnMouseMove(MousePoint(lParam)); break;
+    case WM_LBUTTONDOWN: OnLeftButtonDown(MousePoint(lParam)); break;
+    case WM_LBUTTONUP: OnLeftButtonUp(MousePoint(lParam)); break;
+    case WM_LBUTTONDBLCLK: OnDoubleClick(); break;
+    case WM_RBUTTONUP: OnRightButtonUp(MousePoint(lParam)); break;
+    case WM_MOUSEWHEEL: OnWheel(wParam, MousePoint(lParam)); break;
+    case WM_TIMER: OnTimer(wParam); break;
+    case kMsgViewFullScreen: m_panel.SetFullScreen(wParam == kEnterFullScreen); break;
+    case kMsgStateChanged: OnStateChanged(); break;
+    default: return CKXWindow::WindowProc(message, wParam, lParam);
+    }
+    return 0;
+}
+
+void IMRVVideoView::OnSize(KXSize size)
+{
+    RescaleTools(size);
+    FollowPopup();
+    Invalidate();
+}
+
+void IMRVVideoView::RescaleTools(KXSize size)
+{
+    // Scaling to nothing could not be undone.
+    if (size.IsEmpty())
+        return;
+    const KXSize from = m_referenceSize.IsEmpty() ? size : m_referenceSize;
+    m_referenceSize = size;
+    for (const auto& tool : m_tools)
+        tool->OnResize(from, size);
+}
+
+void IMRVVideoView::OnPaint()
+{
+    if (const PaintDC dc(Window()); !m_alive) {
+        FillRect(dc, ClientRect(), Background());
+        m_logo.Draw(dc, ClientRect());
+    }
+    if (HoldsStillPicture())
+        m_player->Refresh(Window(), 0);
+}
+
+bool IMRVVideoView::HoldsStillPicture() const
+{
+    uint32_t status = 0;
+    return m_player && m_player->GetStatus(status) == kOk && (status & KX_Bit(kPlayerPaused));
+}
+
+void IMRVVideoView::OnMouseMove(KXPoint point)
+{
+    // Older systems send the wheel to the window with the focus, not to the one under the cursor.
+    if (!KX_IsWindows8OrGreater() && GetFocus() != Window())
+        SetFocus(Window());
+    for (const auto& tool : m_tools)
+        tool->OnMouseMove(point);
+    if (m_panel.WantsHover() && !IsMagnifier())
+        PostToPanel(kMsgHover, m_rendering, m_index);
+    if (!m_buttonDown)
+        return;
+
+    if (m_panel.CanDragViews())
+        PostToPanel(kMsgDragStarted, 0, 1);
+    const MouseDrag drag{m_downPoint, point, point.x - m_lastPoint.x, point.y - m_lastPoint.y, ClientRect().Size()};
+    m_lastPoint = point;
+    for (const auto& tool : m_tools)
+        tool->OnMouseDrag(drag);
+}
+
+void IMRVVideoView::OnLeftButtonDown(KXPoint point)
+{
+    if (!m_mouseEnabled)
+        return;
+    PostToPanel(kMsgSelectView, kLeftButton, m_index);
+    m_buttonDown = true;
+    m_downPoint = m_lastPoint = point;
+    SetTimer(Window(), kButtonTimer, kFastTimerMs, nullptr);
+    if (IsMagnifier())
+        SetFocus(Window());
+    for (const auto& tool : m_tools)
+        tool->OnMouseDown(point);
+}
+
+void IMRVVideoView::OnLeftButtonUp(KXPoint point)
+{
+    EndDrag();
+    if (!m_mouseEnabled)
+        return;
+    for (const auto& tool : m_tools)
+        tool->OnMouseUp(point);
+    ClipCursor(nullptr);
+    PostToPanel(WM_LBUTTONUP, 0, m_index);
+}
+
+void IMRVVideoView::OnDoubleClick()
+{
+    if (m_mouseEnabled)
+        PostToPanel(kMsgDoubleClick, 0, m_index);
+}
+
+void IMRVVideoView::OnRightButtonUp(KXPoint point)
+{
+    IMRVVideoView* const target = IsMagnifier() ? m_magnifiedView : this;
+    if (target && target->m_mouseEnabled)
+        PostToPanel(kMsgSelectView, kRightButton, target->m_index);
+    if (!IsMagnifier())
+        PostToPanel(WM_RBUTTONUP, 0, 0);
+
+    for (const auto& tool : m_tools)
+        tool->OnRightClick(point);
+    if (target && target != this) {
+        target->Invalidate();
+        for (const auto& tool : target->m_tools)
+            tool->OnRightClick(point);
+    }
+}
+
+void IMRVVideoView::OnWheel(WPARAM wParam, KXPoint screenPoint)
+{
+    const KXRect window = WindowRectOf(Window());
+    const KXPoint point{screenPoint.x - window.left, screenPoint.y - window.top};
+    for (const auto& tool : m_tools)
+        tool->OnWheel(point, GET_WHEEL_DELTA_WPARAM(wParam) < 0 ? -WHEEL_DELTA : WHEEL_DELTA);
+}
+
+// Timers and windows are only touched on their own thread, and another thread must not wait for that one.
+void IMRVVideoView::NotifyStateChanged()
+{
+    if (Window())
+        SendNotifyMessageW(Window(), kMsgStateChanged, 0, 0);
+}
+
+void IMRVVideoView::OnStateChanged()
+{
+    RunTimer(kTickTimer, kSlowTimerMs, m_rendering || m_magnifiedView);
+    RunTimer(kMagnifierTimer, kFastTimerMs, m_magnifiedView != nullptr);
+    RunTimer(kFitTimer, kSlowTimerMs, m_rendering && m_displayMode == kDisplayFullScreenFit);
+    if (IsMagnifier() && !m_magnifiedView)
+        Show(false);
+    FollowPopup();
+}
+
+void IMRVVideoView::RunTimer(UINT_PTR id, UINT periodMs, bool run)
+{
+    if (run)
+        SetTimer(Window(), id, periodMs, nullptr);
+    else
+        KillTimer(Window(), id);
+}
+
+void IMRVVideoView::OnTimer(UINT_PTR id)
+{
+    switch (id) {
+    case kTickTimer: OnTick(); break;
+    case kMagnifierTimer: RefreshMagnifier(); break;
+    case kButtonTimer: ReleaseButtonOutside(); break;
+    case kFitTimer: FitToPanel(); break;
+    default:
+        for (const auto& tool : m_tools)
+            tool->OnTimer(unsigned(id));
+    }
+}
+
+void IMRVVideoView::OnTick()
+{
+    if (m_magnifiedView) {
+        m_panel.UpdateZoomView();
+        Show(m_magnifiedView->IsAlive() && m_magnifiedView->IsVisible());
+    }
+    const uint64_t lastPicture = m_lastPictureTick;
+    if (m_playMode == ViewPlayMode::Live && KX_GetTickMs() - lastPicture >= kNoPictureMs)
+        SetAlive(false);
+    for (const auto& tool : m_tools)
+        tool->OnTick();
+}
+
+// A paused recording draws nothing by itself, and the magnifier's frame has to follow the mouse.
+void IMRVVideoView::RefreshMagnifier()
+{
+    if (m_magnifiedView && m_magnifiedView->m_playMode == ViewPlayMode::File && IsVisible() &&
+        m_magnifiedView->HoldsStillPicture())
+        m_magnifiedView->m_player->Refresh(Window(), 0);
+}
+
+// The mouse is not captured, so a release outside the cell would never arrive.
+void IMRVVideoView::ReleaseButtonOutside()
+{
+    const KXRect client = ClientRect();
+    const KXPoint cursor = CursorIn(Window());
+    if (m_buttonDown && !client.Contains(cursor)) {
+        PostMessageW(Window(), WM_LBUTTONUP, 0,
+                     MAKELPARAM(std::clamp(cursor.x, 0, client.right), std::clamp(cursor.y, 0, client.bottom)));
+    }
+}
+
+// The cell itself takes the picture's shape, so that its tools lie on the picture and not on the bars.
+void IMRVVideoView::FitToPanel()
+{
+    const KXSize stream = m_networkCheck.StreamSize();
+    if (stream.IsEmpty())
+        return;
+
+    KXRect rect = m_panel.ClientRect();
+    if (!IsStretchedAspect(double(stream.width) / stream.height)) {
+        rect = FitAspect(stream, rect.Size());
+        if (!std::exchange(m_fitLogged, true))
+            KX_Log(" pSingleWindow ConversionPoints ");
+    }
+    if (rect != WindowRectOf(Window(), Parent()))
+        MoveWindowRect(rect);
+}
+
+void IMRVVideoView::PostToPanel(UINT message, WPARAM wParam, LPARAM lParam) const
+{
+    PostMessageW(Parent(), message, wParam, lParam);
+}

@@ -1,0 +1,65 @@
+#include "KXShow/MRVShowView.h"
+
+namespace {
+
+// From this frame rate on, double-buffered overlays are not drawn with every picture.
+constexpr float kThrottledFrameRate = 50;
+constexpr uint32_t kOverlayThrottleMs = 150;
+
+} // namespace
+
+IMRVShowView::IMRVShowView(IKXShow& show, ShowDevice& device, IKXShowDrawOSD* smartOverlay, KXWindowHandle window)
+    : m_show(show), m_device(device), m_smartOverlay(smartOverlay), m_window(window),
+      m_surface(device.CreateOverlaySurface()), m_overlayThrottle(kOverlayThrottleMs)
+{
+}
+
+KXRect IMRVShowView::PlacePicture(const KXShowDrawInfo& info) const
+{
+    return ::PlacePicture(info, settings.directOverlay ? std::nullopt : settings.aspect);
+}
+
+KXShowDrawInfo IMRVShowView::PrepareDrawInfo(KXSize picture) const
+{
+    return {.window = m_window,
+            .picture = picture,
+            .source = ZoomedSource(picture, settings.zoom),
+            .windowRect = m_device.GetScreenRect(m_window),
+            .zoom = settings.zoom};
+}
+
+int IMRVShowView::Draw(ShowRenderer& renderer, const PlanarPicture& picture, float frameRate)
+{
+    KXShowDrawInfo info = PrepareDrawInfo(picture.size);
+    if (const int result = renderer.Draw(picture, info.windowRect.Size(), PlacePicture(info)); result != kOk)
+        return result;
+
+    const auto painter = [&](KXDeviceContext dc) {
+        info.dc = dc;
+        DrawOverlay(info);
+    };
+    if (settings.directOverlay) {
+        m_surface->PaintDirect(m_window, painter);
+    } else if (settings.overlayWindow && (frameRate < kThrottledFrameRate || m_overlayThrottle.IsExpired(true))) {
+        info.window = settings.overlayWindow;
+        m_surface->PaintBuffered(info.window, painter);
+    }
+    return kOk;
+}
+
+void IMRVShowView::DrawOverlay(const KXShowDrawInfo& info)
+{
+    if (m_smartOverlay && settings.smartDraw) {
+        m_smartOverlay->SetDisplayView(this);
+        m_smartOverlay->Draw(info);
+    }
+
+    const auto infoAddress = reinterpret_cast<intptr_t>(&info);
+    m_drawSignal.Emit(this, KXEvent::Draw, &m_show, infoAddress);
+
+    if (m_smartOverlay && m_smartOverlay->HasPoint()) {
+        KXPoint point;
+        m_smartOverlay->GetPoint(point);
+        m_drawSignal.Emit(this, KXEvent::DrawSmartOverlay, &point, infoAddress);
+    }
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "KXShow/PicturePlacement.h"
+#include "KXShow/ShowDevice.h"
+#include "kxbase/KXTime.h"
+
+// One window of a show, with its display settings. The show's lock guards it.
+class IMRVShowView final : public CKXObject {
+public:
+    struct Settings {
+        bool enabled = true;
+        bool smartDraw = false;
+        bool directOverlay = false;
+        KXRect zoom;
+        std::optional<DisplayAspect> aspect; // the picture is stretched until one is set
+        KXWindowHandle overlayWindow = nullptr;
+    };
+
+    // The show is only named in the draw events. The smart overlay may be null.
+    IMRVShowView(IKXShow& show, ShowDevice& device, IKXShowDrawOSD* smartOverlay, KXWindowHandle window);
+
+    KXWindowHandle Window() const { return m_window; }
+    IKXSignal& DrawSignal() { return m_drawSignal; }
+
+    // Where the whole picture lies in the window, for the renderer and the smart overlay alike.
+    KXRect PlacePicture(const KXShowDrawInfo& info) const;
+    // Draws the picture and then, unless that failed, the overlays.
+    int Draw(ShowRenderer& renderer, const PlanarPicture& picture, float frameRate);
+
+    Settings settings;
+
+private:
+    KXShowDrawInfo PrepareDrawInfo(KXSize picture) const;
+    void DrawOverlay(const KXShowDrawInfo& info);
+
+    IKXShow& m_show;
+    ShowDevice& m_device;
+    IKXShowDrawOSD* const m_smartOverlay;
+    const KXWindowHandle m_window;
+    const std::unique_ptr<OverlaySurface> m_surface;
+    IKXSignal m_drawSignal;
+    CKXTimeout m_overlayThrottle;
+};

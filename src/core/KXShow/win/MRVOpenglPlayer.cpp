@@ -1,0 +1,137 @@
+#include "KXShow/win/MRVOpenglPlayer.h"
+
+#include "kxbase/KXLog.h"
+
+#include <GL/glew.h>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kMessageDeleteContext = 1000;
+constexpr int kFirstVersionWithShaders = 2;
+
+bool ChooseFormat(HDC dc)
+{
+    // A window keeps its format for life, and has one when an earlier stream has played in it.
+    if (GetPixelFormat(dc) != 0)
+        return true;
+
+    const PIXELFORMATDESCRIPTOR descriptor{.nSize = sizeof(descriptor),
+                                           .nVersion = 1,
+                                           .dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL,
+                                           .iPixelType = PFD_TYPE_RGBA,
+                                           .cColorBits = 32,
+                                           .cRedBits = 8,
+                                           .cGreenBits = 8,
+                                           .cBlueBits = 8,
+                                           .cDepthBits = 24,
+                                           .cStencilBits = 8};
+    const int format = ChoosePixelFormat(dc, &descriptor);
+    if (format == 0) {
+        KX_Log("pixel format not found");
+        return false;
+    }
+    if (!SetPixelFormat(dc, format, &descriptor)) {
+        KX_Log("SetPixelFormat failed!");
+        return false;
+    }
+    return true;
+}
+
+bool ContextHasShaders()
+{
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    int major = 1;
+    int minor = 1;
+    if (!version || std::sscanf(version, "%d.%d", &major, &minor) != 2)
+        return false;
+    KX_Log("opengl version = %s, major = %d, minor = %d", version, major, minor);
+    return major >= kFirstVersionWithShaders;
+}
+
+// GLEW's entry points are process-wide, and other threads draw through them: they are loaded only once.
+bool LoadEntryPoints()
+{
+    static CKXMutex lock;
+    static bool loaded = false;
+
+    const CKXGuard guard(lock);
+    if (!loaded) {
+        glewExperimental = GL_TRUE;
+        const GLenum result = glewInit();
+        if (result != GLEW_OK)
+            KX_Log("glewInit Failed, ret = %d", int(result));
+        loaded = result == GLEW_OK && GLEW_VERSION_2_0;
+    }
+    return loaded;
+}
+
+bool Covers(const KXRect& placement, KXSize window)
+{
+    return placement.left <= 0 && placement.top <= 0 && placement.right >= window.width &&
+           placement.bottom >= window.height;
+}
+
+} // namespace
+
+MRVOpenglPlayer::MRVOpenglPlayer(HWND window, PictureKind kind) : m_window(window), m_kind(kind)
+{
+    m_worker.Attach(this, KXCallback<&MRVOpenglPlayer::WorkerProc>);
+}
+
+MRVOpenglPlayer::~MRVOpenglPlayer()
+{
+    if (m_worker.IsRunning() && m_worker.PostToContext(this, kMessageDeleteContext) == kOk)
+        m_contextDeleted.Wait();
+    m_worker.Detach(this, KXCallback<&MRVOpenglPlayer::WorkerProc>);
+}
+
+void MRVOpenglPlayer::WorkerProc(const CKXMessageT* message, uint64_t /*tick*/, int* /*wait*/)
+{
+    if (!m_ready)
+        Prepare();
+    if (message && message->id == kMessageDeleteContext)
+        DeleteContext();
+}
+
+void MRVOpenglPlayer::Prepare()
+{
+    if (InitContext() && ContextHasShaders() && LoadEntryPoints())
+        m_program = GlPictureProgram::Create(m_kind);
+    wglMakeCurrent(nullptr, nullptr);
+    m_ready = true;
+}
+
+bool MRVOpenglPlayer::InitContext()
+{
+    const HDC dc = m_dc.emplace(m_window);
+    if (!ChooseFormat(dc))
+        return false;
+    m_context = wglCreateContext(dc);
+    return m_context && wglMakeCurrent(dc, m_context);
+}
+
+void MRVOpenglPlayer::DeleteContext()
+{
+    if (m_context)
+        wglDeleteContext(m_context);
+    m_dc.reset();
+    m_contextDeleted.Set();
+}
+
+int MRVOpenglPlayer::Draw(const PlanarPicture& picture, KXSize window, const KXRect& placement)
+{
+    if (!m_ready || !m_program || !wglMakeCurrent(*m_dc, m_context))
+        return kFailed;
+
+    if (!Covers(placement, window))
+        glClear(GL_COLOR_BUFFER_BIT);
+    // OpenGL counts rows from the bottom.
+    glViewport(placement.left, window.height - placement.bottom, placement.Width(), placement.Height());
+    m_program->Draw(picture);
+    glFlush();
+    SwapBuffers(*m_dc);
+    wglMakeCurrent(nullptr, nullptr);
+    return kOk;
+}

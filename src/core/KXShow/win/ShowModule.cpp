@@ -1,0 +1,71 @@
+#include "KXShow/win/ShowModule.h"
+
+#include "KXMedia/KXModule.h"
+#include "KXShow/MRVVideoShow.h"
+#include "KXShow/win/GdiOverlaySurface.h"
+#include "KXShow/win/MRVOpenglPlayer.h"
+#include "kxbase/KXString.h"
+
+namespace {
+
+constexpr size_t kShowWorkers = 8;
+
+class WindowsShowDevice final : public ShowDevice {
+public:
+    std::unique_ptr<ShowRenderer> CreateRenderer(HWND window, PictureKind kind) override
+    {
+        return std::make_unique<MRVOpenglPlayer>(window, kind);
+    }
+
+    std::unique_ptr<OverlaySurface> CreateOverlaySurface() override { return std::make_unique<GdiOverlaySurface>(); }
+
+    bool IsVisible(HWND window) const override { return IsWindowVisible(window); }
+
+    KXRect GetScreenRect(HWND window) const override
+    {
+        const KXRect client = ClientRectOf(window);
+        POINT origin{};
+        return !client.IsEmpty() && ClientToScreen(window, &origin) ? client.Moved(origin.x, origin.y) : KXRect();
+    }
+};
+
+WindowsShowDevice g_device;
+
+CKXMutex g_moduleLock;
+int g_initCount = 0;
+// Each show shares it, so a show may outlive the module.
+std::shared_ptr<CKXThreadPool> g_pool;
+
+int KXShow_Init(const CKXXmlNode* /*configuration*/)
+{
+    const CKXGuard guard(g_moduleLock);
+    if (g_initCount++ == 0)
+        g_pool = std::make_shared<CKXThreadPool>(kShowWorkers, "IMRVVideoShowThread", kLevelPool);
+    return kOk;
+}
+
+int KXShow_UnInit()
+{
+    const CKXGuard guard(g_moduleLock);
+    if (g_initCount == 0)
+        return kWrongState;
+    if (--g_initCount == 0)
+        g_pool.reset();
+    return kOk;
+}
+
+KXPtr<IKXInterface> KXShow_CreateInterface(const char* name, const char* /*url*/)
+{
+    if (!name || !KX_EqualNoCase(name, IKXShow::kName))
+        return nullptr;
+    const CKXGuard guard(g_moduleLock);
+    return KXMake<IMRVVideoShow>(g_device, g_pool, nullptr);
+}
+
+} // namespace
+
+int KXShow_GetModuleOps(KXModuleOps* ops)
+{
+    return KX_FillModuleOps(ops,
+                            {.init = KXShow_Init, .uninit = KXShow_UnInit, .createInterface = KXShow_CreateInterface});
+}
