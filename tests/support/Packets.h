@@ -24,7 +24,7 @@ std::string TestClip(int codec, int width = 160, int height = 120, int frames = 
 // A 1000 Hz tone at 8000 Hz in G.711, G.726, AAC or PCM; 40 ms or one AAC frame a packet.
 Packets TonePackets(int codec, int seconds = 1, CKXTime start = ClipStart());
 
-// The pitch of 16-bit mono samples at 8000 Hz, from their zero crossings; silence at both ends is left out.
+// The pitch of 16-bit mono samples at 8000 Hz, from their zero crossings; 0 for silence.
 double Pitch(std::string_view samples);
 
 // All payloads, joined.

@@ -11,6 +11,7 @@ inline constexpr int kAudioSampleRate = 8000;
 
 // An audio frame without a time. Its header has the channel count where video has the frame rate.
 KXPtr<CPacket> KX_CreateAudioPacket(int codec, ByteSpan payload, int sampleRate = kAudioSampleRate, int channels = 1);
+int KX_GetAudioChannelByte(const CPacket& packet);
 
 // Turns AAC and G.726 into PCM, or as an encoder PCM into AAC.
 class IKXAudioCodec : public IKXEmitter {

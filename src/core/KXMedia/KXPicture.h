@@ -4,6 +4,7 @@
 #include "kxbase/KXPacket.h"
 
 #include <array>
+#include <memory>
 
 enum class KXPixelFormat { None = 0, Rgb24 = 2, Rgb32 = 3, Rgb16 = 4, I420 = 5 };
 
@@ -35,6 +36,8 @@ public:
     static KXPtr<CKXPacketPIC> Create(int width, int height, KXPixelFormat format, int yRowLength = 0);
     // A copy of I420 planes, which hold the rounded-up half of an odd size.
     static KXPtr<CKXPacketPIC> CopyOf(const KXPlanes& planes);
+    // The same without a copy: `owner` keeps the planes alive.
+    static KXPtr<CKXPacketPIC> Wrap(const KXPlanes& planes, std::shared_ptr<void> owner);
 
     int Alloc(int width, int height, KXPixelFormat format, int yRowLength = 0);
     void Reset();
@@ -53,5 +56,5 @@ private:
     int m_width = 0;
     int m_height = 0;
     std::array<Plane, kPlaneCount> m_planes;
-    KXPtr<CPacket> m_memory;
+    std::shared_ptr<void> m_memory;
 };

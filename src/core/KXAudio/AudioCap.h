@@ -1,0 +1,34 @@
+#pragma once
+
+#include "KXAudio/WaveDevice.h"
+#include "KXMedia/KXAudio.h"
+#include "KXMedia/KXShared.h"
+#include "kxbase/KXThread.h"
+
+// Records for as long as it exists, and keeps trying while there is no microphone.
+class IAudioCap final : public KXShared<IAudioCap, IKXAudioCapture> {
+public:
+    IAudioCap();
+
+    const char* GetType() const override { return "audio"; }
+    int Open(const CKXUrl*, int, int, int) override { return kOk; }
+    int Close() override { return kOk; }
+    int SetCodec(int codec) override;
+    int SetActive(bool active) override;
+
+private:
+    void OnThread(const CKXMessageT* message, uint64_t tick, int* wait);
+    void Accumulate(std::span<const int16_t> samples);
+    void EmitWholePackets();
+
+    std::atomic<int> m_codec = kCodecG711A;
+    std::atomic<bool> m_isActive = true;
+
+    // These belong to the thread.
+    std::unique_ptr<WaveInput> m_device;
+    std::vector<uint8_t> m_sound;
+    int m_soundCodec = kCodecG711A;
+
+    // Last, so that it has ended before the rest goes.
+    CKXThreadWorker m_thread{"IAudioCap"};
+};

@@ -1,0 +1,110 @@
+#include "KXAudio/AudioPlay.h"
+
+#include "KXMedia/KXG711.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace {
+
+constexpr int kPassMs = 10;
+// Sound that has piled up beyond this is dropped whole, so that the delay never grows.
+constexpr size_t kMostBufferedBytes = 8192;
+
+} // namespace
+
+int IAudioPlay::Attach(void* user)
+{
+    const CKXGuard threadGuard(m_threadLock);
+    const CKXGuard guard(m_deviceLock);
+    if (!user || std::find(m_users.begin(), m_users.end(), user) != m_users.end())
+        return kOk;
+    m_users.push_back(user);
+    m_sound.clear();
+    if (!m_thread) {
+        m_thread = std::make_unique<CKXThreadWorker>("IAudioPlay");
+        m_thread->Attach(this, KXCallback<&IAudioPlay::OnThread>);
+    }
+    return kOk;
+}
+
+int IAudioPlay::Detach(void* user)
+{
+    const CKXGuard threadGuard(m_threadLock);
+    std::unique_lock lock(m_deviceLock);
+    if (!user || (!m_users.empty() && m_users.back() == user))
+        m_sound.clear();
+    std::erase_if(m_users, [&](void* each) { return !user || each == user; });
+    if (m_users.empty()) {
+        lock.unlock();
+        m_thread.reset();
+        lock.lock();
+        m_device.reset();
+    }
+    return kOk;
+}
+
+int IAudioPlay::PlayPacket(void* user, const CPacket* packet)
+{
+    if (!packet || !packet->IsAudioFrame())
+        return kBadArgument;
+    const CKXGuard guard(m_deviceLock);
+    if (m_users.empty() || m_users.back() != user)
+        return kWrongState;
+    if (std::exchange(m_soundCodec, packet->GetMediaType()) != packet->GetMediaType())
+        m_sound.clear();
+    const ByteSpan payload = packet->Payload();
+    m_sound.insert(m_sound.end(), payload.begin(), payload.end());
+    if (m_sound.size() > kMostBufferedBytes)
+        m_sound.clear();
+    FeedOutput();
+    return kOk;
+}
+
+int IAudioPlay::SetVolume(int percent)
+{
+    const CKXGuard guard(m_deviceLock);
+    m_volumePercent = std::clamp(percent, 0, 100);
+    return ApplyVolume();
+}
+
+int IAudioPlay::ApplyVolume()
+{
+    const auto level = uint16_t(std::max(m_volumePercent * UINT16_MAX / 100, 1));
+    return !m_device || m_device->SetVolume(level) ? kOk : kFailed;
+}
+
+void IAudioPlay::OnThread(const CKXMessageT* message, uint64_t, int* wait)
+{
+    *wait = kPassMs;
+    if (message && message->id == kMessageAttached)
+        OpenDevice();
+    const CKXGuard guard(m_deviceLock);
+    FeedOutput();
+}
+
+// Opening can take long, and players must not wait for it.
+void IAudioPlay::OpenDevice()
+{
+    std::unique_ptr<WaveOutput> device = WaveOutput::Open();
+    const CKXGuard guard(m_deviceLock);
+    m_device = std::move(device);
+    ApplyVolume();
+}
+
+void IAudioPlay::FeedOutput()
+{
+    std::array<int16_t, kWaveBufferSamples> samples;
+    const size_t needed = m_soundCodec == kCodecPcm ? sizeof(samples) : samples.size();
+    while (m_device && m_sound.size() >= needed && m_device->HasFreeBuffer()) {
+        switch (m_soundCodec) {
+        case kCodecG711A: KX_G711AlawExpand(m_sound.data(), int(needed), samples.data()); break;
+        case kCodecG711U: KX_G711UlawExpand(m_sound.data(), int(needed), samples.data()); break;
+        case kCodecPcm: std::memcpy(samples.data(), m_sound.data(), needed); break;
+        default: return m_sound.clear();
+        }
+        m_device->Write(samples);
+        m_sound.erase(m_sound.begin(), m_sound.begin() + ptrdiff_t(needed));
+    }
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "KXAudio/WaveDevice.h"
+#include "KXMedia/KXAudio.h"
+#include "KXMedia/KXShared.h"
+#include "kxbase/KXThread.h"
+
+// Its thread runs, and the device is open, only while it has a user.
+class IAudioPlay final : public KXShared<IAudioPlay, IKXAudioPlay> {
+public:
+    ~IAudioPlay() override { Detach(nullptr); }
+
+    int Attach(void* user) override;
+    int Detach(void* user) override;
+    int PlayPacket(void* user, const CPacket* packet) override;
+    int SetVolume(int percent) override;
+
+private:
+    void OnThread(const CKXMessageT* message, uint64_t tick, int* wait);
+    void OpenDevice();
+    int ApplyVolume();
+    void FeedOutput();
+
+    // Taken before m_deviceLock. The thread never takes it, so it can be held while the thread is joined.
+    CKXMutex m_threadLock;
+    std::unique_ptr<CKXThreadWorker> m_thread;
+
+    CKXMutex m_deviceLock;
+    std::unique_ptr<WaveOutput> m_device;
+    // The last one has the loudspeaker.
+    std::vector<void*> m_users;
+    std::vector<uint8_t> m_sound;
+    int m_soundCodec = kCodecNone;
+    int m_volumePercent = 50;
+};

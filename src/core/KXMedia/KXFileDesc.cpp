@@ -1,0 +1,99 @@
+#include "KXMedia/KXFileDesc.h"
+
+#include "KXMedia/KXTimeRange.h"
+#include "kxbase/KXLog.h"
+#include "kxbase/KXResult.h"
+#include "kxbase/KXString.h"
+#include "kxbase/KXUrl.h"
+
+#include <algorithm>
+
+CKXFileDesc::~CKXFileDesc()
+{
+    if (m_list)
+        m_list->Remove(this);
+}
+
+void CKXFileDesc::Dump() const
+{
+    CKXString text;
+    text.AppendFormat("m_uri = %s\n", CKXUrl(m_uri).ForLog().c_str());
+    text.AppendFormat("m_fd = %llx, m_len = %llu\n", static_cast<unsigned long long>(m_fd),
+                      static_cast<unsigned long long>(m_len));
+    text.AppendText("tms = ");
+    m_start.Format(text);
+    text.AppendText(" tme = ");
+    m_end.Format(text);
+    KX_Log("%s\n", text.CStr());
+}
+
+std::list<CKXFileDesc*>::iterator CKXFileDescList::PlaceFor(uint32_t packedStart)
+{
+    const auto staysBefore = [&](const CKXFileDesc* other) {
+        const bool isEarlier = other->m_start.GetPacked() < packedStart;
+        return m_order == kAsAdded || (m_order == kAscending && isEarlier) || (m_order == kDescending && !isEarlier);
+    };
+    return std::find_if(m_files.rbegin(), m_files.rend(), staysBefore).base();
+}
+
+int CKXFileDescList::Add(CKXFileDesc* file)
+{
+    if (!file || file->m_list)
+        return file ? kFailed : kBadArgument;
+    file->m_node = m_files.insert(PlaceFor(file->m_start.GetPacked()), file);
+    file->m_list = this;
+    m_totalLength += file->m_len;
+    return kOk;
+}
+
+int CKXFileDescList::Remove(CKXFileDesc* file)
+{
+    if (!file || file->m_list != this)
+        return file ? kFailed : kOk;
+    m_files.erase(file->m_node);
+    file->m_list = nullptr;
+    return kOk;
+}
+
+std::unique_ptr<CKXFileDesc> CKXFileDescList::TakeHead()
+{
+    std::unique_ptr<CKXFileDesc> head(GetHead());
+    Remove(head.get());
+    return head;
+}
+
+void CKXFileDescList::RemoveAll()
+{
+    while (TakeHead()) {
+    }
+    m_totalLength = 0;
+}
+
+void CKXFileDescList::CopyFrom(const CKXFileDescList& other)
+{
+    if (&other == this)
+        return;
+    RemoveAll();
+    m_order = other.m_order;
+    for (const CKXFileDesc* file : other)
+        Add(std::make_unique<CKXFileDesc>(*file));
+}
+
+int CKXFileDescList::ToTimeRanges(CKXTimeRangeList* ranges) const
+{
+    if (!ranges)
+        return kFailed;
+    for (const CKXFileDesc* file : m_files)
+        ranges->Add({file->m_start, CKXTime::DiffMilliseconds(file->m_end, file->m_start)});
+    return kOk;
+}
+
+CKXFileDesc* CKXFileDescList::GetNext(const CKXFileDesc* file) const
+{
+    return file && file->m_list == this && file != GetTail() ? *std::next(file->m_node) : nullptr;
+}
+
+CKXFileDesc* CKXFileDescList::GetPrev(const CKXFileDesc* file) const
+{
+    return file && file->m_list == this && file != GetHead() ? *std::prev(file->m_node) : nullptr;
+}
