@@ -36,7 +36,8 @@ public:
     }
 
     bool Open(const std::string& path, Mode mode);
-    void Close();
+    // False when the system reports that earlier writes were lost.
+    bool Close();
     bool IsOpen() const { return m_handle != kClosed; }
 
     // The number of bytes read: fewer than asked for only at the end of the file or after an error.
@@ -53,6 +54,9 @@ private:
     static constexpr intptr_t kClosed = -1;
     intptr_t m_handle = kClosed;
 };
+
+// Whether the last operation that failed on this thread did so for lack of space.
+bool FailedForLackOfSpace();
 
 bool FileExists(const std::string& path);
 bool FolderExists(const std::string& path);

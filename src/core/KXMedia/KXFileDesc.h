@@ -27,6 +27,12 @@ struct KXFileFields {
     uint8_t m_keptByte = 0;
     uint16_t m_keptWord = 0;
     uint32_t m_flags = 0;
+    // What describing a local file finds.
+    int m_videoCodec = 0;
+    int m_audioCodec = 0;
+    int m_frameRate = 0;
+    int m_width = 0;
+    int m_height = 0;
     // When set, a download's local file gets this name.
     std::string m_ownName;
     std::string m_deviceName;

@@ -2,6 +2,7 @@
 
 #include "os/Native.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -31,10 +32,9 @@ bool File::Open(const std::string& path, Mode mode)
     return IsOpen();
 }
 
-void File::Close()
+bool File::Close()
 {
-    if (IsOpen())
-        close(int(std::exchange(m_handle, kClosed)));
+    return !IsOpen() || close(int(std::exchange(m_handle, kClosed))) == 0;
 }
 
 size_t File::Read(std::span<uint8_t> buffer)
@@ -80,6 +80,11 @@ uint64_t File::Size() const
 bool File::Truncate(uint64_t size)
 {
     return ftruncate(int(m_handle), off_t(size)) == 0 && Seek(size);
+}
+
+bool FailedForLackOfSpace()
+{
+    return errno == ENOSPC || errno == EDQUOT;
 }
 
 bool FileExists(const std::string& path)

@@ -35,10 +35,9 @@ bool File::Open(const std::string& path, Mode mode)
     return IsOpen();
 }
 
-void File::Close()
+bool File::Close()
 {
-    if (IsOpen())
-        CloseHandle(AsHandle(std::exchange(m_handle, kClosed)));
+    return !IsOpen() || CloseHandle(AsHandle(std::exchange(m_handle, kClosed)));
 }
 
 size_t File::Read(std::span<uint8_t> buffer)
@@ -86,6 +85,12 @@ uint64_t File::Size() const
 bool File::Truncate(uint64_t size)
 {
     return Seek(size) && SetEndOfFile(AsHandle(m_handle));
+}
+
+bool FailedForLackOfSpace()
+{
+    const DWORD error = GetLastError();
+    return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL;
 }
 
 bool FileExists(const std::string& path)

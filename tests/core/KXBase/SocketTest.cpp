@@ -68,7 +68,7 @@ TEST(Socket, FillsItsBufferAndHandsItOverWithTheConnection)
     ASSERT_EQ(first.Open("[::1]", listener.Port()), 0);
     test::Connection peer = listener.Accept();
     EXPECT_EQ(first.RecvToBuffer(nullptr), 0);
-    peer.Send(std::string(32799, 'a') + "z");
+    peer.Send(std::string(32799, 'a').append("z"));
     peer.Close();
     ASSERT_TRUE(test::WaitFor([&] { return first.RecvToBuffer(nullptr) == -8; }));
 
