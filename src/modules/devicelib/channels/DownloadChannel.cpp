@@ -1,0 +1,119 @@
+#include "devicelib/channels/DownloadChannel.h"
+
+#include "devicelib/device/Device.h"
+
+namespace GX_LIB {
+
+bool CDvrDownLoadChannel::IsRefusal(int answer)
+{
+    return answer == kSdkDataRefused || answer == kSdkDataPause || answer == kSdkDataBusy;
+}
+
+CDvrDownLoadChannel::CDvrDownLoadChannel(CDvrDevice& device, DvrChannelType type, DvrOpenParam param)
+    : CDvrChannel(device, type, std::move(param)), m_channel(Param().Get<DownloadRequest>().file.channel),
+      m_isDirect(Param().Get<DownloadRequest>().isDirect),
+      m_fileKind(int(Param().Get<DownloadRequest>().file.trailingPosition)),
+      m_frames(CFrameQueue::Gate::Download, PackTime(Param().Get<DownloadRequest>().file.start)),
+      m_file(Param().Get<DownloadRequest>().file)
+{
+}
+
+int CDvrDownLoadChannel::OnData(const DvrPacket& packet)
+{
+    // An empty packet ends a transfer. Before any data it answers the stop with which every download opens.
+    const ByteSpan body = packet.Body();
+    if (!body.empty()) {
+        m_end = End::Receiving;
+        if (m_fileKind == kSdkDataPicture) {
+            Call(body, kSdkDataPicture);
+            ++m_picturePackets;
+        } else if (!m_frames.Feed(body)) {
+            return -1;
+        } else if (m_frames.Size() > 0) {
+            NotifyQueued();
+        }
+    }
+    AddCount(packet.Size());
+    return 0;
+}
+
+void CDvrDownLoadChannel::OnEndOfData()
+{
+    End expected = End::Receiving;
+    if (m_end.compare_exchange_strong(expected, End::Reported))
+        NotifyQueued();
+}
+
+void CDvrDownLoadChannel::Deliver()
+{
+    // Read first: all frames before a reported end are in the queue by then.
+    End end = m_end;
+    if (DeliverFrames() && end == End::Reported && m_end.compare_exchange_strong(end, End::NothingReceived))
+        Call(nullptr, kEndOfFile, m_fileKind);
+}
+
+// False when one was refused.
+bool CDvrDownLoadChannel::DeliverFrames()
+{
+    for (size_t waiting = m_frames.Size(); waiting > 0; --waiting) {
+        const CAutoBufferPtr frame = m_frames.Front();
+        if (IsRefusal(Call(&frame, int(FrameBytes(frame).size()), kSdkDataFrame)) && !m_isDirect)
+            return false;
+        m_frames.Pop();
+    }
+    return true;
+}
+
+bool CDvrDownLoadChannel::Send(Bytes packet)
+{
+    std::lock_guard lock(m_requestLock);
+    return m_isOpen && DvrSendRequest(Device(), std::move(packet)) >= 0;
+}
+
+bool CDvrDownLoadChannel::Pause(int value)
+{
+    std::lock_guard lock(m_requestLock);
+    if (!Send(BuildPlayBackPause(m_channel, value)))
+        return false;
+    if (value == kStatePaused || value == kStatePlaying)
+        m_playState = value;
+    return true;
+}
+
+bool CDvrDownLoadChannel::Control(int code, int value)
+{
+    return Send(BuildPlayBackSpeed(m_channel, code, value));
+}
+
+int CDvrDownLoadChannel::SetOption(int option, const void* data, int length)
+{
+    if (data && option == kOptionPosition && length == 2 * sizeof(uint32_t)) {
+        const auto* position = static_cast<const uint32_t*>(data);
+        return Send(BuildPlayBackPosition(m_channel, position[0], position[1]));
+    }
+    if (data && option == kOptionSwitchFile && length == sizeof(DownloadRequest))
+        return SwitchFile(*static_cast<const DownloadRequest*>(data));
+    return 0;
+}
+
+bool CDvrDownLoadChannel::SwitchFile(const DownloadRequest& request)
+{
+    std::lock_guard lock(m_requestLock);
+    Send(BuildPlayBackStop(m_file));
+    m_file = request.file;
+    m_fileKind = int(m_file.trailingPosition);
+    if (!Send(BuildPlayBackStart({.file = m_file, .stopsAtEndTime = request.stopsAtEndTime})))
+        return false;
+    return m_playState != kStatePaused || Pause(kStatePaused);
+}
+
+void CDvrDownLoadChannel::SendStop()
+{
+    std::lock_guard lock(m_requestLock);
+    if (m_playState != kStatePlaying)
+        Pause(kStatePlaying);
+    Send(BuildPlayBackStop(m_file));
+    m_isOpen = false;
+}
+
+} // namespace GX_LIB

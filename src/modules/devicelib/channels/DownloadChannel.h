@@ -1,0 +1,59 @@
+#pragma once
+
+#include "devicelib/channels/Channel.h"
+#include "devicelib/channels/FrameQueue.h"
+
+namespace GX_LIB {
+
+// One recording or stored picture on its way from the device. The callback gets
+//  - for a recording, a pointer to each frame's CAutoBufferPtr, and answers an SdkDataAnswer;
+//  - for a picture, each packet's body, on the network worker, with the value kSdkDataPicture;
+//  - at the end, once everything else was taken, no data and the length kEndOfFile.
+class CDvrDownLoadChannel final : public CDvrChannel {
+public:
+    static constexpr int kEndOfFile = -1;
+
+    enum PauseValue : int { kPause = 0, kGoOn = 1, kStatePaused = 2, kStatePlaying = 3 };
+    enum Option : int {
+        kOptionPosition = 0,   // two 32-bit values
+        kOptionSwitchFile = 1, // a DownloadRequest
+    };
+
+    // Whether an answer leaves the frame to be offered again.
+    static bool IsRefusal(int answer);
+
+    CDvrDownLoadChannel(CDvrDevice& device, DvrChannelType type, DvrOpenParam param);
+
+    int OnData(const DvrPacket& packet) override;
+    void OnEndOfData() override;
+    void Deliver() override;
+    void OnReconnect() override { m_frames.DropUnfinished(); }
+
+    bool Pause(int value) override;
+    bool Control(int code, int value) override;
+    int SetOption(int option, const void* data, int length) override;
+    // The number of frames, or of a picture's packets, received.
+    uint64_t GetProgress() const override { return m_frames.TotalQueued() + m_picturePackets; }
+
+private:
+    enum class End { NothingReceived, Receiving, Reported };
+
+    void SendStop() override;
+    bool Send(Bytes packet);
+    bool SwitchFile(const DownloadRequest& request);
+    bool DeliverFrames();
+
+    const int m_channel;
+    const bool m_isDirect;
+    std::atomic<int> m_fileKind;
+    CFrameQueue m_frames;
+    std::atomic<uint64_t> m_picturePackets = 0;
+    std::atomic<End> m_end = End::NothingReceived;
+
+    os::Mutex m_requestLock;
+    DvrRecordFileInfo m_file;
+    bool m_isOpen = true;
+    int m_playState = kStatePlaying;
+};
+
+} // namespace GX_LIB

@@ -1,0 +1,263 @@
+#include "devicelib/device/Links.h"
+
+#include "devicelib/device/Device.h"
+#include "devicelib/device/Dispatch.h"
+
+namespace GX_LIB {
+
+namespace {
+
+using Type = DvrChannelType;
+
+constexpr uint64_t kIdleLimitMs = 30'000;
+constexpr int kBindWaitMs = 3000;
+constexpr int kAddPauseMs = 10;
+// Devices need a moment between two service sub-links for downloads.
+constexpr int kDownloadPauseMs = 1000;
+constexpr int kDownloadBufferSize = 0x40000;
+
+LinkCallbacks PacketsTo(CDvrDevice& device)
+{
+    return {.afterPacket = [&device](const DvrPacket& packet) { DvrDispatchPacket(packet, &device); },
+            .beforePacket = [&device](const DvrPacket& packet) { DvrRawTap(packet, &device); }};
+}
+
+bool Connect(CTcpSocket& link, os::Family family, const CDvrDevice& device)
+{
+    return family == os::Family::V4 ? link.ConnectV4(device.Host(), device.Port())
+                                    : link.ConnectV6(device.Host(), device.Port());
+}
+
+} // namespace
+
+CDeviceLinks::CDeviceLinks(CDvrDevice& device, std::unique_ptr<CTcpSocket> main, bool isSingleLink)
+    : m_device(device), m_isSingleLink(isSingleLink), m_main(std::move(main))
+{
+}
+
+void CDeviceLinks::Start(bool autoReconnect, bool checksTimeout)
+{
+    LinkCallbacks callbacks = PacketsTo(m_device);
+    callbacks.onDisconnect = [this] { m_device.OnDisconnect(); };
+    callbacks.onReconnect = [this] { m_device.OnReconnect(); };
+
+    std::lock_guard lock(m_lock);
+    m_main->Transport().SetAutoReconnect(autoReconnect);
+    m_main->Transport().SetTimeoutCheck(checksTimeout);
+    m_main->SetCallbacks(std::move(callbacks));
+}
+
+void CDeviceLinks::ArmKeepAlive()
+{
+    std::lock_guard lock(m_lock);
+    m_main->SetKeepAlivePacket(BuildKeepAlive());
+}
+
+void CDeviceLinks::Close()
+{
+    std::lock_guard lock(m_lock);
+    m_isClosed = true;
+    m_main->SetCallbacks({});
+    m_main->Close();
+    m_subLinks.clear();
+}
+
+void CDeviceLinks::Tick()
+{
+    std::lock_guard lock(m_lock);
+    m_main->Transport().OnTick();
+    for (const auto& entry : m_subLinks)
+        entry.second.link->Transport().OnTick();
+
+    const uint64_t now = os::TickMs();
+    for (auto entry = m_subLinks.begin(); entry != m_subLinks.end();) {
+        if (now - entry->second.lastUse <= kIdleLimitMs || !IsReclaimable(entry->first)) {
+            ++entry;
+            continue;
+        }
+        if (const KXPtr<CDvrChannel> snapshot = m_device.FindChannel({Type::Snapshot, entry->first}))
+            m_device.RemoveChannel(*snapshot);
+        entry = m_subLinks.erase(entry);
+    }
+}
+
+// A snapshot channel keeps its sub-link only while pictures are still wanted.
+bool CDeviceLinks::IsReclaimable(int index)
+{
+    if (index >= ServiceIndex())
+        return index == ServiceIndex() && !IsServiceInUse();
+    int wantedPictures = 0;
+    if (const KXPtr<CDvrChannel> snapshot = m_device.FindChannel({Type::Snapshot, index}))
+        snapshot->GetOption(kOptionPictureCounter, &wantedPictures);
+    return wantedPictures == 0 && m_device.Channels().Row(Type::Media, index).empty();
+}
+
+SubLinkResult CDeviceLinks::OpenMediaSubLink(int channel, os::Family family)
+{
+    std::lock_guard lock(m_lock);
+    if (channel < 0 || channel >= kSubLinks || m_isClosed)
+        return kSubLinkRefused;
+    if (m_isSingleLink)
+        return kSubLinkReady;
+
+    CTcpSocket& link = ReplaceSubLink(channel, SubLinkKind::Media);
+    if (!Connect(link, family, m_device))
+        return kSubLinkNotConnected;
+    link.Transport().SetAutoReconnect(true);
+    return Bind(link, SubLinkKind::Media, channel) ? kSubLinkReady : kSubLinkNotBound;
+}
+
+SubLinkResult CDeviceLinks::OpenServiceSubLink(DvrChannelType user)
+{
+    std::lock_guard lock(m_lock);
+    const int index = ServiceIndex();
+    if (index >= kSubLinks)
+        return kSubLinkNoRoom;
+    if (m_isClosed)
+        return kSubLinkRefused;
+    const auto existing = m_subLinks.find(index);
+    if (m_isSingleLink || (existing != m_subLinks.end() && existing->second.link->Transport().IsConnected()))
+        return kSubLinkReady;
+
+    CTcpSocket& link = ReplaceSubLink(index, SubLinkKind::Service);
+    link.Transport().SetTimeoutCheck(false);
+    if (user == Type::Download) {
+        os::Sleep(kDownloadPauseMs);
+        link.Transport().SetReceiveBufferSize(kDownloadBufferSize);
+    }
+    if (!Connect(link, m_device.Host().find(':') == std::string::npos ? os::Family::V4 : os::Family::V6, m_device))
+        return kSubLinkNotConnected;
+
+    m_bindAnswered.Reset();
+    if (Bind(link, SubLinkKind::Service, index) &&
+        (!m_device.Info().AcknowledgesServiceBind() || m_bindAnswered.Wait(kBindWaitMs)))
+        return kSubLinkReady;
+    // Left connected, it would pass for bound at the next open.
+    CloseSubLink(index);
+    return kSubLinkNotBound;
+}
+
+int CDeviceLinks::AddSubLinks(const std::string& host, uint16_t port, SubLinkKind kind, int count)
+{
+    std::lock_guard lock(m_lock);
+    int first = 0;
+    while (m_subLinks.contains(first))
+        ++first;
+    if (first == kSubLinks || m_isClosed)
+        return kLoginNoResource;
+
+    std::vector<int> added;
+    for (int index = first; index < std::min(first + count, kSubLinks); ++index) {
+        if (m_subLinks.contains(index))
+            continue;
+        os::Sleep(kAddPauseMs);
+        added.push_back(index);
+        CTcpSocket& link = ReplaceSubLink(index, kind);
+        link.Transport().SetTimeoutCheck(false);
+        if (!link.ConnectV4(host, port) || !Bind(link, kind, index)) {
+            for (int own : added)
+                CloseSubLink(own);
+            return kLoginNoConnection;
+        }
+    }
+    return kLoginNoError;
+}
+
+CTcpSocket& CDeviceLinks::ReplaceSubLink(int index, SubLinkKind kind)
+{
+    CloseSubLink(index);
+    DropUnfinishedFrames(index, kind);
+
+    LinkCallbacks callbacks = PacketsTo(m_device);
+    if (kind == SubLinkKind::Media)
+        callbacks.onReconnect = [this, index] { RebindSubConnection(index); };
+    auto link = std::make_unique<CTcpSocket>();
+    link->SetCallbacks(std::move(callbacks));
+    return *(m_subLinks[index] = {std::move(link), os::TickMs()}).link;
+}
+
+void CDeviceLinks::CloseSubLink(int index)
+{
+    std::lock_guard lock(m_lock);
+    m_subLinks.erase(index);
+}
+
+void CDeviceLinks::CloseServiceSubLink()
+{
+    std::lock_guard lock(m_lock);
+    if (!IsServiceInUse())
+        CloseSubLink(ServiceIndex());
+}
+
+// Runs inside a tick, so under the link lock.
+void CDeviceLinks::RebindSubConnection(int index)
+{
+    DropUnfinishedFrames(index, SubLinkKind::Media);
+    if (!m_device.IsOnline())
+        return;
+    Bind(*m_subLinks.at(index).link, SubLinkKind::Media, index);
+    for (const KXPtr<CDvrChannel>& stream : m_device.Channels().Row(Type::Media, index))
+        stream->Resume();
+}
+
+void CDeviceLinks::DropUnfinishedFrames(int index, SubLinkKind kind)
+{
+    const CChannelRegistry& channels = m_device.Channels();
+    if (kind == SubLinkKind::Media) {
+        for (Type type : {Type::Media, Type::Snapshot})
+            for (const KXPtr<CDvrChannel>& channel : channels.Row(type, index))
+                channel->OnReconnect();
+    } else {
+        for (Type type : {Type::Download, Type::Talk})
+            for (const KXPtr<CDvrChannel>& channel : channels.All(type))
+                channel->OnReconnect();
+    }
+}
+
+void CDeviceLinks::ForceSubLinksToReconnect()
+{
+    std::lock_guard lock(m_lock);
+    for (const auto& entry : m_subLinks)
+        entry.second.link->Transport().ForceReconnect();
+    DropUnfinishedFrames(ServiceIndex(), SubLinkKind::Service);
+}
+
+int CDeviceLinks::RestoreSubLink(int fromIndex)
+{
+    std::lock_guard lock(m_lock);
+    const auto entry = m_subLinks.lower_bound(fromIndex);
+    if (entry == m_subLinks.end())
+        return kSubLinks;
+
+    const int index = entry->first;
+    const bool isService = index == ServiceIndex();
+    TPTCPClient& transport = entry->second.link->Transport();
+    transport.OnTick();
+    if (transport.IsConnected()) {
+        Bind(*entry->second.link, isService ? SubLinkKind::Service : SubLinkKind::Media, index);
+        // Only a media sub-link binds itself; the service sub-link must never be connected without a bind.
+        transport.SetAutoReconnect(!isService);
+    } else if (!transport.HasFailedToReconnect()) {
+        return index;
+    } else if (isService) {
+        CloseSubLink(index);
+    }
+    return m_subLinks.upper_bound(index) == m_subLinks.end() ? kSubLinks : index + 1;
+}
+
+bool CDeviceLinks::Bind(CTcpSocket& link, SubLinkKind kind, int index)
+{
+    return link.SendNow(BuildBind(m_main->LoginId(), kind, index));
+}
+
+int CDeviceLinks::ServiceIndex() const
+{
+    return m_device.Info().LiveChannelCount();
+}
+
+bool CDeviceLinks::IsServiceInUse() const
+{
+    return m_device.FindChannel({Type::Talk}) || !m_device.Channels().All(Type::Download).empty();
+}
+
+} // namespace GX_LIB

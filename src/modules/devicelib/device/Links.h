@@ -1,0 +1,86 @@
+#pragma once
+
+#include "devicelib/net/OSWrappers.h"
+#include "devicelib/net/TcpSocket.h"
+#include "devicelib/protocol/Login.h"
+#include "devicelib/protocol/Routing.h"
+
+#include <map>
+
+namespace GX_LIB {
+
+class CDvrDevice;
+
+enum SubLinkResult : int {
+    kSubLinkReady = 0,
+    kSubLinkRefused = -1,
+    kSubLinkNotBound = 253,
+    kSubLinkNotConnected = 254,
+    kSubLinkNoRoom = 255,
+};
+
+// A device's main link and its sub-links: one for each channel's media under the channel's number, and after those the
+// service sub-link, which talk and downloads share. A single-link device has everything on the main link.
+//
+// The link lock orders every change and tick of them. Its holders wait for the network worker, which never takes it.
+class CDeviceLinks {
+public:
+    static constexpr int kSubLinks = 256;
+
+    CDeviceLinks(CDvrDevice& device, std::unique_ptr<CTcpSocket> main, bool isSingleLink);
+
+    os::Mutex& Lock() { return m_lock; }
+    // The same for the device's whole life, so sending needs no lock.
+    CTcpSocket& Main() { return *m_main; }
+
+    // Hands the main link's packets and its fate to the device.
+    void Start(bool autoReconnect, bool checksTimeout);
+    void ArmKeepAlive();
+    // For good: no callback runs afterwards, and no sub-link is made.
+    void Close();
+    // Keep-alive, time-outs and reconnection, and the end of idle sub-links.
+    void Tick();
+
+    // These replace the channel's sub-link.
+    SubLinkResult OpenSubLink(int channel) { return OpenMediaSubLink(channel, os::Family::V4); }
+    SubLinkResult OpenSubLinkV6(int channel) { return OpenMediaSubLink(channel, os::Family::V6); }
+    SubLinkResult OpenServiceSubLink(DvrChannelType user);
+    void CloseSubLink(int index);
+    // Unless a talk or a download still uses it.
+    void CloseServiceSubLink();
+    // Binds `count` more links from the first free index on. Gives an SdkLoginError; on failure it leaves none of them.
+    int AddSubLinks(const std::string& host, uint16_t port, SubLinkKind kind, int count);
+
+    void OnBindAnswered() { m_bindAnswered.Set(); }
+
+    // After a new login the old binds are void. Each step then brings at most one sub-link back, and gives the index
+    // to go on from: kSubLinks when all are done.
+    void ForceSubLinksToReconnect();
+    int RestoreSubLink(int fromIndex);
+
+private:
+    struct SubLink {
+        std::unique_ptr<CTcpSocket> link;
+        uint64_t lastUse;
+    };
+
+    SubLinkResult OpenMediaSubLink(int channel, os::Family family);
+    CTcpSocket& ReplaceSubLink(int index, SubLinkKind kind);
+    void RebindSubConnection(int index);
+    void DropUnfinishedFrames(int index, SubLinkKind kind);
+    bool Bind(CTcpSocket& link, SubLinkKind kind, int index);
+    int ServiceIndex() const;
+    bool IsServiceInUse() const;
+    bool IsReclaimable(int index);
+
+    CDvrDevice& m_device;
+    const bool m_isSingleLink;
+    COSEvent m_bindAnswered;
+
+    os::Mutex m_lock;
+    bool m_isClosed = false;
+    const std::unique_ptr<CTcpSocket> m_main;
+    std::map<int, SubLink> m_subLinks;
+};
+
+} // namespace GX_LIB

@@ -1,0 +1,92 @@
+#include "devicelib/device/Relogin.h"
+
+#include "devicelib/device/Device.h"
+#include "devicelib/device/Transport.h"
+
+namespace GX_LIB {
+
+namespace {
+
+constexpr uint64_t kAnswerWaitMs = 10'000;
+constexpr int kProbeWaitMs = 20'000;
+
+} // namespace
+
+void CRelogin::Step()
+{
+    std::lock_guard lock(m_device.Links().Lock());
+    switch (m_state) {
+    case State::SendLogin: return SendLogin();
+    case State::AwaitAnswer: return AwaitAnswer();
+    case State::ReadAnswer: return ReadAnswer();
+    case State::BindSubLinks: return BindSubLinks();
+    case State::ResumeChannels: return ResumeChannels();
+    }
+}
+
+void CRelogin::SendLogin()
+{
+    ProbeInPlain();
+    const DvrDeviceSetup& setup = m_device.Setup();
+    m_device.Links().Main().ExpectReply(CTcpSocket::Reply::Login);
+    DvrSendRequest(m_device, DvrBuildLoginRequest({setup.credentials, kLoginTcp, setup.loginOption, DvrGetCustomId()}));
+    m_sentAt = os::TickMs();
+    m_state = State::AwaitAnswer;
+}
+
+// On a new connection a device begins in plain mode, and turns secure with its answer to the probe.
+void CRelogin::ProbeInPlain()
+{
+    CTcpSocket& link = m_device.Links().Main();
+    const auto security = link.Security();
+    if (security->mode == 0)
+        return;
+    link.SetSecure(0, false);
+    link.ExpectReply(CTcpSocket::Reply::Any);
+    link.SendNow(BuildVersionProbe());
+    link.AwaitReply(kProbeWaitMs);
+    link.SetSecure(security->mode, security->hasCheckBlock);
+}
+
+void CRelogin::AwaitAnswer()
+{
+    if (m_device.Links().Main().AwaitReply(0))
+        m_state = State::ReadAnswer;
+    else if (os::TickMs() - m_sentAt > kAnswerWaitMs)
+        Restart();
+}
+
+void CRelogin::ReadAnswer()
+{
+    const std::optional<Bytes> answer = m_device.Links().Main().AwaitReply(0);
+    if (!answer)
+        return Restart();
+    const DvrLoginReply reply = DvrParseLoginReply(DvrPacket(*answer));
+    if (reply.refusalReason == kFinalRefusal)
+        return m_device.OnReloginRefused();
+    if (reply.refusalReason)
+        return Restart();
+
+    m_device.Info().SetNumber(kItemLoginId, reply.loginId);
+    m_device.Links().ForceSubLinksToReconnect();
+    m_nextSubLink = 0;
+    m_state = State::BindSubLinks;
+}
+
+void CRelogin::BindSubLinks()
+{
+    m_nextSubLink = m_device.Links().RestoreSubLink(m_nextSubLink);
+    if (m_nextSubLink == CDeviceLinks::kSubLinks)
+        m_state = State::ResumeChannels;
+}
+
+void CRelogin::ResumeChannels()
+{
+    if (const KXPtr<CDvrChannel> alarm = m_device.FindChannel({DvrChannelType::Alarm}))
+        DvrSendRequest(m_device, BuildAlarmListening(alarm->Param().channel, m_device.Info().Number(kItemAlarmMask)));
+    for (const KXPtr<CDvrChannel>& stream : m_device.Channels().All(DvrChannelType::Media))
+        stream->Resume();
+    m_device.OnReloginDone();
+}
+
+} // namespace GX_LIB

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+namespace GX_LIB {
+
+class CDvrDevice;
+
+// Logs in again once the main link has come back, then restores the sub-links and the streams. It goes a small step
+// at a time, because one thread steps all devices.
+class CRelogin {
+public:
+    explicit CRelogin(CDvrDevice& device) : m_device(device) {}
+
+    // On any thread.
+    void Restart() { m_state = State::SendLogin; }
+    void Step();
+
+private:
+    enum class State { SendLogin, AwaitAnswer, ReadAnswer, BindSubLinks, ResumeChannels };
+
+    void SendLogin();
+    void ProbeInPlain();
+    void AwaitAnswer();
+    void ReadAnswer();
+    void BindSubLinks();
+    void ResumeChannels();
+
+    CDvrDevice& m_device;
+    std::atomic<State> m_state = State::SendLogin;
+    uint64_t m_sentAt = 0;
+    int m_nextSubLink = 0;
+};
+
+} // namespace GX_LIB

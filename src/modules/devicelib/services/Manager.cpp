@@ -1,0 +1,154 @@
+#include "devicelib/services/Manager.h"
+
+#include "devicelib/services/AfterLogin.h"
+
+namespace GX_LIB {
+
+namespace {
+
+constexpr int kLoginWaitMs = 20'000;
+constexpr int kHalfTickMs = 500;
+
+int LastErrorOfLogin(int loginError)
+{
+    constexpr int kLastKnownError = 12;
+    if (loginError == kLoginNoConnection)
+        return SDK_ERR_LOGIN_CONNECT;
+    if (loginError < 1 || loginError > kLastKnownError || loginError == 8)
+        return SDK_ERR_LOGIN_OTHER;
+    return SDK_ERR_LOGIN_FIRST + (loginError - 1);
+}
+
+} // namespace
+
+// Never destroyed, as no thread may be joined while the library unloads.
+CDvrManager& CDvrManager::Instance()
+{
+    static CDvrManager& manager = *new CDvrManager;
+    return manager;
+}
+
+int CDvrManager::Init(SdkDisconnectCallback onDisconnect, void* user)
+{
+    std::lock_guard lock(m_startLock);
+    if (m_startCount++ > 0)
+        return SDK_ALREADY_STARTED;
+    m_events.SetDisconnectCallback(onDisconnect, user);
+    if (Start())
+        return SDK_OK;
+    Cleanup();
+    return SDK_ERR_INIT;
+}
+
+int CDvrManager::Cleanup()
+{
+    std::lock_guard lock(m_startLock);
+    if (m_startCount == 0 || --m_startCount > 0)
+        return SDK_OK;
+    return Stop();
+}
+
+bool CDvrManager::Start()
+{
+    m_timerResolution.emplace();
+    m_transport = &kTransportTable;
+    return kTransportTable.start() &&
+           std::all_of(m_modules.begin(), m_modules.end(), [](IDvrModule* module) { return module->Start(); }) &&
+           m_events.Start() && m_tickThread.Create([this] { TickThreadProc(); });
+}
+
+int CDvrManager::Stop()
+{
+    m_transport = nullptr;
+    m_events.SetDisconnectCallback(nullptr, nullptr);
+    m_events.SetReconnectCallback(nullptr, nullptr);
+
+    bool hasFailed = false;
+    for (IDvrModule* module : m_modules)
+        hasFailed |= module->Stop() < 0;
+    for (const KXPtr<CDvrDevice>& device : m_devices.All()) {
+        if (Logout(*device) < 0) {
+            hasFailed = true;
+            Drop(*device);
+        }
+    }
+
+    m_events.Stop();
+    m_tickThread.Terminate();
+    kTransportTable.stop();
+    m_timerResolution.reset();
+    return hasFailed ? SDK_ERR_CLEANUP : SDK_OK;
+}
+
+void CDvrManager::SetNetParams(const SdkNetParams& params)
+{
+    m_indirectLoginWaitMs = params.loginWaitMs;
+    m_loginOption = uint8_t(params.loginOption);
+    m_config.SetDefaultWait(params.configWaitMs);
+    m_transport = &kTransportTable;
+    kTransportTable.setConnectTimeout(params.connectTimeoutMs);
+}
+
+SdkHandle CDvrManager::Login(DvrLoginParams params, SdkDeviceInfo& info, int& loginError)
+{
+    const int type = params.loginType;
+    params.waitMs = type == kLoginRegistered || type == kLoginRelay ? m_indirectLoginWaitMs.load() : kLoginWaitMs;
+    params.autoReconnect = m_events.HasReconnectCallback();
+    params.loginOption = m_loginOption;
+    // After a refusal the device simply stays as the disconnect callback has announced it.
+    params.stateHook = [this](CDvrDevice& device, DvrStateReport report) {
+        if (report == DvrStateReport::Changed)
+            m_events.QueueState(device);
+    };
+
+    const KXPtr<CDvrDevice> device = kTransportTable.login(std::move(params), loginError);
+    if (!device)
+        return FailWith(LastErrorOfLogin(loginError));
+    m_devices.Add(device);
+    if ((type == kLoginMulticast || type == kLoginUdp) &&
+        !OpenReceiversFromNetRecord(*device, type == kLoginMulticast)) {
+        Drop(*device);
+        return nullptr;
+    }
+    info = GatherDeviceInfo(*device);
+    return device.Get();
+}
+
+int CDvrManager::Logout(CDvrDevice& device)
+{
+    for (IDvrModule* module : m_modules)
+        if (module->DropDevice(device) < 0)
+            return SDK_ERR_CLEANUP;
+    Drop(device);
+    return SDK_OK;
+}
+
+void CDvrManager::Drop(CDvrDevice& device)
+{
+    device.Close();
+    m_devices.Remove(device);
+    m_events.DropDevice(device);
+}
+
+KXPtr<CDvrDevice> CDvrManager::CheckDevice(SdkHandle handle) const
+{
+    KXPtr<CDvrDevice> device = m_devices.Find(handle);
+    if (!device)
+        DvrSetLastError(SDK_ERR_INVALID_HANDLE);
+    return device;
+}
+
+// Ticks and re-login steps take turns.
+void CDvrManager::TickThreadProc()
+{
+    for (bool isTick = true; m_tickThread.Rest(kHalfTickMs); isTick = !isTick) {
+        for (const KXPtr<CDvrDevice>& device : m_devices.All()) {
+            if (isTick)
+                device->SetInfo(kItemTick);
+            else if (m_events.HasReconnectCallback() && device->Info().Number(kItemReloginPending) == 1)
+                device->SetInfo(kItemReloginStep);
+        }
+    }
+}
+
+} // namespace GX_LIB
