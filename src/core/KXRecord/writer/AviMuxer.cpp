@@ -1,0 +1,184 @@
+#include "KXRecord/writer/AviMuxer.h"
+
+#include "KXMedia/KXG711.h"
+#include "KXMedia/KXLocalFile.h"
+
+namespace {
+
+constexpr size_t kShortestFrame = 17;
+constexpr size_t kCopyBlockSize = 51'200;
+constexpr size_t kTrailerSize = 16;
+
+std::vector<uint8_t> ExpandG711(int codec, ByteSpan data)
+{
+    std::vector<int16_t> samples(data.size());
+    (codec == kCodecG711A ? KX_G711AlawExpand : KX_G711UlawExpand)(data.data(), int(data.size()), samples.data());
+    ByteWriter out;
+    for (int16_t sample : samples)
+        out.I16(sample);
+    return out.Take();
+}
+
+} // namespace
+
+int CAVIconv::Open(const std::string& path)
+{
+    Close();
+    if (const int result = KX_CreateFile(m_file, path); result != kOk)
+        return result;
+    m_header = {.frameRate = 0, .width = 0, .height = 0, .movieEnd = AviHeader::kSize};
+    m_firstVideoMs = m_lastVideoMs = 0;
+    m_spilledBytes = 0;
+    m_spillPath = path + ".idx";
+    os::RemoveFile(m_spillPath);
+
+    const int result = KX_WriteFile(m_file, std::vector<uint8_t>(AviHeader::kSize));
+    if (result != kOk)
+        m_file.Close();
+    return result;
+}
+
+int CAVIconv::WriteFrame(ByteSpan frame, int64_t timeMs)
+{
+    if (!m_file.IsOpen())
+        return kWrongState;
+    if (frame.size() < kShortestFrame)
+        return kBadArgument;
+    const std::optional<KvrHeader> header = KvrHeader::Parse(frame);
+    if (!header)
+        return kOk;
+    const ByteSpan data = frame.subspan(header->size);
+    if (header->IsCounted() || header->Is(KvrHeader::kDevice10, KvrHeader::kPicture))
+        return WriteVideo(*header, data, timeMs);
+    return header->Is(KvrHeader::kAudio, KvrHeader::kOldAudio) ? WriteAudio(*header, data) : kOk;
+}
+
+int CAVIconv::WriteVideo(const KvrHeader& header, ByteSpan data, int64_t timeMs)
+{
+    const bool isPicture = header.Is(KvrHeader::kPicture);
+    const bool isKey = isPicture || header.IsKey();
+    if (m_header.videoFrames == 0) {
+        if (!isKey)
+            return kOk;
+        m_header.codec = header.codec;
+        m_firstVideoMs = timeMs;
+    }
+    // A snapshot in the midst of H.264 or H.265 is no part of that stream.
+    if (isPicture && header.codec != m_header.codec)
+        return kOk;
+    if (isKey) {
+        m_header.frameRate = header.frameRate;
+        m_header.width = header.width;
+        m_header.height = header.height;
+    }
+    const int result = WriteChunk(true, isKey, data);
+    if (result == kOk) {
+        ++m_header.videoFrames;
+        m_lastVideoMs = timeMs;
+    }
+    return result;
+}
+
+int CAVIconv::WriteAudio(const KvrHeader& header, ByteSpan data)
+{
+    const bool isG711 = header.codec == kCodecG711A || header.codec == kCodecG711U;
+    if (!isG711 && header.codec != kCodecPcm)
+        return header.IsOld() ? kNotSupported : kOk;
+    if (m_header.videoFrames == 0)
+        return kOk;
+    const std::vector<uint8_t> expanded = isG711 ? ExpandG711(header.codec, data) : std::vector<uint8_t>();
+    const ByteSpan pcm = isG711 ? ByteSpan(expanded) : data;
+    const int result = WriteChunk(false, false, pcm);
+    if (result == kOk) {
+        m_header.hasAudio = true;
+        m_header.audioSamples += uint32_t(pcm.size() / sizeof(int16_t));
+    }
+    return result;
+}
+
+int CAVIconv::WriteChunk(bool isVideo, bool isKey, ByteSpan data)
+{
+    constexpr size_t kRoomForEnding = 64;
+    if (Size() + data.size() + kRoomForEnding > kLargestFile)
+        return kWriteFailed;
+    int result = m_heldEntries.Size() < kHeldEntries * AviIndexEntry::kSize ? kOk : SpillIndex();
+    if (result == kOk) {
+        ByteWriter chunk;
+        chunk.Text(isVideo ? kAviVideoChunk : kAviAudioChunk).U32(uint32_t(data.size())).Bytes(data);
+        result = KX_WriteFile(m_file, chunk.View());
+    }
+    if (result != kOk) {
+        m_file.Truncate(m_header.movieEnd);
+        return result;
+    }
+    AviIndexEntry{isVideo, isKey, m_header.movieEnd, uint32_t(data.size())}.Write(m_heldEntries);
+    m_header.movieEnd += kAviChunkHeaderSize + data.size();
+    m_header.indexBytes += AviIndexEntry::kSize;
+    return kOk;
+}
+
+int CAVIconv::SpillIndex()
+{
+    if (!m_spill.IsOpen() && !m_spill.Open(m_spillPath, os::File::Mode::Create))
+        return kFileNotOpened;
+    m_spill.Seek(m_spilledBytes);
+    const int result = KX_WriteFile(m_spill, m_heldEntries.View());
+    if (result == kOk)
+        m_spilledBytes += m_heldEntries.Take().size();
+    return result;
+}
+
+int CAVIconv::Close()
+{
+    if (!m_file.IsOpen())
+        return kWrongState;
+    const int written = WriteEnding();
+    const int closed = KX_CloseFile(m_file);
+    m_spill.Close();
+    m_heldEntries.Take();
+    return written != kOk ? written : closed;
+}
+
+// Devices often deliver fewer frames than their headers say, so a measured rate is preferred.
+int CAVIconv::FinalFrameRate() const
+{
+    const int64_t durationMs = m_lastVideoMs - m_firstVideoMs;
+    const int rate = durationMs > 1000 ? int(int64_t(m_header.videoFrames) * 1000 / durationMs) : m_header.frameRate;
+    if (rate < 1)
+        return kAviDefaultFrameRate;
+    return rate > kRateMarker ? rate - kRateMarker : rate;
+}
+
+int CAVIconv::WriteEnding()
+{
+    const uint64_t chunksEnd = m_header.movieEnd;
+    const bool needsPad = chunksEnd % 2 != 0;
+    m_header.movieEnd += needsPad;
+    m_header.frameRate = FinalFrameRate();
+
+    // The header takes no new space, so even on a full disk the file gets one and can be played.
+    m_file.Seek(0);
+    if (const int result = KX_WriteFile(m_file, m_header.Build()); result != kOk)
+        return result;
+    m_file.Seek(chunksEnd);
+    ByteWriter indexHead;
+    indexHead.Text(needsPad ? "0" : "").Text("idx1").U32(m_header.indexBytes);
+    if (const int result = KX_WriteFile(m_file, indexHead.View()); result != kOk)
+        return result;
+    if (const int result = CopySpilledIndex(); result != kOk)
+        return result;
+    return KX_WriteFile(m_file, m_heldEntries.Zeros(kTrailerSize).View());
+}
+
+int CAVIconv::CopySpilledIndex()
+{
+    std::vector<uint8_t> block;
+    for (uint64_t done = 0; done < m_spilledBytes; done += block.size()) {
+        block.resize(size_t(std::min<uint64_t>(m_spilledBytes - done, kCopyBlockSize)));
+        if (!m_spill.Seek(done) || m_spill.Read(block) != block.size())
+            return kWriteFailed;
+        if (const int result = KX_WriteFile(m_file, block); result != kOk)
+            return result;
+    }
+    return kOk;
+}

@@ -1,0 +1,36 @@
+#include "KXRecord/writer/KvrFileW.h"
+
+#include "KXMedia/KXLocalFile.h"
+
+int CKXKvrFileW::CreateContainer(const std::string& path)
+{
+    m_size = 0;
+    return KX_CreateFile(m_file, path);
+}
+
+int CKXKvrFileW::WriteToContainer(const CPacket& packet)
+{
+    const int result = KX_WriteFile(m_file, packet.Frame());
+    if (result == kOk)
+        m_size += packet.GetFrameSize();
+    else
+        m_file.Truncate(m_size);
+    return result;
+}
+
+int CKXKvrFileW::FinishContainer()
+{
+    return KX_CloseFile(m_file);
+}
+
+bool CKXKvrFileW::CanBeginRecording(const CPacket& packet) const
+{
+    return packet.GetKind() == kFrameKey || packet.GetKind() == kFrameDeviceKey;
+}
+
+std::optional<IKXLocalFileW::Format> CKXKvrFileW::FormatOf(const CPacket& packet) const
+{
+    if (!packet.IsVideoFrame())
+        return std::nullopt;
+    return Format{packet.GetWidth(), packet.GetHeight(), packet.GetMediaType()};
+}

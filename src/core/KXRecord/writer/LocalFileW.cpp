@@ -1,0 +1,137 @@
+#include "KXRecord/writer/LocalFileW.h"
+
+#include "KXMedia/KXMsg.h"
+#include "KXRecord/writer/PartNames.h"
+#include "kxbase/KXString.h"
+
+int IKXLocalFileW::Open(const char* path, uint32_t splitMegabytes, uint32_t splitSeconds, KXNaming naming)
+{
+    path = KX_SkipSpaces(path);
+    if (KX_StrIsEmpty(path))
+        return kBadArgument;
+    Close();
+    if (const int result = OpenFile(path); result != kOk)
+        return result;
+    m_firstPath = path;
+    m_splitMegabytes = splitMegabytes;
+    m_splitSeconds = splitSeconds;
+    m_naming = naming;
+    m_partNumber = 1;
+    m_awaitsKeyFrame = true;
+    m_format.reset();
+    return kOk;
+}
+
+int IKXLocalFileW::Write(const CPacket* packet)
+{
+    if (m_path.empty())
+        return kWrongState;
+    // A header that claims more than its buffer holds would make the rest of the file unreadable.
+    if (!packet || packet->Frame().empty() || packet->Payload().size() != packet->GetPayloadLength())
+        return kBadArgument;
+    if (m_awaitsKeyFrame && !CanBeginRecording(*packet))
+        return kOk;
+    m_awaitsKeyFrame = false;
+
+    NoteFormat(*packet);
+    if (const int result = SplitIfDue(*packet); result != kOk)
+        return result;
+    const int result = WriteToContainer(*packet);
+    if (result == kOk)
+        m_payloadBytes += packet->GetPayloadLength();
+    return result;
+}
+
+int IKXLocalFileW::SetNumberedNames(bool numbered)
+{
+    m_numberedNames = numbered;
+    return kOk;
+}
+
+void IKXLocalFileW::FinalRelease()
+{
+    // Subscribers may be gone by now, so the file is finished without an event.
+    if (!m_path.empty())
+        FinishContainer();
+    delete this;
+}
+
+int IKXLocalFileW::OpenFile(const std::string& path)
+{
+    if (const int result = CreateContainer(path); result != kOk)
+        return result;
+    m_path = path;
+    m_openTime.SetNowLocal();
+    m_payloadBytes = 0;
+    m_startMs.reset();
+    m_replacedFormat.reset();
+    return kOk;
+}
+
+int IKXLocalFileW::CloseFile(int reasonBit)
+{
+    if (m_path.empty())
+        return kOk;
+    const int result = FinishContainer();
+    const std::string path = std::exchange(m_path, {});
+    CKXMsg message(result);
+    message.SetFlag(result == kOk ? reasonBit : kBitRecordingEnded);
+    message.SetText(path.c_str());
+    message.SetExtra(&m_openTime);
+    Emit(KXEvent::RecordFileClosed, &message);
+    return result;
+}
+
+void IKXLocalFileW::NoteFormat(const CPacket& packet)
+{
+    const std::optional<Format> format = FormatOf(packet);
+    if (!format || format == m_format || m_naming == KXNaming::None)
+        return;
+    if (!m_replacedFormat)
+        m_replacedFormat = m_format;
+    m_format = format;
+}
+
+bool IKXLocalFileW::IsSplitDue(const CPacket& packet)
+{
+    if (m_splitMegabytes != 0)
+        return m_payloadBytes >> 20 >= m_splitMegabytes;
+    if (m_splitSeconds == 0)
+        return false;
+    // A device's clock may be set back.
+    const int64_t now = packet.GetTime().ToCalendarMs();
+    m_startMs = std::min(m_startMs.value_or(now), now);
+    return now >= *m_startMs + int64_t(m_splitSeconds) * 1000;
+}
+
+int IKXLocalFileW::SplitIfDue(const CPacket& packet)
+{
+    const bool isDue = CanBeginPart(packet) && (IsSplitDue(packet) || m_replacedFormat);
+    if (!isDue && !(CanBeginRecording(packet) && IsNearlyFull()))
+        return kOk;
+    if (isDue)
+        OnSplit(m_replacedFormat);
+    const int result = StartNextPart(!isDue);
+    m_startMs = packet.GetTime().ToCalendarMs();
+    return result;
+}
+
+int IKXLocalFileW::StartNextPart(bool isForced)
+{
+    if (const int result = CloseFile(kBitPartFollows); result != kOk)
+        return result;
+    const std::string path = NextFileName(isForced);
+    return path.empty() ? kBadArgument : OpenFile(path);
+}
+
+std::string IKXLocalFileW::NextFileName(bool isForced)
+{
+    ++m_partNumber;
+    if (m_numberedNames)
+        return KX_AppendPartNumber(m_firstPath, m_partNumber - 1);
+    switch (m_naming) {
+    case KXNaming::ByTime: return KX_UnusedName(KX_NextTimeName(m_firstPath));
+    case KXNaming::Numbered: return KX_ReplacePartNumber(m_firstPath, m_partNumber);
+    default: return isForced ? KX_AppendPartNumber(m_firstPath, m_partNumber) : "";
+    }
+}
