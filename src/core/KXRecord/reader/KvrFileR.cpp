@@ -26,7 +26,8 @@ std::optional<KvrHeader> NextRecord(CFileWindow& file, uint64_t& offset)
 bool IsPlausibleVideo(const KvrHeader& header)
 {
     const auto isSize = [](int pixels) { return pixels >= 100 && pixels <= 10'000; };
-    const bool isVideo = header.IsCounted() || header.Is(KvrHeader::kOtherVideo, KvrHeader::kPicture, KvrHeader::kDevice10);
+    const bool isVideo =
+        header.IsCounted() || header.Is(KvrHeader::kOtherVideo, KvrHeader::kPicture, KvrHeader::kDevice10);
     return header.Is(KvrHeader::kOldKey) ||
            (isVideo && header.frameRate >= 1 && header.frameRate <= 120 && isSize(header.width) &&
             isSize(header.height) && header.codec <= 64 && header.payloadLength <= kLongestPayload);
@@ -55,7 +56,8 @@ std::optional<FrameIndex> CKXKvrFileR::BuildIndex(CFileWindow& file) const
     FrameIndex index;
     int lastRate = 0;
     std::optional<uint64_t> keyOffset;
-    for (uint64_t offset = 0; const auto header = NextRecord(file, offset); offset += header->RecordSize()) {
+    uint64_t offset = 0;
+    while (const std::optional<KvrHeader> header = NextRecord(file, offset)) {
         if (header->IsKey())
             keyOffset = offset;
         if (header->IsIndexed()) {
@@ -64,6 +66,7 @@ std::optional<FrameIndex> CKXKvrFileR::BuildIndex(CFileWindow& file) const
             lastRate = header->frameRate;
         }
         index.frameCount += header->IsCounted();
+        offset += header->RecordSize();
     }
     if (index.entries.empty())
         return std::nullopt;

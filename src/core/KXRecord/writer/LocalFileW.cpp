@@ -111,9 +111,7 @@ int IKXLocalFileW::SplitIfDue(const CPacket& packet)
         return kOk;
     if (isDue)
         OnSplit(m_replacedFormat);
-    const int result = StartNextPart(!isDue);
-    m_startMs = packet.GetTime().ToCalendarMs();
-    return result;
+    return StartNextPart(!isDue);
 }
 
 int IKXLocalFileW::StartNextPart(bool isForced)
