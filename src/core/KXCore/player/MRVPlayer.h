@@ -69,7 +69,8 @@ public:
     int EnableAudio(bool enable);
     int SetVolume(int percent);
 
-    // The format is kCodecJpeg, or 35 for a bitmap. With a local file URL the picture is written, and its path told.
+    // The format is kCodecJpeg, or kSnapshotRgb for a bitmap. With a local file URL the picture is written, and its
+    // path told.
     int Snapshot(KXPtr<CPacket>* picture, const char* url, CKXString* path, int format);
     // With a cover URL of format "jpg" or "bmp", the first recorded picture is saved too.
     int StartRecord(const char* url, CKXString* path, const char* coverUrl);
@@ -132,6 +133,7 @@ private:
     IMRVFilePlayerThread* const m_group;
     const KXWindowHandle m_window;
     KXWindowHandle m_extraWindow = nullptr;
+    bool m_windowAdded = false;
     bool m_extraWindowAdded = false;
     bool m_playsFiles = false;
     uint32_t m_drawKindMask = 0;

@@ -1,6 +1,8 @@
 // The words in which players tell their state.
 #pragma once
 
+#include <cstdint>
+
 // Bit numbers of the flag words of players, decoders and file-player groups.
 enum MRVPlayerFlag : int {
     kPlayerOpened = 1,
@@ -42,13 +44,13 @@ inline constexpr int kPlayForward = 1;
 inline constexpr int kPlayBackward = -1;
 
 // A speed of n > 1 is n times faster, and one of n < -1 is slower by the factor -n.
-constexpr bool IsNormalSpeed(int speed)
+constexpr bool IsNormalSpeed(int64_t speed)
 {
     return speed >= -1 && speed <= 1;
 }
 
 // How much of a recording is played in that much real time.
-constexpr long long ScaleBySpeed(long long realTime, int speed)
+constexpr int64_t ScaleBySpeed(int64_t realTime, int64_t speed)
 {
-    return IsNormalSpeed(speed) ? realTime : speed > 0 ? realTime * speed : realTime / -(long long)speed;
+    return IsNormalSpeed(speed) ? realTime : speed > 0 ? realTime * speed : realTime / -speed;
 }

@@ -66,6 +66,7 @@ private:
 
     // Under m_mutex, which the source's callback takes; so the consumer calls the source without it.
     CKXPacketListEx m_queue;
+    bool m_hasTaken = false; // any packet, since the last restart
     CKXTime m_lastVideoTime = CKXTime::FromPacked(0);
     CKXTime m_rtspStart = CKXTime::FromPacked(0);
     CKXTime m_rtspFirstFrame = CKXTime::FromPacked(0);

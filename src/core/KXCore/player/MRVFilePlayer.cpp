@@ -1,0 +1,695 @@
+#include "KXCore/player/MRVFilePlayer.h"
+
+#include "KXCore/player/MRVFilePlayerThread.h"
+#include "KXCore/source/Forward.h"
+#include "KXMedia/KXMsg.h"
+#include "KXMedia/KXTimeRange.h"
+
+namespace {
+
+constexpr uint32_t kStallMs = 1500;
+// As the wait of a step: whatever gives it work again wakes the worker.
+constexpr int kUntilWoken = IMRVDecoderThread::kDefaultWait;
+
+bool IsOnDisk(const CKXFileDesc& file)
+{
+    const CKXUrl url(file.m_uri);
+    return url.HasScheme("filer") || url.HasScheme("kxfs");
+}
+
+} // namespace
+
+IMRVFilePlayer::IMRVFilePlayer(IMRVFilePlayerThread& group, std::shared_ptr<IMRVDecoderThread> worker)
+    : IMRVDecoder(std::move(worker)), m_group(&group)
+{
+}
+
+void IMRVFilePlayer::FinalRelease()
+{
+    if (m_group)
+        m_group->RemovePlayer(this);
+    LeaveGroup();
+    Shutdown();
+    delete this;
+}
+
+void IMRVFilePlayer::LeaveGroup()
+{
+    Stop();
+    Close();
+    m_group = nullptr;
+}
+
+// The files
+
+int IMRVFilePlayer::OpenFile(const char* url)
+{
+    CKXGuard guard(m_lock);
+    Close();
+    m_singleReader = NewReader();
+    m_singleReader->SetUrl(url);
+    m_singleReader->Start();
+    m_mode = kPlaySingleUrl;
+    m_flags.SetFlag(kPlayerOpened);
+    return kOk;
+}
+
+int IMRVFilePlayer::OpenFileList(const CKXFileDescList* files)
+{
+    CKXGuard guard(m_lock);
+    Close();
+    if (!files || !files->GetHead())
+        return kOk;
+
+    m_files.CopyFrom(*files);
+    if (m_mode == kPlaySingleUrl)
+        m_mode = kPlayList;
+    // A player that is playing waits for a seek, as a new one does.
+    SetStatus(kViewConnecting);
+    m_flags.SetFlag(kPlayerOpened);
+    return kOk;
+}
+
+int IMRVFilePlayer::Close()
+{
+    CKXGuard guard(m_lock);
+    m_flags.ClearFlag(kPlayerOpened);
+    CloseReader();
+    m_singleReader.Reset();
+    m_files.RemoveAll();
+    m_position = {};
+    m_afterSeek = false;
+    return kOk;
+}
+
+int IMRVFilePlayer::AddFileList(const CKXFileDescList* files)
+{
+    CKXGuard guard(m_lock);
+    if (!m_flags.TestFlag(kPlayerOpened))
+        return kWrongState;
+    if (!files)
+        return kBadArgument;
+
+    for (const CKXFileDesc* file = files->GetHead(); file; file = files->GetNext(file))
+        m_files.Add(std::make_unique<CKXFileDesc>(*file));
+    return kOk;
+}
+
+int IMRVFilePlayer::RemoveFileList(const CKXFileDescList* files)
+{
+    CKXGuard guard(m_lock);
+    if (!m_flags.TestFlag(kPlayerOpened))
+        return kWrongState;
+    if (!files)
+        return kBadArgument;
+
+    const bool wasReading = bool(m_reader);
+    CKXFileDesc* playing = wasReading ? m_reader->GetFileDesc() : nullptr;
+    for (const CKXFileDesc* unwanted = files->GetHead(); unwanted; unwanted = files->GetNext(unwanted)) {
+        // A descriptor that is deleted leaves its list.
+        const std::unique_ptr<CKXFileDesc> file(FindFile(*unwanted));
+        if (file && file.get() == playing) {
+            CloseReader();
+            playing = Neighbour(playing, true);
+        }
+    }
+
+    if (wasReading && !m_reader) {
+        const int result = PlayFirstThatOpens(PlaysOnThroughList() ? playing : nullptr, true, false);
+        if (!m_reader)
+            EndPlay(result);
+    }
+    return kOk;
+}
+
+int IMRVFilePlayer::GetTimeRanges(CKXTimeRangeList* ranges)
+{
+    if (!ranges)
+        return kBadArgument;
+
+    CKXGuard guard(m_lock);
+    ranges->Clear();
+    return m_files.ToTimeRanges(ranges);
+}
+
+CKXFileDesc* IMRVFilePlayer::Neighbour(const CKXFileDesc* file, bool following) const
+{
+    return following ? m_files.GetNext(file) : m_files.GetPrev(file);
+}
+
+CKXFileDesc* IMRVFilePlayer::FindFile(const CKXFileDesc& like) const
+{
+    CKXFileDesc* file = m_files.GetHead();
+    while (file && !file->IsSameUri(like))
+        file = m_files.GetNext(file);
+    return file;
+}
+
+// Playing
+
+int IMRVFilePlayer::Play()
+{
+    if (!m_group)
+        return kWrongState;
+    if (HasVideoConsumer())
+        CreateVideoDecoder();
+    AttachStep();
+
+    CKXGuard guard(m_lock);
+    if (!m_flags.TestFlag(kPlayerOpened) || m_flags.TestFlag(kPlayerPlaying) || m_flags.TestFlag(kPlayerEnded))
+        return kWrongState;
+    SetStatus(kViewConnecting);
+    StartPlay(true);
+    return kOk;
+}
+
+// A view that was hidden when it started needs its decoder now.
+int IMRVFilePlayer::StartDelivery()
+{
+    return IsPlaying() && HasVideoConsumer() ? CreateVideoDecoder() : kOk;
+}
+
+int IMRVFilePlayer::Stop()
+{
+    DestroyVideoDecoder();
+
+    CKXGuard guard(m_lock);
+    m_flags.ClearFlag(kPlayerPlaying);
+    m_flags.ClearFlag(kPlayerEnded);
+    CloseReader();
+    m_position = {};
+    return kOk;
+}
+
+int IMRVFilePlayer::Pause()
+{
+    CKXGuard guard(m_lock);
+    if (!VideoDecoder())
+        return ForwardTo(m_reader, &IMRVFileReader::Pause);
+    if (m_flags.TestFlag(kPlayerPaused))
+        return Resume();
+
+    m_flags.SetFlag(kPlayerPaused);
+    m_pacer.Restart();
+    return kOk;
+}
+
+int IMRVFilePlayer::Resume()
+{
+    CKXGuard guard(m_lock);
+    if (!VideoDecoder())
+        return ForwardTo(m_reader, &IMRVFileReader::Resume);
+
+    m_flags.ClearFlag(kPlayerPaused);
+    Wake();
+    return kOk;
+}
+
+int IMRVFilePlayer::Hold(MRVPlayerFlag step)
+{
+    m_flags.SetFlag(kPlayerPaused);
+    m_flags.SetFlag(step);
+    Wake();
+    return kOk;
+}
+
+int IMRVFilePlayer::SetSpeed(int speed)
+{
+    CKXGuard guard(m_lock);
+    if (std::exchange(m_speed, speed) == speed)
+        return kOk;
+    m_pacer.Restart();
+    return m_reader ? m_reader->SetSpeed(m_direction, speed) : kOk;
+}
+
+int IMRVFilePlayer::SetDirection(int direction)
+{
+    CKXGuard guard(m_lock);
+    m_direction = direction;
+    const CKXTime time = m_position.time;
+    Seek(&time, true);
+    return kOk;
+}
+
+int IMRVFilePlayer::SetPlayMode(int mode)
+{
+    CKXGuard guard(m_lock);
+    m_mode = mode;
+    return kOk;
+}
+
+bool IMRVFilePlayer::IsSynchronised() const
+{
+    return m_group->TestFlag(kPlayerSynchronised);
+}
+
+bool IMRVFilePlayer::IsPaused() const
+{
+    return IsSynchronised() ? m_group->TestFlag(kPlayerPaused) : m_flags.TestFlag(kPlayerPaused);
+}
+
+int IMRVFilePlayer::GetSpeed() const
+{
+    return IsSynchronised() ? m_group->GetSpeed() : m_speed;
+}
+
+int IMRVFilePlayer::GetBitRate(uint64_t& rate)
+{
+    CKXGuard guard(m_lock);
+    rate = m_reader ? m_reader->GetRecvBitRate() : 0;
+    return kOk;
+}
+
+int IMRVFilePlayer::GetCurrentTime(CKXTime& time)
+{
+    time = FrameTime();
+    return kOk;
+}
+
+int IMRVFilePlayer::GetProgress(float& ratio)
+{
+    CKXGuard guard(m_lock);
+    if (!m_flags.TestFlag(kPlayerPlaying))
+        return kWrongState;
+    if (!m_reader)
+        return kFailed;
+
+    uint64_t length = 0;
+    m_reader->GetLength(length);
+    ratio = length ? std::min(float(m_frameCount) / float(length), 1.0f) : 0;
+    return kOk;
+}
+
+int IMRVFilePlayer::SetBitrate(int value, int second)
+{
+    CKXGuard guard(m_lock);
+    return ForwardTo(m_reader, &IMRVFileReader::SetBitrate, value, second);
+}
+
+int IMRVFilePlayer::SetCredentials(const char* encrypt, const char* decrypt, const char* media)
+{
+    CKXGuard guard(m_lock);
+    ForwardTo(m_reader, &IMRVFileReader::SetKeys, encrypt, decrypt, media);
+    return IMRVDecoder::SetCredentials(encrypt, decrypt, media);
+}
+
+int IMRVFilePlayer::DescribeFile(const char* url, KXRecordTarget& file)
+{
+    const CKXTime now = CKXTime::NowLocal();
+    CKXGuard guard(m_playingFileLock);
+    return url ? KX_BuildLocalFileName(m_playingFile, url, &now, nullptr, file.path) : kBadArgument;
+}
+
+// Moving about
+
+KXPtr<IMRVFileReader> IMRVFilePlayer::NewReader()
+{
+    KXPtr<IMRVFileReader> reader = KXMake<IMRVFileReader>();
+    Keys().GiveTo(*reader);
+    Subscribe(*reader);
+    return reader;
+}
+
+// Plays the file from that time. After a failure there is no reader.
+int IMRVFilePlayer::OpenReader(CKXFileDesc& file, const CKXTime& time)
+{
+    CloseReader();
+    m_reader = NewReader();
+    m_reader->OpenFile(&file);
+    m_reader->Start();
+    if (const int result = MoveReader(time, false); result != kOk) {
+        CloseReader();
+        return result;
+    }
+
+    {
+        CKXGuard guard(m_playingFileLock);
+        m_playingFile.CopyFrom(file);
+    }
+    StartPlay(true);
+    return kOk;
+}
+
+void IMRVFilePlayer::CloseReader()
+{
+    if (m_reader)
+        Unsubscribe(*m_reader);
+    m_reader.Reset();
+    m_frameCount = 0;
+    m_lastRecvCount = 0;
+    ClearPending();
+}
+
+void IMRVFilePlayer::ClearPending()
+{
+    m_pending.Clear();
+    m_pacer.Restart();
+}
+
+int IMRVFilePlayer::MoveReader(const CKXTime& time, bool force)
+{
+    m_reader->SetDirection(m_direction, m_speed);
+    const int result = m_reader->SeekTime(time, force);
+    if (result == kOk) {
+        m_position = {.time = time};
+        m_afterSeek = true;
+        ClearPending();
+    }
+    return result;
+}
+
+void IMRVFilePlayer::StartPlay(bool notify)
+{
+    m_flags.ClearFlag(kPlayerEnded);
+    m_flags.ClearFlag(kPlayerPaused);
+    m_flags.SetFlag(kPlayerPlaying);
+    m_pacer.Restart();
+    SetFrameTime(m_position.time);
+
+    // A device says by itself that it has started.
+    if (notify && m_reader && IsOnDisk(*m_reader->GetFileDesc())) {
+        CKXMsg message;
+        message.url = CKXUrl(m_reader->GetFileDesc()->m_uri);
+        message.SetExtra(m_reader->GetFileDesc());
+        OnStreamEvent(this, KXEvent::SourceStarted, &message, 0);
+    }
+    Wake();
+}
+
+// Gives the error of the last file tried, and kOk when there was none to try; m_reader tells whether one plays.
+int IMRVFilePlayer::PlayFirstThatOpens(CKXFileDesc* file, bool walkForward, bool fromEnd)
+{
+    CloseReader();
+    int result = kOk;
+    for (; file && !m_reader; file = Neighbour(file, walkForward))
+        result = OpenReader(*file, fromEnd ? file->m_end : file->m_start);
+    return result;
+}
+
+int IMRVFilePlayer::EndPlay(int error)
+{
+    m_position = {};
+    if (m_mode != kPlayRepeatList) {
+        m_flags.SetFlag(kPlayerEnded);
+        SetStatus(kViewStopped, error);
+    }
+    return kFailed;
+}
+
+int IMRVFilePlayer::Seek(const CKXTime* time, bool force)
+{
+    CKXGuard guard(m_lock);
+    if (!IsPlaying())
+        return kWrongState;
+    m_stallWatch.Set(kStallMs);
+    m_stalled = false;
+
+    const bool hasTime = time && time->IsSet();
+    if (m_position.time.IsSet() && (!hasTime || (!force && std::abs(time->DiffSeconds(m_position.time)) <= 1)))
+        return kOk;
+    if (!m_files.GetHead())
+        return kFailed;
+    const CKXTime target = hasTime ? *time : IsForward() ? m_files.GetHead()->m_start : m_files.GetTail()->m_end;
+
+    if (m_reader && MoveReader(target, force) == kOk) {
+        StartPlay(false);
+        return kOk;
+    }
+    return m_reader && !PlaysOnThroughList() ? kFailed : SeekInList(target);
+}
+
+// Plays the file that holds the time, or else the first one after it from its start.
+int IMRVFilePlayer::SeekInList(const CKXTime& time)
+{
+    CloseReader();
+    const uint32_t target = time.GetPacked();
+    int result = kOk;
+    for (CKXFileDesc* file = m_files.GetHead(); file && !m_reader; file = m_files.GetNext(file)) {
+        const uint32_t start = file->m_start.GetPacked();
+        const uint32_t end = file->m_end.GetPacked();
+        if (IsForward() ? start <= target && target < end : start < target && target <= end)
+            result = OpenReader(*file, time);
+        else if ((IsForward() ? start : end) >= target)
+            result = OpenReader(*file, file->m_start);
+    }
+    return m_reader ? kOk : EndPlay(result);
+}
+
+int IMRVFilePlayer::SeekRatio(float ratio)
+{
+    CKXGuard guard(m_lock);
+    if (!m_flags.TestFlag(kPlayerOpened))
+        return kWrongState;
+
+    uint64_t length = 0;
+    ForwardTo(m_reader, &IMRVFileReader::GetLength, length);
+    if (length == 0 || !(ratio >= 0 && ratio <= 1) || m_reader->SeekRatio(ratio) != kOk)
+        return kFailed;
+
+    m_frameCount = std::min(uint64_t(double(length) * ratio), length - 1);
+    m_afterSeek = false;
+    ClearPending();
+    m_group->ResetClockBase();
+    StartPlay(true);
+    return kOk;
+}
+
+int IMRVFilePlayer::SkipFile(bool forward)
+{
+    CKXGuard guard(m_lock);
+    if (!IsPlaying())
+        return kWrongState;
+
+    CKXFileDesc* file = m_reader ? Neighbour(m_reader->GetFileDesc(), forward) : nullptr;
+    if (!file && m_mode == kPlayRepeatList)
+        file = forward ? m_files.GetHead() : m_files.GetTail();
+    if (!file)
+        return kFailed;
+
+    const int result = PlayFirstThatOpens(file, forward, false);
+    return m_reader ? kOk : EndPlay(result);
+}
+
+int IMRVFilePlayer::SwitchFile(const CKXFileDesc* wanted)
+{
+    CKXGuard guard(m_lock);
+    if (!IsPlaying())
+        return kWrongState;
+    if (!wanted)
+        return kBadArgument;
+
+    if (m_reader && m_reader->GetFileDesc()->IsSameUri(*wanted) &&
+        MoveReader(m_reader->GetFileDesc()->m_start, true) == kOk) {
+        m_frameCount = 0;
+        StartPlay(true);
+        return kOk;
+    }
+
+    CKXFileDesc* file = FindFile(*wanted);
+    if (!file)
+        return kFailed;
+    const int result = PlaysOnThroughList() ? PlayFirstThatOpens(file, true, !IsForward())
+                                            : OpenReader(*file, IsForward() ? file->m_start : file->m_end);
+    return m_reader ? kOk : EndPlay(result);
+}
+
+// The group's pass
+
+bool IMRVFilePlayer::CheckProgress()
+{
+    CKXGuard guard(m_lock);
+    if (!m_stallWatch.IsExpired(true))
+        return m_stalled;
+    if (!m_reader)
+        return m_stalled = true;
+
+    const uint64_t count = m_reader->GetRecvCount();
+    const bool hasMoved = std::exchange(m_lastRecvCount, count) != count;
+    return m_stalled = !hasMoved && !m_reader->IsEnd() && !m_reader->TestState(kStreamPaused);
+}
+
+void IMRVFilePlayer::ReportPosition(MRVPlayPosition& slowest)
+{
+    CKXGuard guard(m_lock);
+    if (!IsActive() || Status() == kViewConnecting || !m_position.time.IsSet())
+        return;
+    if (!slowest.time.IsSet() || (IsForward() ? m_position.time < slowest.time : m_position.time > slowest.time))
+        slowest = m_position;
+}
+
+void IMRVFilePlayer::AdvanceFiles()
+{
+    CKXGuard guard(m_lock);
+    for (IMRVFileReader* reader : {m_reader.Get(), m_singleReader.Get()}) {
+        if (reader)
+            reader->Throttle();
+    }
+    if (!IsActive() || m_mode == kPlaySingleUrl || Status() == kViewConnecting || (m_reader && !IsFileOver()))
+        return;
+
+    CKXFileDesc* const current = m_reader ? m_reader->GetFileDesc() : nullptr;
+    CKXFileDesc* next = m_mode == kPlayOneFile ? nullptr : Neighbour(current, IsForward());
+    if (IsForward() && m_mode == kPlayRepeatFile)
+        next = current;
+    else if (IsForward() && m_mode == kPlayRepeatList && !next)
+        next = m_files.GetHead();
+
+    const int result = PlayFirstThatOpens(next, IsForward(), !IsForward());
+    if (m_reader)
+        return;
+    EndPlay(result);
+    if (m_mode != kPlayRepeatList) {
+        CKXMsg message;
+        message.SetFlag(kPlayerEnded);
+        message.SetValue(result);
+        OnStreamEvent(this, KXEvent::PlaybackEnded, &message, 0);
+    }
+}
+
+bool IMRVFilePlayer::IsFileOver() const
+{
+    const CKXFileDesc& file = *m_reader->GetFileDesc();
+    const bool isUsedUp = m_reader->IsEnd() && m_reader->IsDrained() && !m_pending.Current();
+    if (!IsForward())
+        return isUsedUp || m_position.time <= file.m_start;
+
+    // The last file of a device may still be growing, so there the end of the data is not the end.
+    const bool mayGrow = !m_files.GetNext(&file) && !m_reader->IsLocal() && !m_reader->IsRtsp() && VideoDecoder();
+    return mayGrow ? m_position.time.GetPacked() >= file.m_end.GetPacked() : isUsedUp;
+}
+
+// The step
+
+void IMRVFilePlayer::WorkerStep(int& wait)
+{
+    CKXGuard guard(m_lock);
+    const KXPtr<IMRVFileReader> reader = m_mode == kPlaySingleUrl ? m_singleReader : m_reader;
+    if (!IsActive() || !reader)
+        return;
+
+    wait = std::min(wait, PlayNext(*reader));
+    // While the source delivers, it has to be watched and throttled.
+    if (!reader->IsEnd() && !reader->TestState(kStreamPaused))
+        wait = std::min(wait, kPollMs);
+}
+
+int IMRVFilePlayer::PlayNext(IMRVFileReader& reader)
+{
+    const MRVPendingFrames::Fetch fetched = m_pending.ReadNext(reader, IsForward());
+    if (fetched == MRVPendingFrames::Fetch::Skipped)
+        return 0;
+    // The end of a file of the list is dealt with in the next pass.
+    if (fetched == MRVPendingFrames::Fetch::Starved)
+        return m_mode == kPlaySingleUrl && reader.IsEnd() && reader.IsDrained() ? kUntilWoken : kPollMs;
+
+    const KXPtr<IKXDecoderVideo> decoder = VideoDecoder();
+    if (!decoder) {
+        ClearPending();
+        return 0;
+    }
+    const KXPtr<CPacket> packet = KXRetain(m_pending.Current());
+    if (packet->IsVideoFrame())
+        return StepVideo(*decoder, *packet);
+
+    m_pending.Take();
+    if (packet->IsSmartFrame()) {
+        Record(*packet);
+        decoder->Decode(packet.Get(), true);
+    } else if (packet->IsAudioFrame()) {
+        Record(*packet);
+        if (IsNormalSpeed(GetSpeed()) && !IsPaused())
+            PlayAudio(*packet);
+    }
+    return 0;
+}
+
+int IMRVFilePlayer::StepVideo(IKXDecoderVideo& decoder, const CPacket& frame)
+{
+    if (WakeWhenReady(decoder))
+        return kUntilWoken;
+    if (m_afterSeek && ApproachTarget(decoder, frame))
+        return 0;
+    if (m_pending.IsCurrentKept()) {
+        decoder.Decode(m_pending.Take().Get(), false);
+        return 0;
+    }
+
+    if (Lead(frame) < 0 || frame.GetFrameRate() != m_frameRate)
+        m_pacer.Restart();
+    if (m_group->IsAhead(frame.GetTime(), IsForward())) {
+        m_pacer.Restart();
+        return kPollMs;
+    }
+    if (StepHold(decoder, frame))
+        return 0;
+    if (IsPaused())
+        return kUntilWoken;
+
+    const uint64_t now = KX_GetTickUs();
+    if (const uint64_t remaining = m_pacer.TimeUntilDue(frame, GetSpeed(), now))
+        return int(std::min<uint64_t>((remaining + 999) / 1000, kPollMs));
+    m_pacer.OnShown(frame, IsForward() && m_reader && m_reader->IsLocal(), now);
+    PlayVideo(decoder);
+    return 0;
+}
+
+bool IMRVFilePlayer::ApproachTarget(IKXDecoderVideo& decoder, const CPacket& frame)
+{
+    const bool isBeforeTarget = Lead(frame) < 0;
+    if (!frame.IsKeyKind() || (isBeforeTarget && !IsForward())) {
+        m_pending.Take();
+        return true;
+    }
+    if (isBeforeTarget) {
+        PlayVideo(decoder);
+        return true;
+    }
+
+    m_afterSeek = false;
+    if (!m_pending.IsCurrentKept())
+        m_position.time = frame.GetTime();
+    m_group->ResetClockBase();
+    return false;
+}
+
+bool IMRVFilePlayer::StepHold(IKXDecoderVideo& decoder, const CPacket& frame)
+{
+    for (const MRVPlayerFlag hold : {kPlayerStepFrame, kPlayerStepKeyB, kPlayerStepKeyC}) {
+        if (!m_flags.TestFlag(hold))
+            continue;
+
+        if (hold == kPlayerStepFrame || frame.IsKeyKind()) {
+            PlayVideo(decoder);
+            m_flags.ClearFlag(hold);
+        } else {
+            m_pending.Take();
+            ++m_frameCount;
+        }
+        m_pacer.Restart();
+        return true;
+    }
+    return false;
+}
+
+void IMRVFilePlayer::PlayVideo(IKXDecoderVideo& decoder)
+{
+    const KXPtr<CPacket> frame = m_pending.Take();
+    if (!m_afterSeek)
+        m_position.time = frame->GetTime();
+    m_position.shownTick = KX_GetTickUs();
+    m_frameRate = frame->GetFrameRate();
+    ++m_frameCount;
+
+    // The packets of a short local file have all arrived before it is said to have started.
+    OnPacketArrived();
+    Record(*frame);
+    decoder.Decode(frame.Get(), true);
+    m_pending.RefeedKeptAfter(*frame);
+}
+
+int64_t IMRVFilePlayer::Lead(const CPacket& frame) const
+{
+    if (!m_position.time.IsSet())
+        return 0;
+    return CKXTime::DiffMilliseconds(frame.GetTime(), m_position.time) * (IsForward() ? 1 : -1);
+}

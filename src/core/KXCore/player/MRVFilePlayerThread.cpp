@@ -1,0 +1,170 @@
+#include "KXCore/player/MRVFilePlayerThread.h"
+
+#include "KXCore/player/MRVFilePlayer.h"
+
+namespace {
+
+constexpr size_t kDefaultSlotCount = 16;
+
+} // namespace
+
+IMRVFilePlayerThread::IMRVFilePlayerThread(size_t slotCount)
+    : m_slots(slotCount ? slotCount : kDefaultSlotCount),
+      m_worker(std::make_shared<IMRVDecoderThread>("IMRVFilePlayerThread", 0, kLevelPool))
+{
+    m_flags.SetFlag(kPlayerOpened);
+    // As the first attachment it runs before the players in every pass.
+    m_worker->Attach(this, KXCallback<&IMRVFilePlayerThread::OnClock>);
+}
+
+IMRVFilePlayerThread::~IMRVFilePlayerThread()
+{
+    m_worker->Detach(this, KXCallback<&IMRVFilePlayerThread::OnClock>);
+    ForEachPlayer(&IMRVFilePlayer::LeaveGroup);
+}
+
+KXPtr<IMRVFilePlayer> IMRVFilePlayerThread::CreatePlayer()
+{
+    CKXGuard guard(m_playersLock);
+    const auto slot = std::find(m_slots.begin(), m_slots.end(), nullptr);
+    if (slot == m_slots.end())
+        return nullptr;
+
+    KXPtr<IMRVFilePlayer> player = KXMake<IMRVFilePlayer>(*this, m_worker);
+    *slot = player.Get();
+    return player;
+}
+
+int IMRVFilePlayerThread::RemovePlayer(IMRVFilePlayer* player)
+{
+    if (!player)
+        return kOk;
+
+    CKXGuard guard(m_playersLock);
+    const auto slot = std::find(m_slots.begin(), m_slots.end(), player);
+    if (slot == m_slots.end())
+        return kNotFound;
+    *slot = nullptr;
+    return kOk;
+}
+
+void IMRVFilePlayerThread::ForEachPlayer(const std::function<void(IMRVFilePlayer&)>& action)
+{
+    CKXGuard guard(m_playersLock);
+    for (IMRVFilePlayer* player : m_slots) {
+        if (player)
+            action(*player);
+    }
+}
+
+int IMRVFilePlayerThread::SetSync(const CKXTime* time, bool on)
+{
+    if (on) {
+        m_flags.SetFlag(kPlayerSynchronised);
+        return SeekAll(time ? *time : CKXTime::FromPacked(0));
+    }
+
+    m_flags.ClearFlag(kPlayerSynchronised);
+    CKXGuard guard(m_stateLock);
+    m_clock.Set(CKXTime::FromPacked(0), 0);
+    return kOk;
+}
+
+int IMRVFilePlayerThread::SeekAll(const CKXTime& time)
+{
+    CKXGuard players(m_playersLock);
+    ForEachPlayer(&IMRVFilePlayer::Stop);
+    {
+        CKXGuard state(m_stateLock);
+        m_clock.Set(time, KX_GetTickUs());
+    }
+    ForEachPlayer([&](IMRVFilePlayer& player) {
+        player.Play();
+        player.Seek(&time, false);
+    });
+    m_flags.ClearFlag(kPlayerPaused);
+    return kOk;
+}
+
+int IMRVFilePlayerThread::SetSpeed(int speed)
+{
+    if (TestFlag(kPlayerSynchronised)) {
+        CKXGuard guard(m_stateLock);
+        m_clock.SetSpeed(speed);
+    }
+    ForEachPlayer([&](IMRVFilePlayer& player) { player.SetSpeed(speed); });
+    return kOk;
+}
+
+int IMRVFilePlayerThread::SetDirection(int direction)
+{
+    if (TestFlag(kPlayerSynchronised)) {
+        CKXGuard guard(m_stateLock);
+        m_clock.SetDirection(direction);
+    }
+    ForEachPlayer([&](IMRVFilePlayer& player) { player.SetDirection(direction); });
+    return kOk;
+}
+
+int IMRVFilePlayerThread::Pause()
+{
+    if (TestFlag(kPlayerSynchronised))
+        m_flags.SetFlag(kPlayerPaused);
+    ForEachPlayer(&IMRVFilePlayer::Pause);
+    return kOk;
+}
+
+int IMRVFilePlayerThread::Resume()
+{
+    if (TestFlag(kPlayerSynchronised))
+        m_flags.ClearFlag(kPlayerPaused);
+    ForEachPlayer(&IMRVFilePlayer::Resume);
+    return kOk;
+}
+
+int IMRVFilePlayerThread::GetSpeed() const
+{
+    CKXGuard guard(m_stateLock);
+    return m_clock.GetSpeed();
+}
+
+bool IMRVFilePlayerThread::IsAhead(const CKXTime& frameTime, bool forward) const
+{
+    CKXGuard guard(m_stateLock);
+    return TestFlag(kPlayerSynchronised) && m_clock.IsAhead(frameTime, forward);
+}
+
+void IMRVFilePlayerThread::ResetClockBase()
+{
+    CKXGuard guard(m_stateLock);
+    m_clock.ResetBase();
+}
+
+// The players' steps keep the passes coming while there is something to play.
+void IMRVFilePlayerThread::OnClock(const CKXMessageT* message, uint64_t, int*)
+{
+    if (message)
+        return;
+
+    const bool isSynchronised = TestFlag(kPlayerSynchronised);
+    MRVPlayPosition slowest;
+    ForEachPlayer([&](IMRVFilePlayer& player) {
+        if (!isSynchronised || !player.CheckProgress())
+            player.ReportPosition(slowest);
+        player.AdvanceFiles();
+    });
+
+    CKXGuard guard(m_stateLock);
+    if (isSynchronised && TestFlag(kPlayerSynchronised))
+        m_clock.Advance(slowest, TestFlag(kPlayerPaused), KX_GetTickUs());
+}
+
+int IMRVFilePlayerThread_GetFlags(IMRVFilePlayerThread* group, uint32_t* flags)
+{
+    if (!group)
+        return kNullObject;
+    if (!flags)
+        return kBadArgument;
+    *flags = group->GetFlags();
+    return kOk;
+}
