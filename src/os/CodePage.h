@@ -10,6 +10,8 @@ std::wstring AnsiToWide(std::string_view text);
 std::string WideToAnsi(std::wstring_view text);
 std::wstring Utf8ToWide(std::string_view text);
 std::string WideToUtf8(std::wstring_view text);
+// To the code page of file names: the ANSI one, unless the host has switched the file functions to OEM.
+std::string WideToFileCodePage(std::wstring_view text);
 
 // Whether the byte begins a double-byte character of the ANSI code page.
 bool IsAnsiLeadByte(char byte);

@@ -12,7 +12,7 @@ constexpr size_t kPacketBytes = 480;
 
 } // namespace
 
-IAudioCap::IAudioCap()
+IAudioCap::IAudioCap(WaveInput::Opener openDevice) : m_openDevice(std::move(openDevice))
 {
     m_thread.Attach(this, KXCallback<&IAudioCap::OnThread>);
 }
@@ -32,7 +32,7 @@ int IAudioCap::SetActive(bool active)
 void IAudioCap::OnThread(const CKXMessageT*, uint64_t, int* wait)
 {
     *wait = kPassMs;
-    if (!m_device && !(m_device = WaveInput::Open()))
+    if (!m_device && !(m_device = m_openDevice()))
         return;
     const auto samples = m_device->Read();
     if (!samples) {

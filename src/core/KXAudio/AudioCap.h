@@ -8,7 +8,7 @@
 // Records for as long as it exists, and keeps trying while there is no microphone.
 class IAudioCap final : public KXShared<IAudioCap, IKXAudioCapture> {
 public:
-    IAudioCap();
+    explicit IAudioCap(WaveInput::Opener openDevice = WaveInput::Open);
 
     const char* GetType() const override { return "audio"; }
     int Open(const CKXUrl*, int, int, int) override { return kOk; }
@@ -21,6 +21,7 @@ private:
     void Accumulate(std::span<const int16_t> samples);
     void EmitWholePackets();
 
+    const WaveInput::Opener m_openDevice;
     std::atomic<int> m_codec = kCodecG711A;
     std::atomic<bool> m_isActive = true;
 

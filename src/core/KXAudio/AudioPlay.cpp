@@ -87,7 +87,7 @@ void IAudioPlay::OnThread(const CKXMessageT* message, uint64_t, int* wait)
 // Opening can take long, and players must not wait for it.
 void IAudioPlay::OpenDevice()
 {
-    std::unique_ptr<WaveOutput> device = WaveOutput::Open();
+    std::unique_ptr<WaveOutput> device = m_openDevice();
     const CKXGuard guard(m_deviceLock);
     m_device = std::move(device);
     ApplyVolume();

@@ -8,6 +8,7 @@
 // Its thread runs, and the device is open, only while it has a user.
 class IAudioPlay final : public KXShared<IAudioPlay, IKXAudioPlay> {
 public:
+    explicit IAudioPlay(WaveOutput::Opener openDevice = WaveOutput::Open) : m_openDevice(std::move(openDevice)) {}
     ~IAudioPlay() override { Detach(nullptr); }
 
     int Attach(void* user) override;
@@ -20,6 +21,8 @@ private:
     void OpenDevice();
     int ApplyVolume();
     void FeedOutput();
+
+    const WaveOutput::Opener m_openDevice;
 
     // Taken before m_deviceLock. The thread never takes it, so it can be held while the thread is joined.
     CKXMutex m_threadLock;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -18,6 +19,8 @@ public:
 
 class WaveInput : public IAudioDevice {
 public:
+    using Opener = std::function<std::unique_ptr<WaveInput>()>;
+
     // The first microphone, else whichever the system picks; null without one. It records from then on.
     static std::unique_ptr<WaveInput> Open();
     // The oldest recorded buffer; empty while none is filled; nothing once the device has gone.
@@ -26,6 +29,8 @@ public:
 
 class WaveOutput : public IAudioDevice {
 public:
+    using Opener = std::function<std::unique_ptr<WaveOutput>()>;
+
     // Null without a loudspeaker.
     static std::unique_ptr<WaveOutput> Open();
     virtual bool HasFreeBuffer() = 0;

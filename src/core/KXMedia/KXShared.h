@@ -20,7 +20,8 @@ public:
         std::unique_lock lock(s_mutex);
         if (const int count = this->DropRef(); count > 0)
             return count;
-        s_instance = nullptr;
+        if (s_instance == this)
+            s_instance = nullptr;
         // Deleting may wait for a thread that is just asking for the object.
         lock.unlock();
         this->FinalRelease();

@@ -72,6 +72,11 @@ std::string WideToAnsi(std::wstring_view text)
     return WideToUtf8(text);
 }
 
+std::string WideToFileCodePage(std::wstring_view text)
+{
+    return WideToAnsi(text);
+}
+
 bool IsAnsiLeadByte(char)
 {
     return false;

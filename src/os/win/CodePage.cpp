@@ -44,6 +44,11 @@ std::string WideToUtf8(std::wstring_view text)
     return ToNarrow(CP_UTF8, text);
 }
 
+std::string WideToFileCodePage(std::wstring_view text)
+{
+    return ToNarrow(AreFileApisANSI() ? CP_ACP : CP_OEMCP, text);
+}
+
 bool IsAnsiLeadByte(char byte)
 {
     return IsDBCSLeadByte(BYTE(byte)) != 0;

@@ -2,7 +2,7 @@
 
 #include "KXPanel/NetworkCheck.h"
 #include "KXPanel/PanelGeometry.h"
-#include "KXPanel/ViewInfo.h"
+#include "KXMedia/KXViewInfo.h"
 #include "KXPanel/ViewTool.h"
 #include "KXPanel/win/OverlayPopup.h"
 #include "KXPanel/win/VideoLostLogo.h"

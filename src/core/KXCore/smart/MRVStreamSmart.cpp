@@ -1,0 +1,181 @@
+#include "KXCore/smart/MRVStreamSmart.h"
+
+#include "KXCore/KXCore.h"
+#include "KXMedia/KXMsg.h"
+#include "kxbase/KXLog.h"
+
+namespace {
+
+constexpr int kDecodeListLimit = 10;
+
+// A result is reported as the first of these that it has objects of.
+constexpr SmartKind kKindsByRank[] = {SmartKind::VehicleShape, SmartKind::HumanShape, SmartKind::LicensePlate,
+                                      SmartKind::Face};
+
+SmartKind ResultKind(const IKXSmartFrame& frame)
+{
+    for (SmartKind kind : kKindsByRank) {
+        if (frame.GetCount(kind) > 0)
+            return kind;
+    }
+    return SmartKind::Face;
+}
+
+// Only the decoder joins the pool, whose passes then do the receiver's work.
+KXPtr<IKXVideoCodec> OpenJpegCodec(bool encoder)
+{
+    const KXPtr<IKXVideoCodec> codec = KXCore_Create<IKXVideoCodec>(IKXVideoCodec::kName, "smart");
+    return codec && codec->Open(encoder, encoder, kCodecJpeg) == kOk ? codec : nullptr;
+}
+
+} // namespace
+
+int IMRVStreamSmart::Open(const char* uri, const char* user, const char* password)
+{
+    if (m_stream)
+        return kWrongState;
+    if (m_url.Parse(uri) != kOk)
+        return kConnectFailed;
+    m_url.SetAuth(user ? user : "", password ? password : "");
+
+    const KXPtr<IKXStreamSmart> stream = KXCore_Create<IKXStreamSmart>(IKXStreamSmart::kName, m_url.Scheme().c_str());
+    const int result = stream ? stream->SetUrl(m_url) : kNotSupported;
+    if (result == kOk)
+        m_stream = stream;
+    return result;
+}
+
+int IMRVStreamSmart::Close()
+{
+    Stop();
+    m_stream.Reset();
+    return kOk;
+}
+
+int IMRVStreamSmart::Start()
+{
+    if (!m_stream || m_started)
+        return kWrongState;
+    m_started = true;
+    if (m_decode)
+        StartDecoding();
+    m_stream->Connect(this, KXCallback<&IMRVStreamSmart::OnStreamEvent>);
+    const int result = m_stream->Start();
+    if (result != kOk)
+        Stop();
+    return result;
+}
+
+int IMRVStreamSmart::Stop()
+{
+    if (!m_started)
+        return kWrongState;
+    m_started = false;
+    m_stream->Disconnect(this, KXCallback<&IMRVStreamSmart::OnStreamEvent>);
+    m_stream->Stop();
+    StopDecoding();
+    return kOk;
+}
+
+void IMRVStreamSmart::StartDecoding()
+{
+    m_decoder = OpenJpegCodec(false);
+    if (!m_decoder)
+        return;
+    m_encoder = OpenJpegCodec(true);
+    m_decoder->Connect(this, KXCallback<&IMRVStreamSmart::DecodeWork>);
+}
+
+void IMRVStreamSmart::StopDecoding()
+{
+    if (m_decoder)
+        m_decoder->Disconnect(this, KXCallback<&IMRVStreamSmart::DecodeWork>);
+    m_decoder.Reset();
+    m_encoder.Reset();
+    CKXGuard guard(m_listLock);
+    m_decodeList.RemoveAll();
+}
+
+void IMRVStreamSmart::OnStreamEvent(void*, KXEvent code, void* data, intptr_t param)
+{
+    if (code == KXEvent::PacketReceived)
+        OnRecv(static_cast<CPacket*>(data));
+    m_signal.Emit(this, code, data, param);
+}
+
+void IMRVStreamSmart::OnRecv(CPacket* packet)
+{
+    if (!m_decoder || !packet)
+        return;
+    CKXGuard guard(m_listLock);
+    if (m_decodeList.GetCount() >= kDecodeListLimit) {
+        KX_Log("%s(%d)---------->Decode List is full.\n", "IMRVStreamSmart::OnRecv", __LINE__);
+        m_decodeList.RemoveAll();
+    }
+    m_decodeList.Push(KXRetain(packet));
+}
+
+void IMRVStreamSmart::DecodeWork(void*, KXEvent, void*, intptr_t wait)
+{
+    KXPtr<CPacket> packet;
+    {
+        CKXGuard guard(m_listLock);
+        packet = m_decodeList.Pop();
+    }
+    if (!packet)
+        return;
+    if (wait)
+        *reinterpret_cast<int*>(wait) = 0;
+
+    const KXPtr<IKXSmartFrame> frame = IKXSmartFrame::Create(packet.Get());
+    if (!frame)
+        return;
+    MakePictures(*frame);
+    CKXMsg message(int(ResultKind(*frame)));
+    message.SetExtra(&m_url);
+    m_signal.Emit(this, KXEvent::SmartResult, frame.Get(), reinterpret_cast<intptr_t>(&message));
+}
+
+void IMRVStreamSmart::MakePictures(IKXSmartFrame& frame)
+{
+    if (!frame.HasOwnPictures() && frame.FramePicture())
+        frame.SetPicture(Decode(frame.FramePicture()).Get());
+    if (!m_encoder)
+        return;
+
+    for (int index = 0; index < frame.GetCount(SmartKind::Face); ++index) {
+        if (IKXSmartFace* face = frame.GetFace(index); face && face->secondPicture)
+            face->decodedSecondPicture = Decode(face->secondPicture.Get());
+    }
+    for (SmartKind kind : kKindsByRank) {
+        for (const std::unique_ptr<IKXSmartObject>& object : frame.GetObjects(kind)) {
+            if (object)
+                CompletePictures(*object, frame.FramePicture());
+        }
+    }
+}
+
+// An object is shown from its decoded picture and saved from its JPEG; it comes here with at most one of the two.
+void IMRVStreamSmart::CompletePictures(IKXSmartObject& object, const CPacket* framePicture)
+{
+    if (object.hasOwnPicture) {
+        object.SetCropPicture(Decode(object.picture.Get()).Get());
+        return;
+    }
+    KXPtr<CPacket> jpeg;
+    if (!object.cropPicture || m_encoder->EncodeCrop(object.cropPicture.Get(), nullptr, jpeg) != kOk)
+        return;
+    jpeg->ReplaceTime(framePicture->GetTime());
+    object.SetPicture(jpeg.Get());
+}
+
+KXPtr<CKXPacketPIC> IMRVStreamSmart::Decode(const CPacket* jpeg)
+{
+    KXPtr<CKXPacketPIC> picture;
+    return m_decoder->Decode(jpeg, picture) == kOk ? picture : nullptr;
+}
+
+int IMRVStreamSmart_Destroy(std::unique_ptr<IMRVStreamSmart> receiver)
+{
+    return receiver ? receiver->Close() : kNullObject;
+}

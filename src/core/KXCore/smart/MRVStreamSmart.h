@@ -1,0 +1,55 @@
+#pragma once
+
+#include "KXMedia/KXSmartFrame.h"
+#include "KXMedia/KXStreamSmart.h"
+#include "KXMedia/KXVideoCodec.h"
+#include "kxbase/KXMutex.h"
+#include "kxbase/KXPacketList.h"
+#include "kxbase/KXUrl.h"
+
+// A view's receiver of analytics results. It passes on every event of its stream, on the stream's thread. With
+// decoding it also emits KXEvent::SmartResult on a thread of the decoder pool: data is the IKXSmartFrame, with its
+// objects' pictures decoded or cut, and param the address of a CKXMsg whose value is the SmartKind and whose extra is
+// the CKXUrl. Its operations are for one thread; those that stop it wait for a running subscriber.
+class IMRVStreamSmart final : public CKXObject {
+public:
+    explicit IMRVStreamSmart(bool decode) : m_decode(decode) {}
+    ~IMRVStreamSmart() override { Close(); }
+
+    // kConnectFailed for a text that is no URL; kNotSupported when no module serves its scheme.
+    int Open(const char* uri, const char* user, const char* password);
+    int Close();
+    int Start();
+    int Stop();
+
+    int Connect(void* user, KXSignalCallback callback) { return m_signal.Connect(user, callback); }
+    int Disconnect(void* user, KXSignalCallback callback) { return m_signal.Disconnect(user, callback); }
+
+private:
+    void StartDecoding();
+    void StopDecoding();
+
+    void OnStreamEvent(void* sender, KXEvent code, void* data, intptr_t param);
+    void OnRecv(CPacket* packet);
+
+    void DecodeWork(void* sender, KXEvent code, void* message, intptr_t wait);
+    void MakePictures(IKXSmartFrame& frame);
+    void CompletePictures(IKXSmartObject& object, const CPacket* framePicture);
+    KXPtr<CKXPacketPIC> Decode(const CPacket* jpeg);
+
+    const bool m_decode;
+    bool m_started = false;
+    CKXUrl m_url;
+    IKXSignal m_signal;
+    KXPtr<IKXStreamSmart> m_stream;
+
+    // These two change only while no callback is subscribed.
+    KXPtr<IKXVideoCodec> m_decoder;
+    KXPtr<IKXVideoCodec> m_encoder;
+
+    CKXMutex m_listLock;
+    CKXPacketList m_decodeList;
+};
+
+// Closes and deletes the receiver; kNullObject when there is none.
+int IMRVStreamSmart_Destroy(std::unique_ptr<IMRVStreamSmart> receiver);

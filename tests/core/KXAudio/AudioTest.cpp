@@ -1,0 +1,162 @@
+#include "KXAudio/AudioCap.h"
+#include "KXAudio/AudioModule.h"
+#include "KXAudio/AudioPlay.h"
+#include "support/Packets.h"
+#include "support/SoundDevices.h"
+#include "support/Wait.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string Repeated(const std::string& sample, size_t count)
+{
+    std::string bytes;
+    while (count-- > 0)
+        bytes += sample;
+    return bytes;
+}
+
+TEST(AudioModule, SharesOneObjectOfEachKindUntilItsLastRelease)
+{
+    const int threads = CKXThread::GetCount();
+    for (const char* name : {"ikxaudioplay", "IKXAUDIOCAPTURE"}) {
+        const KXPtr<IKXInterface> object = KXAudio_CreateInterface(name);
+        ASSERT_TRUE(object);
+        EXPECT_EQ(KXAudio_CreateInterface(object->GetName(), "any://url").Get(), object.Get());
+    }
+    EXPECT_EQ(CKXThread::GetCount(), threads);
+    EXPECT_FALSE(KXAudio_CreateInterface("IKXAudioTalk"));
+    EXPECT_FALSE(KXAudio_CreateInterface(nullptr));
+}
+
+class Capture : public testing::Test {
+protected:
+    Capture() { m_capture->Connect(this, KXCallback<&Capture::OnEvent>); }
+
+    void OnEvent(void*, KXEvent, void* data, intptr_t) { m_packets.push_back(KXRetain(static_cast<CPacket*>(data))); }
+
+    test::Packets Record(size_t sampleCount, int16_t level = 0)
+    {
+        m_microphone.Say(std::vector<int16_t>(sampleCount, level));
+        EXPECT_TRUE(test::WaitFor([&] { return m_microphone.IsDrained(); }));
+        return std::exchange(m_packets, {});
+    }
+
+    test::Microphone m_microphone;
+    test::Packets m_packets;
+    KXPtr<IAudioCap> m_capture = KXMake<IAudioCap>(m_microphone.Opener());
+};
+
+TEST_F(Capture, CutsSoundInto480BytePacketsOfTheChosenCodec)
+{
+    EXPECT_TRUE(Record(300).empty());
+    const test::Packets packets = Record(300);
+    ASSERT_EQ(packets.size(), 1u);
+    EXPECT_EQ(AsText(packets[0]->Frame()).substr(0, 8), std::string_view("\0\0\1\xE3\xE0\1\0\0", 8));
+    EXPECT_EQ(AsText(packets[0]->Frame()).substr(14), std::string("\4\1\x40\x1F\0\0", 6) + std::string(480, '\xD5'));
+    EXPECT_TRUE(packets[0]->GetTime().IsSet());
+
+    // The 120 A-law bytes that are left over must not come out as another codec.
+    m_capture->SetCodec(kCodecG711U);
+    EXPECT_EQ(test::Payloads(Record(480)), std::string(480, '\xFF'));
+    m_capture->SetCodec(kCodecPcm);
+    const test::Packets pcm = Record(480, 0x1234);
+    EXPECT_EQ(pcm.size(), 2u);
+    EXPECT_EQ(test::Payloads(pcm), Repeated("\x34\x12", 480));
+
+    m_capture->SetActive(false);
+    EXPECT_TRUE(Record(480).empty());
+    m_capture->SetActive(true);
+    m_capture->SetCodec(kCodecAac);
+    EXPECT_TRUE(Record(480).empty());
+}
+
+TEST_F(Capture, GoesOnWhenTheMicrophoneComesBack)
+{
+    EXPECT_EQ(Record(480).size(), 1u);
+    m_microphone.isPluggedIn = false;
+    EXPECT_TRUE(test::WaitFor([&] { return !m_microphone.IsOpen(); }));
+    m_microphone.isPluggedIn = true;
+    EXPECT_EQ(Record(480).size(), 1u);
+}
+
+class Playback : public testing::Test {
+protected:
+    // The volume is set once the device is ready.
+    void AttachFirst()
+    {
+        m_playback->Attach(&m_users[0]);
+        ASSERT_TRUE(test::WaitFor([&] { return m_loudspeaker.volume != 0; }));
+    }
+
+    int Play(int user, int codec, size_t size, char filling)
+    {
+        return m_playback->PlayPacket(&m_users[user],
+                                      KX_CreateAudioPacket(codec, AsBytes(std::string(size, filling))).Get());
+    }
+
+    int m_users[3] = {};
+    test::Loudspeaker m_loudspeaker;
+    KXPtr<IAudioPlay> m_playback = KXMake<IAudioPlay>(m_loudspeaker.Opener());
+};
+
+TEST_F(Playback, TheNewestUserPlaysAndTheOthersReturnInTurn)
+{
+    EXPECT_EQ(Play(0, kCodecPcm, 960, 'x'), kWrongState);
+    AttachFirst();
+    EXPECT_EQ(Play(0, kCodecPcm, 500, 'x'), kOk);
+    m_playback->Attach(&m_users[1]);
+    m_playback->EnableUser(&m_users[2], true);
+    m_playback->Attach(&m_users[0]);
+    EXPECT_EQ(Play(0, kCodecPcm, 960, 'x'), kWrongState);
+    EXPECT_EQ(Play(2, kCodecPcm, 1000, '2'), kOk);
+    m_playback->Detach(&m_users[1]);
+    m_playback->EnableUser(&m_users[2], false);
+    EXPECT_EQ(Play(0, kCodecPcm, 960, '0'), kOk);
+    EXPECT_EQ(m_loudspeaker.Heard(), std::string(960, '2') + std::string(960, '0'));
+
+    m_playback->Attach(&m_users[1]);
+    m_playback->Detach(nullptr);
+    EXPECT_FALSE(m_loudspeaker.IsOpen());
+    EXPECT_EQ(Play(0, kCodecPcm, 960, 'x'), kWrongState);
+}
+
+TEST_F(Playback, ExpandsG711AndDropsWhatIsLeftOfAnotherCodec)
+{
+    AttachFirst();
+    EXPECT_EQ(m_playback->PlayPacket(&m_users[0], nullptr), kBadArgument);
+    EXPECT_EQ(Play(0, kCodecH264, 960, 'x'), kBadArgument);
+    Play(0, kCodecG711A, 320, '\xD5');
+    EXPECT_EQ(m_loudspeaker.Heard(), "");
+    Play(0, kCodecG711A, 320, '\xD5');
+    Play(0, kCodecG711U, 480, '\x80');
+    EXPECT_EQ(Play(0, kCodecG726, 960, 'x'), kOk);
+    // 8, then 32124
+    EXPECT_EQ(m_loudspeaker.Heard(), Repeated(std::string("\x08\0", 2), 480) + Repeated("\x7C\x7D", 480));
+}
+
+TEST_F(Playback, DropsALongBacklogWholeAndCatchesUpOnAShortOne)
+{
+    AttachFirst();
+    m_loudspeaker.isFull = true;
+    Play(0, kCodecPcm, 8192, 'x');
+    Play(0, kCodecPcm, 2, 'x');
+    Play(0, kCodecPcm, 8192, 'y');
+    m_loudspeaker.isFull = false;
+    EXPECT_TRUE(test::WaitFor([&] { return m_loudspeaker.Heard() == std::string(8 * 960, 'y'); }));
+}
+
+TEST_F(Playback, KeepsTheVolumeForTheNextOpening)
+{
+    AttachFirst();
+    EXPECT_EQ(m_loudspeaker.volume, 32767);
+    m_playback->SetVolume(150);
+    EXPECT_EQ(m_loudspeaker.volume, 65535);
+    m_playback->Detach(&m_users[0]);
+    EXPECT_EQ(m_playback->SetVolume(0), kOk);
+    m_playback->Attach(&m_users[0]);
+    EXPECT_TRUE(test::WaitFor([&] { return m_loudspeaker.volume == 1; }));
+}
+
+} // namespace

@@ -1,0 +1,73 @@
+// Real wave devices, on the rig's sound server.
+#include "KXAudio/AudioModule.h"
+#include "KXMedia/KXAudio.h"
+#include "kxbase/KXMutex.h"
+#include "support/Packets.h"
+#include "support/Process.h"
+#include "support/Wait.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr char kRawFormat[] = " --raw --format=s16le --rate=8000 --channels=1 --latency-msec=50";
+
+// A loaded machine leaves gaps in the sound, so the tone is looked for in stretches of 100 ms.
+bool HoldsTone(std::string_view samples)
+{
+    constexpr size_t kStretch = 1600;
+    int stretches = 0;
+    for (; samples.size() >= kStretch; samples.remove_prefix(kStretch))
+        stretches += std::abs(test::Pitch(samples.substr(0, kStretch)) - 1000) < 20;
+    return stretches >= 10;
+}
+
+TEST(WaveDevices, AToneLeavesThroughTheLoudspeaker)
+{
+    const test::Packets tone = test::TonePackets(kCodecG711A);
+    const test::Process recorder(std::string("parec --device=speaker.monitor") + kRawFormat);
+    const auto playback = KXCast<IKXAudioPlay>(KXAudio_CreateInterface(IKXAudioPlay::kName));
+    int user = 0;
+    // Once before, to show that the device can be closed and opened again.
+    playback->Attach(&user);
+    playback->Detach(&user);
+    playback->Attach(&user);
+
+    const uint64_t start = KX_GetTickMs();
+    size_t sent = 0;
+    EXPECT_TRUE(test::WaitFor([&] {
+        while (sent * 40 < KX_GetTickMs() - start + 300)
+            EXPECT_EQ(playback->PlayPacket(&user, tone[sent++ % tone.size()].Get()), kOk);
+        return HoldsTone(recorder.Output());
+    }));
+    EXPECT_EQ(playback->SetVolume(80), kOk);
+}
+
+TEST(WaveDevices, AToneEntersThroughTheMicrophone)
+{
+    struct Listener {
+        void OnEvent(void*, KXEvent, void* data, intptr_t)
+        {
+            const auto& packet = *static_cast<const CPacket*>(data);
+            CKXGuard guard(lock);
+            if (packet.GetMediaType() == kCodecPcm)
+                heard += AsText(packet.Payload());
+        }
+
+        CKXMutex lock;
+        std::string heard;
+    } listener;
+
+    const test::Process speaker(
+        std::string("ffmpeg -v error -f lavfi -i sine=f=1000:r=8000 -f s16le - | paplay --device=microphone") +
+        kRawFormat);
+    const auto capture = KXCast<IKXAudioCapture>(KXAudio_CreateInterface(IKXAudioCapture::kName));
+    capture->SetCodec(kCodecPcm);
+    capture->Connect(&listener, KXCallback<&Listener::OnEvent>);
+    EXPECT_TRUE(test::WaitFor([&] {
+        CKXGuard guard(listener.lock);
+        return HoldsTone(listener.heard);
+    }));
+}
+
+} // namespace

@@ -1,0 +1,263 @@
+#include "KXCodec/CodecModule.h"
+#include "KXCore/smart/MRVStreamSmart.h"
+#include "KXCore/smart/SnapshotRecords.h"
+#include "KXMedia/KXMsg.h"
+#include "support/Clip.h"
+#include "support/Engine.h"
+#include "support/Process.h"
+#include "support/SmartPackets.h"
+#include "support/Wait.h"
+
+#include <gtest/gtest.h>
+
+using namespace test::smart;
+
+namespace {
+
+constexpr char kUrl[] = "zuta://camera/mode=smart&idc=1";
+constexpr Box kWhole{0, 0, 8192, 8192};
+
+class FakeSmartStream final : public IKXStreamSmart {
+public:
+    const char* GetType() const override { return "zuta"; }
+    int SetUrl(const CKXUrl& newUrl) override { return url.Copy(newUrl); }
+    int Start() override
+    {
+        isStarted = startResult == kOk;
+        return startResult;
+    }
+    int Stop() override
+    {
+        isStarted = false;
+        return kOk;
+    }
+    void Deliver(const std::vector<Section>& sections) { Emit(KXEvent::PacketReceived, Packet(sections).Get()); }
+
+    CKXUrl url;
+    int startResult = kOk;
+    bool isStarted = false;
+};
+
+KXPtr<FakeSmartStream> g_stream;
+
+int GetFakeModule(KXModuleOps* ops)
+{
+    return KX_FillModuleOps(ops, {.createInterface = [](const char* name, const char* url) -> KXPtr<IKXInterface> {
+                                const bool isOurs = std::string_view(name) == IKXStreamSmart::kName &&
+                                                    std::string_view(url).starts_with("zuta");
+                                return isOurs ? g_stream : nullptr;
+                            }});
+}
+
+std::string Jpeg(const std::string& filter)
+{
+    return test::ReadText(test::Clip("-f lavfi -i " + test::Quote(filter) + " -frames:v 1 -pix_fmt yuvj420p", "jpg"));
+}
+
+// The size of a JPEG and the channels that are bright on average, by ffmpeg: "64,48 R".
+std::string Describe(const CPacket& jpeg)
+{
+    const test::TempFolder folder;
+    const std::string path = folder.Path("cut.jpg");
+    test::WriteBytes(path, jpeg.Payload());
+    const std::string pixel = test::Run("ffmpeg -v error -i " + path + " -vf scale=1:1 -f rawvideo -pix_fmt rgb24 -");
+    std::string description = test::Probe(path, "stream=width,height") + " ";
+    for (size_t channel = 0; channel < 3; ++channel) {
+        const uint8_t level = uint8_t(pixel.at(channel));
+        description += level > 220 ? std::string(1, "RGB"[channel]) : level < 35 ? "" : "?";
+    }
+    return description;
+}
+
+class StreamSmart : public testing::Test {
+protected:
+    struct Result {
+        KXPtr<IKXSmartFrame> frame;
+        SmartKind kind;
+        std::string host;
+    };
+
+    StreamSmart() { g_stream = KXMake<FakeSmartStream>(); }
+    ~StreamSmart() override
+    {
+        m_receiver.reset();
+        g_stream.Reset();
+    }
+
+    void Start(bool decode = true)
+    {
+        m_receiver = std::make_unique<IMRVStreamSmart>(decode);
+        ASSERT_EQ(m_receiver->Open(kUrl, "admin", "secret"), kOk);
+        m_receiver->Connect(this, KXCallback<&StreamSmart::OnEvent>);
+        ASSERT_EQ(m_receiver->Start(), kOk);
+    }
+
+    void OnEvent(void*, KXEvent code, void* data, intptr_t param)
+    {
+        if (code == KXEvent::PacketReceived) {
+            ++m_packets;
+            return;
+        }
+        const auto& message = *reinterpret_cast<const CKXMsg*>(param);
+        CKXGuard guard(m_lock);
+        m_results.push_back({KXRetain(static_cast<IKXSmartFrame*>(data)), SmartKind(message.GetValue()),
+                             message.Extra<CKXUrl>()->Host()});
+    }
+
+    std::vector<Result> Results()
+    {
+        CKXGuard guard(m_lock);
+        return m_results;
+    }
+
+    Result ResultOf(const std::vector<Section>& sections)
+    {
+        const size_t index = Results().size();
+        g_stream->Deliver(sections);
+        EXPECT_TRUE(test::WaitFor([&] { return Results().size() > index; }));
+        return Results().at(index);
+    }
+
+    test::Engine m_engine{{{"KXCodec", KXCodec_GetModuleOps}, {"Fake", GetFakeModule}}};
+    CKXMutex m_lock;
+    std::vector<Result> m_results;
+    std::atomic<int> m_packets = 0;
+    std::unique_ptr<IMRVStreamSmart> m_receiver;
+};
+
+TEST_F(StreamSmart, OpensStartsAndStopsOnlyInOrder)
+{
+    IMRVStreamSmart receiver(true);
+    EXPECT_EQ(receiver.Start(), kWrongState);
+    EXPECT_EQ(receiver.Open("no url", "", ""), kConnectFailed);
+    EXPECT_EQ(receiver.Open("rtsp://camera/", nullptr, nullptr), kNotSupported);
+    ASSERT_EQ(receiver.Open(kUrl, "admin", "secret"), kOk);
+    EXPECT_EQ(g_stream->url.Full(), "zuta://admin:secret@camera/mode=smart&idc=1");
+    EXPECT_EQ(receiver.Open(kUrl, "", ""), kWrongState);
+
+    g_stream->startResult = kBadArgument;
+    EXPECT_EQ(receiver.Start(), kBadArgument);
+    EXPECT_EQ(receiver.Stop(), kWrongState);
+    g_stream->startResult = kOk;
+    EXPECT_EQ(receiver.Start(), kOk);
+    EXPECT_EQ(receiver.Start(), kWrongState);
+    EXPECT_TRUE(g_stream->isStarted);
+    receiver.Close();
+    EXPECT_FALSE(g_stream->isStarted);
+    EXPECT_EQ(g_stream->GetRefCount(), 1);
+}
+
+TEST_F(StreamSmart, CutsEachObjectOutOfTheFramePictureInItsColourAndTime)
+{
+    const std::string scene = Jpeg("color=white:s=512x256,drawbox=32:32:112:80:red:fill,"
+                                   "drawbox=192:64:80:144:lime:fill,drawbox=320:128:192:128:blue:fill");
+    // 16 units are a pixel across, and 32 down.
+    const auto human = [](int id, Box pixels) {
+        return Object(id, {pixels.left * 16, pixels.top * 32, pixels.right * 16, pixels.bottom * 32});
+    };
+    Start();
+    const Result result = ResultOf(
+        {{kFrame, {Item(kPicture, JpegFrame(scene, 512, 256, kPackedTime + 7, 250))}},
+         {kHumans, {human(1, {32, 32, 128, 96}), human(2, {194, 66, 262, 198}), human(3, {320, 128, 512, 256})}}});
+
+    EXPECT_EQ(result.kind, SmartKind::HumanShape);
+    EXPECT_EQ(result.host, "camera");
+    const char* const expected[] = {"96,64 R", "64,128 G", "168,104 B"};
+    for (int index = 0; index < 3; ++index) {
+        const IKXSmartHumanShape& shape = *result.frame->GetHumanShape(index);
+        ASSERT_TRUE(shape.picture);
+        EXPECT_FALSE(shape.hasOwnPicture);
+        EXPECT_EQ(Describe(*shape.picture), expected[index]);
+        EXPECT_EQ(shape.picture->GetTime(), CKXTime::FromFields(2024, 3, 5, 10, 0, 7, 250));
+    }
+}
+
+TEST_F(StreamSmart, DecodesOwnPicturesInsteadOfTheFramePictureAndSurvivesABrokenOne)
+{
+    const std::string small = JpegFrame(Jpeg("color=red:s=32x48"), 32, 48);
+    const std::string large = JpegFrame(Jpeg("color=blue:s=64x96"), 64, 96);
+    Start();
+    const Result result = ResultOf({{kFrame, {Item(kPicture, large)}},
+                                    {kFaces,
+                                     {Object(1, kWhole, {Item(kPicture, JpegFrame("no picture", 32, 48))}),
+                                      Object(2, kWhole, {Item(kPicture, small), Item(kSecondPicture, large)})}},
+                                    {kVehicles, {Object(3, kWhole)}}});
+
+    EXPECT_EQ(result.kind, SmartKind::VehicleShape);
+    EXPECT_FALSE(result.frame->DecodedPicture());
+    EXPECT_FALSE(result.frame->GetFace(0)->cropPicture);
+    EXPECT_FALSE(result.frame->GetVehicleShape(0)->picture);
+    const IKXSmartFace& face = *result.frame->GetFace(1);
+    ASSERT_TRUE(face.cropPicture && face.decodedSecondPicture);
+    EXPECT_EQ(face.cropPicture->Width(), 32);
+    EXPECT_EQ(face.decodedSecondPicture->Width(), 64);
+    EXPECT_EQ(AsText(face.picture->Frame()), small);
+
+    EXPECT_EQ(ResultOf({{kFaces, {Object(1, kWhole)}}, {kPlates, {Plate(2, kWhole)}}}).kind, SmartKind::LicensePlate);
+    EXPECT_EQ(ResultOf({}).kind, SmartKind::Face);
+}
+
+TEST_F(StreamSmart, WithoutDecodingOnlyPassesPacketsOn)
+{
+    Start(false);
+    g_stream->Deliver({{kFaces, {Object(1, kWhole)}}});
+    EXPECT_EQ(m_packets, 1);
+    EXPECT_TRUE(test::Stays([&] { return Results().empty(); }));
+}
+
+TEST_F(StreamSmart, AnEleventhWaitingPacketPushesOutTheTen)
+{
+    // While the receiver passes a packet on, the pool can take one more at the most: its result has to wait.
+    const KXSignalCallback flood = [](void* isDone, void*, KXEvent, void*, intptr_t) {
+        if (static_cast<std::atomic<bool>*>(isDone)->exchange(true))
+            return 0;
+        for (int id = 1; id <= 13; ++id)
+            g_stream->Deliver({{kFaces, {Object(id, kWhole)}}});
+        return 0;
+    };
+    std::atomic<bool> isDone = false;
+    Start();
+    m_receiver->Connect(&isDone, flood);
+    g_stream->Deliver({{kFaces, {Object(0, kWhole)}}});
+
+    EXPECT_TRUE(test::WaitFor([&] { return !Results().empty() && Results().back().frame->GetFace(0)->GetId() == 13; }));
+    m_receiver->Stop();
+    EXPECT_EQ(m_packets, 14);
+    EXPECT_EQ(Results().size(), 4u);
+}
+
+TEST(SnapshotRecords, OutliveTheirFrameAndZeroWhatWasNotSent)
+{
+    auto frame = IKXSmartFrame::Create(
+        Packet({{kFrame, {Item(kPicture, JpegFrame("whole", 8, 8, kPackedTime + 1, 500))}},
+                {kFaces,
+                 {Object(1, {1, 2, 3, 4},
+                         {Item(kPicture, JpegFrame("face", 8, 8)), Item(kSecondPicture, JpegFrame("second", 8, 8)),
+                          Item(kTexts, Texts("a", "lobby", std::string(64, 'x')))})}},
+                {kHumans,
+                 {Object(2, kWhole,
+                         {Item(kPicture, JpegFrame("human", 8, 8, kPackedTime + 2)),
+                          Item(kHumanAttributes, std::string(32, 'h'))})}},
+                {kPlates, {Plate(3, kWhole, {}, "AB-123")}},
+                {kComparison, {Item(kComparisonRecord, std::string(128, 'c'))}}})
+            .Get());
+    const IMRVSmartFace face(*frame->GetFace(0), frame->FramePicture(), {});
+    const IHumanShapeInfo human(*frame->GetHumanShape(0), frame->FramePicture());
+    const ILicencePlateInfo plate(*frame->GetLicensePlate(0));
+    const IFaceCompareInfo comparison(frame->Comparison(), {});
+    frame.Reset();
+
+    EXPECT_EQ(AsText(face.shown.packet->Payload()), "second");
+    EXPECT_EQ(AsText(face.framePicture->Payload()), "whole");
+    EXPECT_EQ(face.captureTime, CKXTime::FromFields(2024, 3, 5, 10, 0, 1));
+    EXPECT_EQ(face.rect, (KXRect{1, 2, 3, 4}));
+    EXPECT_EQ(face.text1, "lobby");
+    EXPECT_EQ(face.text2, std::string(32, 'x'));
+    EXPECT_EQ(AsText(face.faceRecord), std::string(2128, '\0'));
+    EXPECT_EQ(human.captureTime, CKXTime::FromFields(2024, 3, 5, 10, 0, 2));
+    EXPECT_EQ(AsText(human.attributes), std::string(32, 'h'));
+    EXPECT_EQ(AsText(plate.header).substr(16, 6), "AB-123");
+    EXPECT_EQ(AsText(comparison.record), Padded(std::string(128, 'c'), 512));
+}
+
+} // namespace

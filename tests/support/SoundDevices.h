@@ -1,0 +1,53 @@
+// Wave devices for IAudioCap and IAudioPlay that a test speaks into and listens to. Each must outlive its user.
+#pragma once
+
+#include "KXAudio/WaveDevice.h"
+#include "kxbase/KXMutex.h"
+
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace test {
+
+class Microphone {
+public:
+    WaveInput::Opener Opener();
+
+    // One buffer.
+    void Say(std::vector<int16_t> samples);
+    // All that was said has been read and dealt with.
+    bool IsDrained() const { return m_unfinished == 0; }
+    bool IsOpen() const { return m_isOpen; }
+
+    std::atomic<bool> isPluggedIn = true;
+
+private:
+    class Device;
+
+    CKXMutex m_lock;
+    std::deque<std::vector<int16_t>> m_buffers;
+    std::atomic<int> m_unfinished = 0;
+    std::atomic<bool> m_isOpen = false;
+};
+
+class Loudspeaker {
+public:
+    WaveOutput::Opener Opener();
+
+    // The bytes of all samples so far.
+    std::string Heard() const;
+    bool IsOpen() const { return m_isOpen; }
+
+    std::atomic<bool> isFull = false;
+    std::atomic<int> volume = 0;
+
+private:
+    class Device;
+
+    mutable CKXMutex m_lock;
+    std::string m_heard;
+    std::atomic<bool> m_isOpen = false;
+};
+
+} // namespace test
