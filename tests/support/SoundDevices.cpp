@@ -1,5 +1,7 @@
 #include "support/SoundDevices.h"
 
+#include <utility>
+
 namespace test {
 
 class Microphone::Device final : public WaveInput {
