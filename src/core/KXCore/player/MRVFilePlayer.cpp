@@ -659,8 +659,8 @@ bool IMRVFilePlayer::StepHold(IKXDecoderVideo& decoder, const CPacket& frame)
             continue;
 
         if (hold == kPlayerStepFrame || frame.IsKeyKind()) {
-            PlayVideo(decoder);
             m_flags.ClearFlag(hold);
+            PlayVideo(decoder);
         } else {
             m_pending.Take();
             ++m_frameCount;

@@ -1,0 +1,403 @@
+#include "KXCore/player/MRVFilePlayer.h"
+#include "KXCore/player/MRVFilePlayerThread.h"
+#include "KXCore/player/MRVPlayer.h"
+#include "KXMedia/KXTimeRange.h"
+#include "core/KXCore/Fakes.h"
+#include "support/Folders.h"
+#include "support/Wait.h"
+
+#include <gtest/gtest.h>
+
+using namespace test;
+
+namespace {
+
+constexpr int kFast = 64;
+// Frames this far apart come only with the test clock.
+constexpr int kStill = 1'000'000;
+
+class Playback : public testing::Test {
+protected:
+    Playback() { m_events.Listen(m_player.StreamSignal()); }
+
+    static CKXFileDesc& Describe(CKXFileDescList& list, const std::string& uri, const CKXTime& start,
+                                 const CKXTime& end)
+    {
+        auto file = std::make_unique<CKXFileDesc>();
+        file->m_uri = uri;
+        file->m_start = start;
+        file->m_end = end;
+        list.Add(std::move(file));
+        return *list.GetTail();
+    }
+
+    // Writes the frames from the first up to the end, whose time is the file's end.
+    CKXFileDesc& AddFile(CKXFileDescList& list, const Packets& packets, int first, int end)
+    {
+        std::vector<uint8_t> bytes;
+        for (const int number : Span(first, end - 1))
+            bytes.insert(bytes.end(), packets[number]->Frame().begin(), packets[number]->Frame().end());
+        const std::string path = m_folder.Path(std::to_string(m_fileCount++) + ".kvr");
+        WriteBytes(path, bytes);
+        return Describe(list, "filer://local/type=rec&format=kvr&filename=" + LocalPath(path),
+                        packets[first]->GetTime(), packets[end]->GetTime());
+    }
+
+    // Frames 0 to 149, in files of 50.
+    void OpenThreeFiles(int intervalMs = 40, int speed = kFast)
+    {
+        const Packets packets = NumberedPackets(151, intervalMs);
+        for (const int first : {0, 50, 100})
+            AddFile(m_files, packets, first, first + 50);
+        Open(speed);
+    }
+
+    void Open(int speed)
+    {
+        ASSERT_EQ(m_player.OpenFileList(&m_files), kOk);
+        ASSERT_EQ(m_player.Play(), kOk);
+        m_player.SetSpeed(speed);
+    }
+
+    int Seek(int milliseconds)
+    {
+        const CKXTime time = ClipTime(milliseconds);
+        return m_player.Seek(&time);
+    }
+
+    Numbers Shown(size_t view = 0) const { return m_stage.GetShow(view).Shown(); }
+    Numbers FirstShown(size_t count, size_t view = 0) const
+    {
+        EXPECT_TRUE(WaitFor([&] { return Shown(view).size() >= count; }));
+        Numbers shown = Shown(view);
+        shown.resize(std::min(count, shown.size()));
+        return shown;
+    }
+    // Waits for the pictures since the last call.
+    void ExpectShown(const Numbers& expected, size_t view = 0)
+    {
+        FirstShown(expected.size(), view);
+        EXPECT_EQ(Shown(view), expected);
+        m_stage.GetShow(view).ForgetShown();
+    }
+    bool ShowsNothing(size_t view = 0) const
+    {
+        return Stays([&] { return Shown(view).empty(); }, 150ms);
+    }
+    int Status() const
+    {
+        int status = 0, unused = 0;
+        m_player.GetState(status, unused, unused, unused);
+        return status;
+    }
+    bool Ends(size_t times = 1) const
+    {
+        return WaitFor([&] { return m_events.Count(KXEvent::PlaybackEnded) == times; });
+    }
+
+    Stage m_stage;
+    TempFolder m_folder;
+    int m_fileCount = 0;
+    CKXFileDescList m_files{CKXFileDescList::kAscending};
+    EventLog m_events;
+    IMRVFilePlayerThread m_group{2};
+    IMRVPlayer m_player{Window(1), &m_group};
+};
+
+} // namespace
+
+TEST_F(Playback, PlaysAListToItsEndOnceAndThenAgainFromASeekAndBackward)
+{
+    OpenThreeFiles();
+    EXPECT_TRUE(ShowsNothing());
+    EXPECT_EQ(Status(), kViewConnecting);
+    CKXTimeRangeList ranges;
+    m_player.GetTimeRanges(&ranges);
+    EXPECT_EQ(ranges.Ranges().at(0).lengthMs, 6000);
+
+    m_player.Seek(nullptr);
+    ASSERT_TRUE(Ends());
+    ExpectShown(Span(0, 149));
+    EXPECT_EQ(Status(), kViewStopped);
+    EXPECT_EQ(m_events.Count(KXEvent::SourceStarted), 3u);
+    EXPECT_TRUE(ShowsNothing());
+    EXPECT_EQ(m_events.Values(KXEvent::PlaybackEnded), Numbers{kOk});
+
+    EXPECT_EQ(Seek(3000), kOk);
+    ASSERT_TRUE(Ends(2));
+    ExpectShown(Span(75, 149));
+
+    m_player.SetDirection(kPlayBackward);
+    ASSERT_TRUE(Ends(3));
+    ExpectShown(Span(125, 0, -25));
+
+    m_player.SetDirection(kPlayForward);
+    ASSERT_TRUE(Ends(4));
+    EXPECT_EQ(Seek(7000), kFailed);
+}
+
+TEST_F(Playback, ShowsEachFrameWhenItsSpeedMakesItDue)
+{
+    OpenThreeFiles(kStill, 1);
+    m_player.Seek(nullptr);
+    ExpectShown({0});
+
+    int number = 0;
+    for (const auto& [speed, intervalMs] : {std::pair{4, 250'000}, {-2, 2'000'000}, {1, 1'000'000}}) {
+        // A new speed begins with the next frame.
+        m_player.SetSpeed(speed);
+        ExpectShown({++number});
+        os::AdvanceClock(intervalMs * 3 / 4);
+        EXPECT_TRUE(ShowsNothing()) << speed;
+        os::AdvanceClock(intervalMs / 4 + 1);
+        ExpectShown({++number});
+    }
+}
+
+TEST_F(Playback, PausesAndStepsByFrameAndByKeyFrame)
+{
+    OpenThreeFiles(kStill, 1);
+    Seek(25'000'000);
+    ExpectShown({25});
+    EXPECT_EQ(Status(), kViewPlaying);
+    m_player.Pause();
+    os::AdvanceClock(5'000'000);
+    EXPECT_TRUE(ShowsNothing());
+    EXPECT_EQ(Status(), kViewPaused);
+
+    for (const int number : {26, 27}) {
+        m_player.SetHoldA();
+        ExpectShown({number});
+    }
+    EXPECT_TRUE(ShowsNothing());
+    CKXTime time;
+    m_player.GetCurrentTime(time);
+    EXPECT_EQ(time, ClipTime(27 * kStill));
+
+    m_player.Pause();
+    ExpectShown({28});
+    m_player.NextFile();
+    ExpectShown({50});
+    m_player.SetHoldB();
+    ExpectShown({75});
+    EXPECT_TRUE(ShowsNothing());
+}
+
+TEST_F(Playback, MovesByFileAndByRatio)
+{
+    OpenThreeFiles(kStill, 1);
+    m_player.SwitchFile(m_files.GetTail());
+    ExpectShown({100});
+    EXPECT_EQ(m_player.NextFile(), kFailed);
+    m_player.PrevFile();
+    ExpectShown({50});
+
+    EXPECT_EQ(m_player.SeekRatio(1.5f), kFailed);
+    EXPECT_EQ(m_player.SeekRatio(0.6f), kOk);
+    ExpectShown({75});
+    float progress = 0;
+    EXPECT_EQ(m_player.GetProgress(progress), kOk);
+    EXPECT_NEAR(progress, 0.6, 0.03);
+
+    CKXFileDescList middle;
+    middle.Add(std::make_unique<CKXFileDesc>(*m_files.GetNext(m_files.GetHead())));
+    m_player.RemoveFileList(&middle);
+    ExpectShown({100});
+    m_player.PrevFile();
+    ExpectShown({0});
+    m_player.AddFileList(&middle);
+    m_player.NextFile();
+    ExpectShown({50});
+}
+
+TEST_F(Playback, EachModeDecidesWhatFollowsAFile)
+{
+    OpenThreeFiles();
+    m_player.SetPlayMode(kPlayOneFile);
+    Seek(2000);
+    ASSERT_TRUE(Ends());
+    ExpectShown(Span(50, 99));
+
+    for (const auto& [mode, expected] : {std::pair{kPlayRepeatFile, Span(100, 149) + Span(100, 110)},
+                                         {kPlayRepeatList, Span(100, 149) + Span(0, 10)}}) {
+        m_player.Stop();
+        m_stage.GetShow(0).ForgetShown();
+        m_player.Play();
+        m_player.SetPlayMode(mode);
+        Seek(4000);
+        EXPECT_EQ(FirstShown(expected.size()), expected) << mode;
+    }
+    EXPECT_EQ(m_events.Count(KXEvent::PlaybackEnded), 1u);
+}
+
+TEST_F(Playback, PassesOverAMissingFileAndEndsWithTheErrorOfTheLast)
+{
+    const Packets packets = NumberedPackets(201);
+    for (const int first : {0, 50, 100, 150})
+        AddFile(m_files, packets, first, first + 50).m_uri += first % 100 ? ".gone" : "";
+    Open(kFast);
+    m_player.Seek(nullptr);
+    ASSERT_TRUE(Ends());
+    ExpectShown(Span(0, 49) + Span(100, 149));
+    EXPECT_EQ(m_events.Values(KXEvent::PlaybackEnded), Numbers{kWrongState});
+}
+
+TEST_F(Playback, HoldsAbout300FramesOfALongFileInEitherWayOfOpeningIt)
+{
+    const std::string uri = AddFile(m_files, NumberedPackets(400), 0, 399).m_uri;
+    for (const bool byUrl : {false, true}) {
+        m_player.Close();
+        const size_t before = m_events.Count(KXEvent::PacketReceived);
+        const auto read = [&] { return m_events.Count(KXEvent::PacketReceived) - before; };
+        const size_t view = m_stage.ShowCount();
+        byUrl ? m_player.OpenFile(uri.c_str()) : m_player.OpenFileList(&m_files);
+        m_player.Play();
+        m_player.SetSpeed(-1000);
+        m_player.Seek(nullptr);
+        ExpectShown({0}, view);
+        m_player.Pause();
+        // A file that is opened by its URL is read before the view listens.
+        if (!byUrl) {
+            EXPECT_TRUE(WaitFor([&] { return read() > 300; }));
+        }
+        EXPECT_TRUE(Stays([&] { return read() < 310; }));
+        const size_t held = read();
+
+        m_player.SetSpeed(kFast);
+        m_player.Resume();
+        ExpectShown(Span(1, 398), view);
+        EXPECT_GE(read() - held, 90u);
+    }
+}
+
+TEST_F(Playback, TheLastFileOfADeviceEndsByItsTimeAndIsSilentWhenFast)
+{
+    const Packets packets = NumberedPackets(26);
+    const Packets sound = TonePackets(kCodecG711A);
+    Describe(m_files, "cam://host/file", ClipTime(0), ClipTime(1000));
+    Open(1);
+    m_player.EnableAudio(true);
+    m_player.Seek(nullptr);
+    EXPECT_EQ(m_player.SeekRatio(0.5f), kFailed);
+    EXPECT_EQ(m_player.Seek(nullptr), kOk);
+
+    Camera& device = m_stage.GetCamera(0);
+    for (const KXPtr<CPacket>& packet : {packets[0], sound[0], packets[1]})
+        device.Send(packet);
+    ExpectShown({0, 1});
+    m_player.SetSpeed(kFast);
+    device.Send(sound[1]);
+    device.Send(packets, 2, 24);
+    device.Emit(KXEvent::EndOfFile);
+    ExpectShown(Span(2, 24));
+    EXPECT_TRUE(Stays([&] { return Status() == kViewPlaying; }, 150ms));
+    device.Send(packets[25]);
+    EXPECT_TRUE(Ends());
+    EXPECT_EQ(m_stage.Heard(), Payloads({sound[0]}));
+}
+
+TEST_F(Playback, AViewThatStartedHiddenGetsItsDecoderLater)
+{
+    const Packets packets = NumberedPackets(2);
+    Describe(m_files, "cam://host/file", ClipTime(0), ClipTime(9000));
+    m_player.OpenFileList(&m_files);
+    m_player.EnableVideoOutput(false);
+    m_player.Play();
+    m_player.Seek(nullptr);
+    m_player.EnableVideoOutput(true);
+    m_stage.GetCamera(0).Send(packets, 0, 1);
+    ExpectShown({0, 1});
+}
+
+TEST_F(Playback, SynchronisedViewsOfDifferentFrameRatesStayTogether)
+{
+    // The second view's recording begins later, and has a frame for every second one of the first.
+    AddFile(m_files, NumberedPackets(51, kStill), 0, 50);
+    Open(1);
+    const Packets sparse = NumberedPackets(51);
+    for (const int number : Span(0, 50))
+        sparse[number]->ReplaceTime(ClipTime(2'000'000 * (number + 1)));
+    CKXFileDescList otherFiles;
+    AddFile(otherFiles, sparse, 0, 50);
+    IMRVPlayer other(Window(2), &m_group);
+    other.OpenFileList(&otherFiles);
+    other.Play();
+
+    m_group.SetSync(nullptr, true);
+    ExpectShown({0});
+    for (const int number : Span(1, 6)) {
+        EXPECT_TRUE(ShowsNothing(1)) << number;
+        os::AdvanceClock(1'000'000);
+        ExpectShown({number});
+        if (number % 2 == 0)
+            ExpectShown({number / 2 - 1}, 1);
+    }
+
+    m_group.Pause();
+    os::AdvanceClock(5'000'000);
+    EXPECT_TRUE(ShowsNothing(0) && ShowsNothing(1));
+    m_group.SeekAll(ClipTime(25'000'000));
+    ExpectShown({25});
+    EXPECT_EQ(m_group.GetFlags(), KX_Bit(kPlayerOpened) | KX_Bit(kPlayerSynchronised));
+}
+
+TEST_F(Playback, ASynchronisedViewWaitsForAStalledOneForASecondAndAHalf)
+{
+    OpenThreeFiles(40, 1);
+    CKXFileDescList otherFiles;
+    Describe(otherFiles, "cam://host/file", ClipTime(0), ClipTime(9000));
+    IMRVPlayer other(Window(2), &m_group);
+    other.OpenFileList(&otherFiles);
+    other.Play();
+
+    const uint64_t start = KX_GetTickMs();
+    m_group.SetSync(nullptr, true);
+    EXPECT_TRUE(WaitFor([&] { return Shown().size() > 3; }));
+    EXPECT_GE(KX_GetTickMs() - start, 1500u);
+}
+
+TEST_F(Playback, AGroupHasItsSlotsAndMayGoBeforeItsPlayers)
+{
+    auto group = std::make_unique<IMRVFilePlayerThread>(1);
+    IMRVPlayer first(Window(2), group.get()), second(Window(3), group.get());
+    AddFile(m_files, NumberedPackets(51), 0, 50);
+    EXPECT_EQ(first.OpenFileList(&m_files), kOk);
+    EXPECT_EQ(second.OpenFileList(&m_files), kFailed);
+    EXPECT_EQ(group->RemovePlayer(m_group.CreatePlayer().Get()), kNotFound);
+    first.Close();
+    EXPECT_EQ(second.OpenFileList(&m_files), kOk);
+
+    second.Play();
+    second.Seek(nullptr);
+    group.reset();
+    EXPECT_EQ(second.Seek(nullptr), kWrongState);
+}
+
+TEST_F(Playback, BackwardPlayFeedsAMarkedKeyFrameAgainForEachFrameThatNeedsIt)
+{
+    Describe(m_files, "cam://host/file", ClipTime(0), ClipTime(9000));
+    const KXPtr<IMRVFileReader> reader = KXMake<IMRVFileReader>();
+    reader->OpenFile(m_files.GetHead());
+    reader->Start();
+    constexpr int kMarkedH264 = 20;
+    const Packets packets = NumberedPackets(5);
+    const int kinds[] = {kFrameKey, kFramePredicted, kFrameDevice9, kFrameDevice9, kFrameKey};
+    for (const int number : Span(0, 4)) {
+        packets[number]->InitHeader(kinds[number]);
+        packets[number]->SetMediaType(kMarkedH264);
+    }
+    m_stage.GetCamera(0).Send(packets, 0, 4);
+    m_stage.GetCamera(0).Emit(KXEvent::EndOfFile);
+
+    MRVPendingFrames pending;
+    std::string fed;
+    for (auto fetch = MRVPendingFrames::Fetch::Skipped; fetch != MRVPendingFrames::Fetch::Starved;) {
+        if ((fetch = pending.ReadNext(*reader, false)) != MRVPendingFrames::Fetch::Ready)
+            continue;
+        fed += pending.IsCurrentKept() ? " hidden" : " shown";
+        const KXPtr<CPacket> frame = pending.Take();
+        fed += std::to_string(std::find(packets.begin(), packets.end(), frame) - packets.begin());
+        pending.RefeedKeptAfter(*frame);
+    }
+    EXPECT_EQ(fed, " hidden0 shown2 hidden0 shown3 hidden0 shown4");
+}

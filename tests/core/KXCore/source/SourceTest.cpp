@@ -1,0 +1,177 @@
+#include "KXCore/source/MRVFileReader.h"
+#include "KXCore/source/MRVStreamReader.h"
+#include "KXCore/source/ReplayUrl.h"
+#include "KXMedia/KXFileDesc.h"
+#include "core/KXCore/Fakes.h"
+
+#include <gtest/gtest.h>
+
+using namespace test;
+using Calls = std::vector<std::string>;
+
+namespace {
+
+KXPtr<IMRVStream> Source(const char* url)
+{
+    KXPtr<IMRVStream> source;
+    IMRVStream_GetOrCreate(source, CKXUrl(url));
+    return source;
+}
+
+Packets TakeAll(IMRVReader& reader)
+{
+    Packets packets;
+    while (KXPtr<CPacket> packet = reader.GetPacket())
+        packets.push_back(packet);
+    return packets;
+}
+
+class FileReader : public testing::Test {
+protected:
+    Camera& Start(const char* uri)
+    {
+        m_file.m_uri = uri;
+        m_file.m_start = ClipTime(0);
+        m_file.m_end = ClipTime(14'000);
+        m_reader->OpenFile(&m_file);
+        EXPECT_EQ(m_reader->Start(), kOk);
+        return m_stage.GetCamera(0);
+    }
+    Packets Slice(int first, int last) const { return {m_packets.begin() + first, m_packets.begin() + last + 1}; }
+
+    Stage m_stage;
+    const Packets m_packets = NumberedPackets(400);
+    CKXFileDesc m_file;
+    KXPtr<IMRVFileReader> m_reader = KXMake<IMRVFileReader>();
+};
+
+} // namespace
+
+TEST(SharedSource, IsOpenOncePerUrlWhileItHasSubscribers)
+{
+    const Stage stage;
+    EventLog first, second;
+    const KXPtr<IMRVStream> source = Source("cam://u:p@host/a");
+    EXPECT_EQ(Source("cam://u:p@host/a"), source);
+    EXPECT_NE(Source("cam://u:q@host/a"), source);
+    EXPECT_NE(Source("cam://u:p@host/A"), source);
+    EXPECT_EQ(source->RequestKeyFrame(), kWrongState);
+
+    source->SetKeys("a", nullptr, "c");
+    first.Listen(*source);
+    second.Listen(*source);
+    source->SetKeys("x", "y", "z");
+    stage.GetCamera(0).Emit(KXEvent::DeviceReconnected);
+    first.Leave(*source);
+    stage.GetCamera(0).Emit(KXEvent::DeviceReconnected);
+    second.Leave(*source);
+
+    EXPECT_EQ(stage.GetCamera(0).Calls(), (Calls{"Keys a,,c", "Open cam://u:p@host/a", "Keys x,y,z", "Gone"}));
+    EXPECT_EQ(first.Count(KXEvent::DeviceReconnected), 1u);
+    EXPECT_EQ(second.Count(KXEvent::DeviceReconnected), 2u);
+    first.Listen(*source);
+    EXPECT_EQ(stage.CameraCount(), 2u);
+}
+
+TEST(SharedSource, ReportsAFailedOpenAndTriesAgainForTheNextSubscriber)
+{
+    const Stage stage;
+    EventLog first, second;
+    const KXPtr<IMRVStream> source = Source("cam://refused/");
+    first.Listen(*source);
+    EXPECT_EQ(source->Pause(), kWrongState);
+    second.Listen(*source);
+    EXPECT_EQ(first.Values(KXEvent::SourceFailed), (Numbers{kConnectFailed, kConnectFailed}));
+    EXPECT_EQ(stage.GetCamera(1).Count("Gone"), 1);
+}
+
+TEST(StreamReader, QueuesFromTheFirstKeyFrameUntilItIsStopped)
+{
+    const Stage stage;
+    const Packets packets = NumberedPackets(30);
+    const KXPtr<IMRVStreamReader> reader = KXMake<IMRVStreamReader>();
+    EXPECT_EQ(reader->Start(), kWrongState);
+    EXPECT_EQ(reader->SetUrl("nonsense"), kBadArgument);
+    EXPECT_EQ(reader->SetUrl("cam://host/"), kOk);
+    EXPECT_EQ(reader->SetUrl("cam://other/"), kWrongState);
+    reader->Start();
+    reader->Start();
+
+    stage.GetCamera(0).Send(packets, 23, 27);
+    EXPECT_EQ(TakeAll(*reader), Packets(packets.begin() + 25, packets.begin() + 28));
+    stage.GetCamera(0).Send(packets[28]);
+    reader->Close();
+    EXPECT_FALSE(reader->GetPacket());
+    EXPECT_EQ(stage.GetCamera(0).Count("Gone"), 1);
+}
+
+TEST_F(FileReader, HoldsADeviceBackAbove300FramesAndLetsItGoBelow150)
+{
+    Camera& device = Start("cam://host/file");
+    device.Send(m_packets, 0, 299);
+    m_reader->Throttle();
+    EXPECT_EQ(device.Count("Pause"), 0);
+    device.Send(m_packets[300]);
+    for (int left = 301; left >= 150; --left) {
+        m_reader->Throttle();
+        m_reader->GetPacket();
+    }
+    EXPECT_EQ(device.Count("Pause"), 1);
+    EXPECT_EQ(device.Count("Resume"), 0);
+    m_reader->Throttle();
+    EXPECT_EQ(device.Count("Resume"), 1);
+}
+
+TEST_F(FileReader, ASeekRestartsAtAKeyFrameEvenAfterTheEnd)
+{
+    Camera& device = Start("cam://host/file");
+    device.Send(m_packets, 0, 60);
+    EXPECT_EQ(m_reader->SeekTime(ClipTime(15'000), true), kNotFound);
+    EXPECT_EQ(m_reader->SeekTime(ClipTime(2000), false), kOk);
+    EXPECT_EQ(device.Count("Seek"), 0);
+
+    device.Emit(KXEvent::EndOfFile);
+    EXPECT_TRUE(m_reader->IsEnd());
+    EXPECT_FALSE(m_reader->IsDrained());
+    EXPECT_EQ(m_reader->SeekTime(ClipTime(1000), true), kOk);
+    EXPECT_FALSE(m_reader->IsEnd());
+    device.Send(m_packets, 22, 26);
+    EXPECT_EQ(TakeAll(*m_reader), Slice(25, 26));
+}
+
+TEST_F(FileReader, ASourceThatDoesNotOpenEndsTheFile)
+{
+    Start("cam://refused/file");
+    EXPECT_TRUE(m_reader->IsEnd());
+    EXPECT_EQ(m_reader->GetError(), kConnectFailed);
+    EXPECT_EQ(m_reader->SeekTime(ClipTime(0), false), kWrongState);
+}
+
+TEST_F(FileReader, AnRtspRecordingIsReopenedForASeekAndEndsAfterItsLength)
+{
+    const Camera& first = Start("rtsp://host/tracks/1");
+    m_reader->SeekTime(ClipTime(0), false);
+    EXPECT_EQ(m_stage.CameraCount(), 1u);
+    EXPECT_EQ(first.Count("Open rtsp://host/tracks/1?starttime=20240305T100000Z&endtime=20240305T100014Z"), 1);
+
+    EXPECT_EQ(m_reader->SeekTime(ClipTime(12'500), false), kOk);
+    Camera& second = m_stage.GetCamera(1);
+    EXPECT_EQ(first.Count("Gone"), 1);
+    EXPECT_EQ(second.Count("Open rtsp://host/tracks/1?starttime=20240305T100012Z&endtime=20240305T100014Z"), 1);
+    EXPECT_FALSE(m_reader->IsEnd());
+    second.Send(m_packets, 0, 99);
+    EXPECT_TRUE(m_reader->IsEnd());
+    EXPECT_EQ(TakeAll(*m_reader), Slice(0, 49));
+}
+
+TEST(ReplayUrl, TakesTheFormThatTheUriHintsAt)
+{
+    const CKXTime start = ClipTime(0);
+    const CKXTime end = ClipTime(61'000);
+    EXPECT_EQ(KX_BuildReplayUrl("rtsp://h/playback", start, end),
+              "rtsp://h/playback?starttime=2024_03_05_10_00_00&endtime=2024_03_05_10_01_01");
+    EXPECT_EQ(KX_BuildReplayUrl("rtsp://h/c1/replay/", start, end), "rtsp://h/c1/b" + std::to_string(start.ToTimeT()) +
+                                                                        "/e" + std::to_string(start.ToTimeT() + 61) +
+                                                                        "/replay/");
+    EXPECT_EQ(KX_BuildReplayUrl("rtsp://h/live", start, end), std::nullopt);
+}
