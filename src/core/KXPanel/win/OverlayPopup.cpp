@@ -4,11 +4,12 @@
 
 bool OverlayPopup::Create(int x, int y, int width, int height, HWND cell)
 {
+    // Transparent to the mouse where it is drawn on too: two clicks on different windows make no double click.
     const Style style{.className = L"ChildView",
                       .classStyle = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS,
                       .classBrush = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)),
                       .style = WS_POPUP,
-                      .extendedStyle = WS_EX_LAYERED | WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW};
+                      .extendedStyle = WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW};
     return CreateWindowOf(style, {x, y, x + width, y + height}, cell) &&
            SetLayeredWindowAttributes(Window(), RGB(0, 0, 0), 0, LWA_COLORKEY);
 }

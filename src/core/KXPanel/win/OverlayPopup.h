@@ -2,8 +2,8 @@
 
 #include "KXPanel/win/KXWindow.h"
 
-// The layered window that lies over a cell and receives its overlays. Pure black is transparent in it. It passes its
-// mouse and keys on to the cell, which is the parent given to Create.
+// The layered window that lies over a cell and receives its overlays. Pure black is transparent in it. It passes
+// whatever input reaches it on to the cell, which is the parent given to Create.
 class OverlayPopup final : public CKXWindow {
 public:
     ~OverlayPopup() override { DestroyWindow(); }
