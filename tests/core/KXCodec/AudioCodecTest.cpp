@@ -1,0 +1,134 @@
+#include "Decoding.h"
+#include "KXMedia/KXAudio.h"
+#include "kxbase/KXBase64.h"
+#include "support/Clip.h"
+#include "support/Process.h"
+
+#include <filesystem>
+
+namespace {
+
+std::string Tone(int sampleRate, const std::string& encoding, const std::string& extension)
+{
+    return test::Clip("-f lavfi -i sine=f=1000:d=1:r=" + std::to_string(sampleRate) + " " + encoding, extension);
+}
+
+std::string PcmByFfmpeg(const std::string& path)
+{
+    return test::Run("ffmpeg -v error -i " + test::Quote(path) + " -ar 8000 -ac 1 -f s16le -");
+}
+
+std::string Converted(IKXAudioCodec& codec, const test::Packets& packets)
+{
+    test::Packets results(packets.size());
+    for (size_t index = 0; index < packets.size(); ++index) {
+        if (codec.Convert(packets[index].Get(), results[index]) != kOk)
+            return "";
+        EXPECT_EQ(results[index]->GetMediaType(), kCodecPcm);
+        EXPECT_EQ(results[index]->GetSampleRate(), 8000);
+        EXPECT_EQ(results[index]->GetTime(), packets[index]->GetTime());
+    }
+    return test::Payloads(results);
+}
+
+// Two frames to a packet, under a header that always claims 8000 Hz.
+test::Packets AacPairs(const std::string& path)
+{
+    const std::vector<uint8_t> bytes = test::ReadBytes(path);
+    const auto frameLength = [&](size_t at) { return ByteReader(bytes).Seek(at + 3).U24BE() >> 5 & 0x1FFF; };
+    test::Packets packets;
+    for (size_t at = 0, size = 0; at < bytes.size(); at += size) {
+        size = frameLength(at) + frameLength(at + frameLength(at));
+        packets.push_back(KX_CreateAudioPacket(kCodecAac, ByteSpan(bytes).subspan(at, size)));
+    }
+    return packets;
+}
+
+int ConvertToPcm(std::string_view file, std::string& samples)
+{
+    std::string text;
+    KX_Base64Encode(text, file.data(), file.size());
+    std::string result = "left over";
+    const int status = Make<IKXConvertVideo>()->ConvertToPCM(text, {}, result);
+    std::vector<uint8_t> bytes;
+    KX_Base64Decode(bytes, result);
+    samples = AsText(bytes);
+    return status;
+}
+
+TEST(AudioCodec, TonesKeepPitchAndLengthAsOneCodecFollowsAnother)
+{
+    const auto codec = Make<IKXAudioCodec>();
+    for (int number : {kCodecG726Ex, kCodecG726, kCodecAac}) {
+        const test::Packets tone = test::TonePackets(number);
+        const std::string samples = Converted(*codec, tone);
+        EXPECT_EQ(samples.size() / 2, number == kCodecAac ? tone.size() * 1024 : 8000) << number;
+        EXPECT_NEAR(test::Pitch(samples), 1000, 10) << number;
+    }
+}
+
+TEST(AudioCodec, DecodesEveryAacFrameOfAPacketAndFollowsTheStreamsOwnFormat)
+{
+    const auto codec = Make<IKXAudioCodec>();
+    for (const std::string& path : {Tone(16000, "", "aac"), Tone(44100, "-ac 2", "aac")}) {
+        const std::string samples = Converted(*codec, AacPairs(path));
+        // The resampler keeps a few samples for the next packet.
+        EXPECT_NEAR(double(samples.size()), double(PcmByFfmpeg(path).size()), 100) << path;
+        EXPECT_NEAR(test::Pitch(samples), 1000, 10) << path;
+    }
+}
+
+TEST(AudioCodec, EmitsOnThePoolAndRefusesWhatItCannotDecode)
+{
+    std::atomic<size_t> decodedBytes = 0;
+    const auto codec = Make<IKXAudioCodec>();
+    codec->Open(false);
+    codec->Connect(&decodedBytes, [](void* total, void*, KXEvent code, void* data, intptr_t) {
+        if (code == KXEvent::AudioDecoded)
+            *static_cast<std::atomic<size_t>*>(total) += static_cast<CPacket*>(data)->GetPayloadLength();
+        return 0;
+    });
+
+    const auto alaw = KX_CreateAudioPacket(kCodecG711A, AsBytes("sound"));
+    KXPtr<CPacket> pcm;
+    EXPECT_EQ(codec->Decode(nullptr), kBadArgument);
+    EXPECT_EQ(codec->Decode(alaw.Get()), kNotSupported);
+    EXPECT_EQ(codec->Convert(alaw.Get(), pcm), kWrongState);
+    EXPECT_EQ(codec->Convert(KX_CreateAudioPacket(kCodecAac, AsBytes("abc")).Get(), pcm), kBadData);
+    EXPECT_EQ(codec->Convert(KX_CreateAudioPacket(kCodecAac, AsBytes("no AAC at all")).Get(), pcm), kFailed);
+
+    for (const KXPtr<CPacket>& packet : test::TonePackets(kCodecG726)) {
+        ASSERT_EQ(codec->Decode(packet.Get()), kOk);
+        ASSERT_TRUE(test::WaitFor([&] { return !codec->IsBusy(); }));
+    }
+    EXPECT_TRUE(test::WaitFor([&] { return decodedBytes == 16000; }));
+}
+
+TEST(ConvertToPCM, GivesAsManySamplesAsFfmpeg)
+{
+    for (const std::string& path :
+         {Tone(8000, "", "wav"), Tone(44100, "-ac 2", "wav"), Tone(44100, "", "mp3"), Tone(44100, "", "m4a")}) {
+        std::string samples;
+        ASSERT_EQ(ConvertToPcm(test::ReadText(path), samples), kOk) << path;
+        EXPECT_EQ(samples.size(), PcmByFfmpeg(path).size()) << path;
+        EXPECT_NEAR(test::Pitch(samples), 1000, 10) << path;
+    }
+}
+
+TEST(ConvertToPCM, RefusesWhatIsNoSoundAndOpensNothingThatAPlaylistNames)
+{
+    const test::TempFolder folder;
+    test::WriteText(folder.Path("secret.wav"), test::ReadText(Tone(8000, "", "wav")));
+    const std::filesystem::path home = std::filesystem::current_path();
+    std::filesystem::current_path(test::LocalPath(folder.Path()));
+
+    for (const char* file : {"", "plain text", "ffconcat version 1.0\nfile secret.wav\n",
+                             "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\nsecret.wav\n#EXT-X-ENDLIST\n"}) {
+        std::string samples;
+        EXPECT_EQ(ConvertToPcm(file, samples), kFailed) << file;
+        EXPECT_EQ(samples.size(), 0u) << file;
+    }
+    std::filesystem::current_path(home);
+}
+
+} // namespace

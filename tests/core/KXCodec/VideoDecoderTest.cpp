@@ -1,0 +1,151 @@
+#include "Decoding.h"
+#include "KXCodec/VideoDecoderFFMPEG.h"
+#include "kxbase/KXMD5.h"
+#include "support/Clip.h"
+
+#include <algorithm>
+#include <list>
+
+namespace {
+
+// As ffmpeg sums a raw picture.
+std::string Md5(const CKXPacketPIC& picture)
+{
+    std::string raw;
+    for (int plane : {kPlaneY, kPlaneU, kPlaneV}) {
+        for (int row = 0; row < picture.GetPlane(plane).rows; ++row)
+            raw +=
+                AsText({picture.GetRow(plane, row), size_t(plane == kPlaneY ? picture.Width() : picture.Width() / 2)});
+    }
+    return KX_MD5Hex(raw);
+}
+
+std::vector<std::string> Md5s(const std::vector<CKXFrame>& frames)
+{
+    std::vector<std::string> sums;
+    for (const CKXFrame& frame : frames)
+        sums.push_back(Md5(*frame.picture));
+    return sums;
+}
+
+KXPtr<CPacket> SmartPacketFor(const CPacket& frame)
+{
+    KXPtr<CPacket> packet = CPacket::Create(kFrameSmart, kCodecSmart, {});
+    packet->SetTime(frame.GetTime());
+    return packet;
+}
+
+TEST(VideoDecoder, PlanesEqualFfmpegsAcrossChangesOfSizeAndCodec)
+{
+    Decoding decoder;
+    std::vector<std::string> expected;
+    for (int codec : {kCodecH264, kCodecH265, kCodecJpeg}) {
+        for (const std::string& clip : {test::TestClip(codec), test::TestClip(codec, 202, 118, 12)}) {
+            decoder.Feed(test::VideoPackets(clip));
+            const std::vector<std::string> sums = test::FrameMd5(clip);
+            expected.insert(expected.end(), sums.begin(), sums.end());
+        }
+    }
+    ASSERT_EQ(expected.size(), 3u * 42);
+    EXPECT_EQ(Md5s(decoder.Frames()), expected);
+}
+
+TEST(VideoDecoder, EachPictureKeepsItsOwnPacketsAfterACorruptPacketAndAFlush)
+{
+    const std::string clip = test::TestClip(kCodecH264);
+    const test::Packets packets = test::VideoPackets(clip);
+    const std::vector<std::string> sums = test::FrameMd5(clip);
+    const auto corrupt = CPacket::Create(kFramePredicted, kCodecH264, AsBytes("no start code in here"));
+
+    // Three threads hold two pictures back, which the flush throws away.
+    Decoding decoder(3);
+    for (size_t index = 0; index < packets.size(); ++index) {
+        if (index == 4) {
+            decoder.Feed(SmartPacketFor(*corrupt));
+            decoder.Feed(corrupt);
+        }
+        if (index == 10) {
+            decoder.Frames();
+            EXPECT_EQ(decoder->Flush(), kOk);
+        }
+        decoder.Feed(SmartPacketFor(*packets[index]));
+        decoder.Feed(packets[index]);
+    }
+
+    const std::vector<CKXFrame> frames = decoder.Frames();
+    EXPECT_GE(frames.size(), 25u);
+    EXPECT_LT(frames.size(), 28u);
+    for (const CKXFrame& frame : frames) {
+        const auto index = size_t(std::find(packets.begin(), packets.end(), frame.packet) - packets.begin());
+        EXPECT_EQ(Md5(*frame.picture), sums.at(index)) << index;
+        EXPECT_EQ(frame.smartPacket->GetTime(), frame.packet->GetTime()) << index;
+    }
+}
+
+TEST(VideoDecoder, StartsAtAKeyFrameAndHoldsASmartPacketForAFrameThatIsShown)
+{
+    const test::Packets packets = test::VideoPackets(test::TestClip(kCodecH264));
+    const KXPtr<CPacket> smart = SmartPacketFor(*packets[0]);
+    Decoding decoder;
+    EXPECT_EQ(decoder->Decode(nullptr, true), kBadArgument);
+    EXPECT_EQ(decoder->Decode(CPacket::Create(kFrameAudio, kCodecAac, {}).Get(), true), kNotSupported);
+    decoder.Feed(packets[9]);
+    decoder.Feed(smart);
+    EXPECT_EQ(decoder->FlushHeld(), kOk);
+    decoder.Feed(packets[10], false);
+    decoder.Feed(packets[11]);
+    decoder.Feed(packets[12]);
+
+    const std::vector<CKXFrame> frames = decoder.Frames();
+    ASSERT_EQ(frames.size(), 3u);
+    EXPECT_FALSE(frames[0].display || frames[0].smartPacket);
+    EXPECT_TRUE(frames[1].display && frames[1].smartPacket == smart);
+    EXPECT_FALSE(frames[2].smartPacket);
+}
+
+TEST(VideoDecoder, TheThirtyThirdFullHdStreamWaitsForRoom)
+{
+    // The budget goes by the header, so a small picture will do.
+    const KXPtr<CPacket> keyFrame = test::VideoPackets(test::TestClip(kCodecH264))[0];
+    keyFrame->SetWidth(1920);
+    keyFrame->SetHeight(1080);
+    std::list<Decoding> decoders(32);
+    for (Decoding& decoder : decoders) {
+        decoder.Feed(keyFrame);
+        ASSERT_EQ(decoder.Frames().size(), 1u);
+    }
+    Decoding late;
+    late.Feed(keyFrame);
+    EXPECT_TRUE(late.Frames().empty());
+    decoders.pop_back();
+    late.Feed(keyFrame);
+    EXPECT_EQ(late.Frames().size(), 1u);
+}
+
+TEST(VideoDecoder, MayBeReleasedWhileItOpensAndDecodes)
+{
+    const KXPtr<CPacket> keyFrame = test::VideoPackets(test::TestClip(kCodecH265))[0];
+    Decoding survivor;
+    for (int round = 0; round < 50; ++round) {
+        Decoding doomed(2);
+        doomed->Decode(keyFrame.Get(), true);
+        survivor.Feed(keyFrame);
+    }
+    EXPECT_EQ(survivor.Frames().size(), 50u);
+}
+
+TEST(VideoDecoder, ChoosesThreadsFromSizeAndRate)
+{
+    const std::pair<VideoDecoderSettings, int> cases[] = {
+        {{kCodecH264, 704, 576, 25, 1}, 1},    {{kCodecH264, 704, 576, 50, 1}, 3},
+        {{kCodecH264, 704, 576, 50, 0}, 1},    {{kCodecH264, 1280, 720, 25, 1}, 2},
+        {{kCodecH264, 1920, 1080, 35, 0}, 1},  {{kCodecH265, 1920, 1080, 35, 0}, 2},
+        {{kCodecH264, 2560, 1440, 25, 0}, 4},  {{kCodecH264, 3840, 2160, 25, 1}, 8},
+        {{kCodecH264, 3840, 2160, 3, 1}, 1},   {{kCodecH264, 3840, 2160, 7, 1}, 3},
+        {{kCodecH265, 4000, 3000, 25, 1}, 10}, {{kCodecH265, 4000, 3000, 5, 1}, 9},
+    };
+    for (const auto& [settings, threads] : cases)
+        EXPECT_EQ(AutomaticThreadCount(settings, 8), threads) << settings.width << " at " << settings.frameRate;
+}
+
+} // namespace
