@@ -28,10 +28,11 @@ std::string Number(uint32_t value, size_t width)
     return bytes;
 }
 
-std::string Padded(std::string bytes, size_t size)
+std::string Padded(std::string_view bytes, size_t size)
 {
-    bytes.resize(size);
-    return bytes;
+    std::string padded(size, '\0');
+    bytes.copy(padded.data(), size);
+    return padded;
 }
 
 std::string JpegFrame(const std::string& jpeg, int width, int height, uint32_t packedTime, int milliseconds)
