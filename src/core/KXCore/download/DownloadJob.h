@@ -1,0 +1,56 @@
+#pragma once
+
+#include "KXCore/source/MRVReader.h"
+#include "KXMedia/KXStreamFileW.h"
+#include "kxbase/KXSettings.h"
+
+#include <optional>
+
+// Moves packets from a reader to a local file writer. A derived class says what is read, and when it is over.
+// Its owner calls it from one thread at a time; the getters and SetKeys are for any thread.
+class DownloadJob {
+public:
+    // Gets the events of readers and writer, on their threads, and each packet that was written.
+    DownloadJob(std::string localUrl, IKXSignal& events) : m_localUrl(std::move(localUrl)), m_events(events) {}
+    virtual ~DownloadJob() = default;
+
+    enum class Pass { Moved, Idle, Ended };
+    Pass Step();
+    // Lets go of reader and writer, and forgets errors. A later Step goes on afresh.
+    virtual void Stop();
+
+    void SetKeys(StreamKeys keys);
+    int SetBitrate(int value, int second);
+    int GetError() const { return m_error; }
+    uint32_t GetBitRate() const { return m_bitRate; }
+    virtual uint64_t GetBytes() const { return m_currentBytes; }
+    virtual int GetPercent() const { return 0; }
+
+protected:
+    // Called when there is a writer and no packet. Gives the download's result once it is over.
+    virtual std::optional<int> Advance() = 0;
+    // The value of SourceFailed or DeviceLogin; 0 for SourceStarted and DeviceReconnected. On the source's thread.
+    virtual void OnSourceState(KXEvent code, int value) = 0;
+
+    int StartReader(KXPtr<IMRVReader> reader);
+    void DropReader();
+
+    const std::string m_localUrl;
+    KXPtr<IMRVReader> m_reader;
+    KXPtr<IKXStreamFileW> m_writer;
+    // Frame sizes since the current source began.
+    std::atomic<uint64_t> m_currentBytes = 0;
+    std::atomic<int> m_error = kOk;
+
+private:
+    int CreateWriter();
+    int DropWriter();
+    int Move(CPacket& packet);
+    Pass Finish(int result);
+    void OnEvent(void* sender, KXEvent code, void* data, intptr_t param);
+
+    IKXSignal& m_events;
+    std::atomic<uint32_t> m_bitRate = 0;
+    CKXMutex m_keysLock;
+    StreamKeys m_keys = StreamKeys::From(KX_GetDefaultKey().c_str(), KX_GetDefaultKey().c_str(), nullptr);
+};

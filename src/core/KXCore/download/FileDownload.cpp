@@ -1,0 +1,134 @@
+#include "KXCore/download/FileDownload.h"
+
+#include "KXCore/source/MRVFileReader.h"
+#include "KXCore/source/ReplayUrl.h"
+#include "KXMedia/KXLocalUrl.h"
+
+namespace {
+
+// Tells a device's record-file source to send as fast as it can.
+constexpr int kOptionDownload = 1;
+
+} // namespace
+
+FileDownload::FileDownload(std::string localUrl, const CKXFileDescList& files, IKXSignal& events)
+    : DownloadJob(std::move(localUrl), events), m_merges(m_localUrl.find("merge=true") != std::string::npos),
+      m_totalBytes(files.GetTotalLength())
+{
+    m_files.CopyFrom(files);
+}
+
+void FileDownload::Stop()
+{
+    DownloadJob::Stop();
+    m_localFileIsOpen = false;
+    m_timedOut = false;
+}
+
+// The lengths in the list are the device's, which need not count what we count.
+int FileDownload::GetPercent() const
+{
+    constexpr uint64_t kAll = 100;
+    if (m_isComplete)
+        return kAll;
+    return m_totalBytes != 0 ? int(std::min(GetBytes() * kAll / m_totalBytes, kAll)) : 0;
+}
+
+std::optional<int> FileDownload::Advance()
+{
+    if (m_reader) {
+        if (!IsFileOver())
+            return std::nullopt;
+        EndFile(ResultOfFile());
+    }
+    while (CKXFileDesc* file = m_files.GetHead()) {
+        const int result = m_timedOut ? kTimeout : BeginFile(*file);
+        if (result == kOk)
+            return std::nullopt;
+        EndFile(m_timedOut ? kTimeout : result);
+        if (result == kDiskFull)
+            return result;
+    }
+    m_isComplete = m_lastFailure == kOk;
+    return m_lastFailure;
+}
+
+bool FileDownload::IsFileOver() const
+{
+    return (m_timedOut || m_sourceHasClosed || m_reader->IsEnd()) && m_reader->IsDrained();
+}
+
+int FileDownload::ResultOfFile() const
+{
+    if (m_timedOut)
+        return kTimeout;
+    if (m_sourceError != kOk)
+        return m_sourceError;
+    // A source that ends without a single frame has refused the file.
+    return m_currentBytes != 0 ? kOk : kFailed;
+}
+
+// The source comes first, so that a refused file neither leaves an empty local one nor empties an earlier download.
+int FileDownload::BeginFile(CKXFileDesc& file)
+{
+    const int result = OpenSource(file);
+    return result != kOk || m_localFileIsOpen ? result : OpenLocalFile(file);
+}
+
+int FileDownload::OpenSource(CKXFileDesc& file)
+{
+    const bool isRtsp = CKXUrl(file.m_uri).HasScheme("rtsp");
+    if (isRtsp && !KX_BuildReplayUrl(file.m_uri, file.m_start, file.m_end))
+        return kFailed;
+    m_sourceHasClosed = false;
+    m_sourceError = kOk;
+
+    const auto reader = KXMake<IMRVFileReader>();
+    reader->SetOption(kOptionDownload);
+    reader->OpenFile(&file);
+    if (const int result = StartReader(reader); result != kOk)
+        return result;
+    if (reader->GetError() != kOk)
+        return reader->GetError();
+    // An RTSP source has its start in its URL.
+    return isRtsp ? kOk : reader->SeekTime(file.m_start, false);
+}
+
+int FileDownload::OpenLocalFile(const CKXFileDesc& file)
+{
+    const CKXTime* start = m_merges ? &file.m_start : nullptr;
+    const CKXTime* end = m_merges ? &m_files.GetTail()->m_end : nullptr;
+    std::string path;
+    int result = KX_BuildLocalFileName(file, m_localUrl, start, end, path);
+    if (result == kOk)
+        result = m_writer->Open(path.c_str(), 0, 0, m_merges ? KXNaming::Numbered : KXNaming::None);
+    m_localFileIsOpen = result == kOk;
+    return result;
+}
+
+// A merged file stays open until the download ends.
+void FileDownload::EndFile(int result)
+{
+    DropReader();
+    if (!m_merges && std::exchange(m_localFileIsOpen, false)) {
+        const int closed = m_writer->Close();
+        result = result != kOk ? result : closed;
+    }
+    if (result != kOk)
+        m_lastFailure = result;
+    m_currentBytes = 0;
+    m_finishedBytes += m_files.TakeHead()->m_len;
+}
+
+// The reader is there for as long as it is subscribed to.
+void FileDownload::OnSourceState(KXEvent code, int value)
+{
+    if (code == KXEvent::DeviceLogin && value == kTimeout) {
+        m_error = kTimeout;
+        m_timedOut = true;
+    } else if (code == KXEvent::SourceFailed && !m_reader->IsEnd()) {
+        if (value != kOk)
+            m_sourceError = m_error = value;
+        m_sourceHasClosed = true;
+    }
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "KXCore/download/DownloadJob.h"
+#include "KXMedia/KXFileDesc.h"
+
+// Fetches record files one after another, each into a local file of its own or all into one. A file that fails is
+// skipped and counts as done, and the download ends with the last such failure.
+class FileDownload final : public DownloadJob {
+public:
+    FileDownload(std::string localUrl, const CKXFileDescList& files, IKXSignal& events);
+
+    // The file that was being fetched stays on the list.
+    void Stop() override;
+    uint64_t GetBytes() const override { return m_finishedBytes + m_currentBytes; }
+    int GetPercent() const override;
+
+private:
+    std::optional<int> Advance() override;
+    void OnSourceState(KXEvent code, int value) override;
+
+    bool IsFileOver() const;
+    int ResultOfFile() const;
+    int BeginFile(CKXFileDesc& file);
+    int OpenSource(CKXFileDesc& file);
+    int OpenLocalFile(const CKXFileDesc& file);
+    void EndFile(int result);
+
+    const bool m_merges;
+    const uint64_t m_totalBytes;
+    CKXFileDescList m_files;
+    bool m_localFileIsOpen = false;
+    int m_lastFailure = kOk;
+    std::atomic<uint64_t> m_finishedBytes = 0;
+    std::atomic<bool> m_isComplete = false;
+
+    // Set by the source's thread. After a time-out the device is not asked for the remaining files.
+    std::atomic<bool> m_timedOut = false;
+    std::atomic<bool> m_sourceHasClosed = false;
+    std::atomic<int> m_sourceError = kOk;
+};

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "KXCore/download/DownloadJob.h"
+#include "kxbase/KXThread.h"
+
+class CKXFileDescList;
+
+// A download as the control holds it: a job, its state word, and its place on a worker of "MRVDownloadPool".
+// Lock order: m_controlLock, m_stepLock. The getters take neither, as a step may wait seconds for a device's login.
+class IMRVDownload final : public IKXStream {
+public:
+    static constexpr int kMostDownloads = 128;
+
+    // Null when that many exist.
+    static KXPtr<IMRVDownload> Create();
+    ~IMRVDownload() override;
+
+    const char* GetScheme() const override { return "IMRVDownload"; }
+
+    int OpenLive(const char* localUrl, const char* sourceUrl);
+    int OpenFiles(const char* localUrl, const CKXFileDescList* files);
+    int Start() override;
+    int Stop() override;
+    int Close() override;
+    // For the next source that is opened.
+    int SetKeys(const char* encrypt, const char* decrypt, const char* media) override;
+    int SetBitrate(int value, int second) override;
+
+    struct Progress {
+        int state = 0;
+        int error = kOk;
+        int percent = 0;
+        uint64_t bytes = 0;
+        uint64_t bitsPerSecond = 0;
+    };
+    Progress GetProgress() const;
+
+private:
+    IMRVDownload();
+
+    int OpenJob(std::shared_ptr<DownloadJob> job);
+    std::shared_ptr<DownloadJob> Job() const;
+    void OnPoolPass(const CKXMessageT* message, uint64_t tick, int* wait);
+
+    const std::shared_ptr<CKXThreadPool> m_pool;
+    CKXMutex m_controlLock;
+    CKXMutex m_stepLock;
+    std::shared_ptr<DownloadJob> m_job; // the pointer is under m_mutex
+};

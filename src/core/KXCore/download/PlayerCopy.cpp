@@ -1,0 +1,24 @@
+#include "KXCore/download/DownloadApi.h"
+#include "KXCore/download/Fetch.h"
+#include "KXMedia/KXLocalFile.h"
+#include "KXMedia/KXLocalUrl.h"
+#include "kxbase/KXLog.h"
+
+int KXCore_CopyPlayerToDownloadDir(const char* localUrl, const char* playerSource, const char* deviceUrl)
+{
+    std::string folder;
+    if (!localUrl || !playerSource || !deviceUrl || KX_BuildLocalFolder(deviceUrl, localUrl, folder) != kOk ||
+        !os::MakeFolders(folder))
+        return kFailed;
+    KX_Log("download TalmoraPlayer CreateDirectory success");
+
+    const std::string path = folder + "TalmoraPlayer.exe";
+    if (KX_FileExists(path))
+        return kOk;
+    // Half a program under the final name would never be fetched again.
+    const std::string partial = path + ".part";
+    if (KX_FetchToFile(playerSource, partial) && os::RenameFile(partial, path))
+        return kOk;
+    os::RemoveFile(partial);
+    return kFailed;
+}
