@@ -19,6 +19,12 @@ extern "C" const char* __tsan_default_options()
     return "halt_on_error=1 second_deadlock_stack=1";
 }
 
+// FFmpeg is not instrumented, so the atomics by which its threads hand buffers over go unseen.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "race:libavcodec.so\nrace:libavutil.so\n";
+}
+
 extern "C" const char* __ubsan_default_options()
 {
     return "print_stacktrace=1";

@@ -104,7 +104,8 @@ TEST(ParameterSets, ImpossibleSizesAndCodesFail)
 
     EXPECT_FALSE(parse("010", "1 000010001 1 1 1")) << "cropped to nothing";
     EXPECT_FALSE(parse("000000000000 1000000000000", "0")) << "65536 wide";
-    EXPECT_FALSE(parse(std::string(32, '0') + "1" + std::string(30, '0') + "10", "0")) << "32 leading zeros";
+    EXPECT_FALSE(parse("00000000 00000000 00000000 00000000 1 00000000 00000000 00000000 00000010", "0"))
+        << "32 leading zeros";
     EXPECT_FALSE(parse("010", "1")) << "cut short";
 }
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr char kRawFormat[] = " --raw --format=s16le --rate=8000 --channels=1 --latency-msec=50";
+const std::string kRawFormat = " --raw --format=s16le --rate=8000 --channels=1 --latency-msec=50";
 
 // A loaded machine leaves gaps in the sound, so the tone is looked for in stretches of 100 ms.
 bool HoldsTone(std::string_view samples)
@@ -25,7 +25,7 @@ bool HoldsTone(std::string_view samples)
 TEST(WaveDevices, AToneLeavesThroughTheLoudspeaker)
 {
     const test::Packets tone = test::TonePackets(kCodecG711A);
-    const test::Process recorder(std::string("parec --device=speaker.monitor") + kRawFormat);
+    const test::Process recorder("parec --device=speaker.monitor" + kRawFormat);
     const auto playback = KXCast<IKXAudioPlay>(KXAudio_CreateInterface(IKXAudioPlay::kName));
     int user = 0;
     // Once before, to show that the device can be closed and opened again.
@@ -59,7 +59,7 @@ TEST(WaveDevices, AToneEntersThroughTheMicrophone)
     } listener;
 
     const test::Process speaker(
-        std::string("ffmpeg -v error -f lavfi -i sine=f=1000:r=8000 -f s16le - | paplay --device=microphone") +
+        "ffmpeg -v error -f lavfi -i sine=f=1000:r=8000 -f s16le - | paplay --device=microphone" +
         kRawFormat);
     const auto capture = KXCast<IKXAudioCapture>(KXAudio_CreateInterface(IKXAudioCapture::kName));
     capture->SetCodec(kCodecPcm);
