@@ -45,7 +45,7 @@ struct Section {
 // Little-endian.
 std::string Number(uint32_t value, size_t width);
 // Filled up with zeros.
-std::string Padded(std::string bytes, size_t size);
+std::string Padded(std::string_view bytes, size_t size);
 
 // A JPEG behind its frame header.
 std::string JpegFrame(const std::string& jpeg, int width, int height, uint32_t packedTime = kPackedTime,
