@@ -1,0 +1,239 @@
+#include "KXRtsp/RtspClient.h"
+
+#include "KXMedia/KXMsg.h"
+#include "KXRtsp/RtspModule.h"
+#include "kxbase/KXLog.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kPassMs = 5;
+constexpr uint32_t kRetryMs = 10000;
+constexpr uint32_t kReplyTimeoutMs = 20000;
+constexpr uint32_t kFrameTimeoutMs = 10000;
+constexpr int kBitsPerKilobyte = 8192;
+
+constexpr std::pair<std::string_view, Transport> kSchemes[] = {
+    {"rtsp", Transport::Interleaved}, {"rtspu", Transport::Udp}, {"rtspm", Transport::Multicast}, {"rtsph", Transport::Tunnel}};
+
+int ToLoginResult(int result)
+{
+    switch (result) {
+    case kOk:
+    case kTimeout: return result;
+    case kCheckFailed: return kLoginRefused;
+    default: return kNetworkError;
+    }
+}
+
+} // namespace
+
+int KXRtsp_GetModuleOps(KXModuleOps* ops)
+{
+    return KX_FillModuleOps(ops, {.createInterface = KXRtsp_CreateInterface});
+}
+
+KXPtr<IKXInterface> KXRtsp_CreateInterface(const char* name, const char* url)
+{
+    if (!KX_StrEqual(name, "IKXStream") || KX_StrIsEmpty(url))
+        return nullptr;
+    const CKXUrl parsed(url);
+    const auto isItsScheme = [&](const auto& scheme) { return parsed.HasScheme(scheme.first); };
+    if (!parsed.IsEmpty() && std::none_of(std::begin(kSchemes), std::end(kSchemes), isItsScheme))
+        return nullptr;
+    return KXMake<CRTSPClient>();
+}
+
+std::shared_ptr<CRTSPClient::Worker> CRTSPClient::Worker::Acquire()
+{
+    static os::Mutex mutex;
+    static std::weak_ptr<Worker> shared;
+    const std::lock_guard lock(mutex);
+    std::shared_ptr<Worker> worker = shared.lock();
+    if (!worker)
+        shared = worker = std::make_shared<Worker>();
+    return worker;
+}
+
+int CRTSPClient::Open(const CKXUrl& url)
+{
+    if (const CKXGuard guard(m_mutex); !m_worker)
+        IKXStream::Open(url);
+    return Start();
+}
+
+int CRTSPClient::Start()
+{
+    std::unique_lock lock(m_mutex);
+    if (m_worker || Url().Host().empty() || Url().Port() == 0) {
+        const int result = m_worker ? kWrongState : kBadArgument;
+        lock.unlock();
+        Notify(KXEvent::DeviceLogin, result);
+        return result;
+    }
+    const auto* scheme = std::find_if(std::begin(kSchemes), std::end(kSchemes),
+                                      [&](const auto& each) { return each.first == Url().Scheme(); });
+    if (scheme == std::end(kSchemes))
+        return kNotSupported;
+
+    m_transport = scheme->second;
+    m_requestUrl.Parse("rtsp" + Url().Full().substr(scheme->first.size()));
+    m_retry.Set(0);
+    m_run = std::make_shared<bool>();
+    m_worker = Worker::Acquire();
+    m_watcher = &m_worker->watcher;
+    return m_worker->pool.Attach(this, KXCallback<&CRTSPClient::OnPolling>);
+}
+
+int CRTSPClient::Stop()
+{
+    std::unique_lock lock(m_mutex);
+    const std::shared_ptr<Worker> worker = std::move(m_worker);
+    lock.unlock();
+    if (worker) {
+        worker->pool.Detach(this, KXCallback<&CRTSPClient::OnPolling>);
+        m_run.reset();
+        OnStop();
+    }
+    return kOk;
+}
+
+int CRTSPClient::GetBitRate()
+{
+    return int(m_bitRate.GetBitRate() / kBitsPerKilobyte);
+}
+
+int CRTSPClient::GetMediaDesc(KXPtr<CKXMediaDesc>& desc)
+{
+    const CKXGuard guard(m_mutex);
+    desc = m_desc ? m_desc->Clone() : nullptr;
+    return desc ? kOk : kWrongState;
+}
+
+int CRTSPClient::GetHeadPacket(KXPtr<CPacket>& packet)
+{
+    const CKXGuard guard(m_mutex);
+    packet = m_lastKeyFrame;
+    return packet ? kOk : kWrongState;
+}
+
+void CRTSPClient::OnPolling(const CKXMessageT*, uint64_t, int* wait)
+{
+    if (!m_session && m_retry.GetDuration() != 0 && !m_retry.IsExpired())
+        return;
+    const bool wasStarted = m_session != nullptr;
+    const int result = wasStarted ? OnTimer() : OnStart();
+    if (result < 0) {
+        m_events.push_back({KXEvent::DeviceLogin, result});
+        if (wasStarted)
+            m_events.push_back({KXEvent::DeviceDisconnected});
+        OnStop();
+        m_retry.Set(kRetryMs);
+    }
+    *wait = std::min(*wait, result > 0 ? 0 : kPassMs);
+    EmitEvents();
+}
+
+int CRTSPClient::OnStart()
+{
+    m_socket = std::make_unique<CRTSPSocket>();
+    if (m_socket->Begin(m_requestUrl, m_transport) != kOk)
+        return kFailed;
+    KX_Log("RTSP Client(%s): OnStart.\n", m_requestUrl.ForLog().c_str());
+    m_silence.Set(kReplyTimeoutMs);
+    m_session = std::make_unique<RtspSession>(static_cast<Owner&>(*this), m_requestUrl, m_transport);
+    m_session->SendDescribe();
+    return kOk;
+}
+
+// Positive when more may be waiting to be read.
+int CRTSPClient::OnTimer()
+{
+    m_session->SendKeepAliveIfDue();
+    const bool tracksHaveMore = m_session->PollTracks(*m_watcher);
+    const int exchanged = m_socket->Exchange(*m_watcher);
+    const int consumed = exchanged < 0 ? exchanged : m_session->OnReceived(m_socket->Received());
+    if (consumed < 0)
+        return consumed;
+    m_socket->Consume(consumed);
+
+    if (m_silence.IsExpired()) {
+        KX_Log("RTSP Client(%s): Timeout.\n", m_requestUrl.ForLog().c_str());
+        return kTimeout;
+    }
+    return tracksHaveMore || exchanged > 0;
+}
+
+void CRTSPClient::OnStop()
+{
+    if (m_session) {
+        if (m_session->SendTeardown())
+            m_socket->FlushNow();
+        KX_Log("RTSP Client(%s): OnStop.\n", m_requestUrl.ForLog().c_str());
+    }
+    m_session.reset();
+    m_socket.reset();
+    const CKXGuard guard(m_mutex);
+    m_desc.Reset();
+    m_lastKeyFrame.Reset();
+}
+
+void CRTSPClient::EmitEvents()
+{
+    const std::weak_ptr<bool> run = m_run;
+    for (const Event& event : std::exchange(m_events, {})) {
+        if (run.expired())
+            return;
+        if (event.frame)
+            EmitFrame(*event.frame);
+        else
+            Notify(event.code, event.result);
+    }
+}
+
+// A new subscriber starts from the head packet, so that must not run ahead of the frames that are emitted.
+void CRTSPClient::EmitFrame(CPacket& frame)
+{
+    if (const CKXGuard guard(m_mutex); m_desc) {
+        if (frame.IsKeyKind())
+            m_lastKeyFrame = KXRetain(&frame);
+        if (frame.IsAudioFrame() ? !m_desc->audio : !m_desc->video)
+            m_desc->Update(&frame);
+    }
+    Emit(KXEvent::PacketReceived, &frame);
+}
+
+int CRTSPClient::Notify(KXEvent code, int result)
+{
+    CKXMsg message(ToLoginResult(result));
+    message.url = Url();
+    Emit(code, &message);
+    return kOk;
+}
+
+os::SocketAddress CRTSPClient::ServerAddress() const
+{
+    return m_socket->RemoteAddress().Get().value_or(os::SocketAddress());
+}
+
+void CRTSPClient::OnDescribed(KXPtr<CKXMediaDesc> desc)
+{
+    const CKXGuard guard(m_mutex);
+    m_desc = std::move(desc);
+}
+
+void CRTSPClient::OnPlaying()
+{
+    m_silence.Set(kReplyTimeoutMs);
+    m_events.push_back({KXEvent::DeviceLogin});
+    m_events.push_back({KXEvent::SourceStarted});
+}
+
+int CRTSPClient::OnPacket(const KXPtr<CPacket>& frame)
+{
+    m_bitRate.AddBytes(frame->GetPayloadLength());
+    m_silence.Set(kFrameTimeoutMs);
+    m_events.push_back({KXEvent::PacketReceived, kOk, frame});
+    return kOk;
+}

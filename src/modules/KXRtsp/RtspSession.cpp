@@ -1,0 +1,264 @@
+#include "KXRtsp/RtspSession.h"
+
+#include "kxbase/KXLog.h"
+#include "kxbase/KXText.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kUnauthorized = 401;
+constexpr char kInterleavedMark = '$';
+
+bool IsMediaLine(std::string_view line)
+{
+    return line.starts_with("m=");
+}
+
+bool IsMulticastAddress(std::string_view address)
+{
+    const int firstOctet = KX_LeadingNumber(address).value_or(0);
+    return firstOctet >= 224 && firstOctet <= 239;
+}
+
+} // namespace
+
+RtspSession::RtspSession(Owner& owner, const CKXUrl& url, Transport transport)
+    : m_owner(owner), m_url(url), m_transport(transport), m_sessionUrl(url.Plain()),
+      m_awaitsEnd(KX_TextAfter(url.Path(), "starttime=") || ParsePlaybackStart(url.Plain()))
+{
+    m_authen.SetUser(url.User(), url.Password());
+}
+
+void RtspSession::Send(Request request, const char* requestLine, const std::string& url, const std::string& headers)
+{
+    std::string text = KX_Format(requestLine, url.c_str());
+    const std::string authorization = m_authen.Authorization(text.substr(0, text.find(' ')), url);
+    text += KX_Format("CSeq: %u\r\n", m_nextCSeq++);
+    if (!m_sessionId.empty())
+        text += KX_Format("Session: %s\r\n", m_sessionId.c_str());
+    text += headers;
+    if (!authorization.empty())
+        text += KX_Format("Authorization: %s\r\n", authorization.c_str());
+    text += KX_Format("User-Agent: %s\r\n\r\n", "RTSPClient/1.0");
+    m_pending = request;
+    m_owner.QueueRequest(text);
+}
+
+void RtspSession::SendDescribe()
+{
+    Send(Request::Describe, "DESCRIBE %s RTSP/1.0\r\n", m_url.Plain(), "Accept: application/sdp\r\n");
+}
+
+// Without a track or a session id nothing is sent, and the session ends by its owner's time-out.
+void RtspSession::SendSetupOrPlay()
+{
+    for (const auto& track : m_tracks) {
+        if (track->GetState() == CRTPSocket::State::New) {
+            return Send(Request::Setup, "SETUP %s RTSP/1.0\r\n", track->ControlUrl(),
+                        track->BuildTransport(m_transport, m_owner.ServerAddress().GetFamily()));
+        }
+    }
+    if (!m_sessionId.empty())
+        Send(Request::Play, "PLAY %s RTSP/1.0\r\n", m_sessionUrl);
+}
+
+void RtspSession::SendKeepAliveIfDue()
+{
+    if (m_keepAlive.IsExpired()) {
+        m_keepAlive.Set(0);
+        Send(Request::KeepAlive, "SET_PARAMETER %s RTSP/1.0\r\n", m_sessionUrl);
+    }
+}
+
+bool RtspSession::SendTeardown()
+{
+    if (!m_sessionId.empty())
+        Send(Request::Teardown, "TEARDOWN %s RTSP/1.0\r\n", m_sessionUrl);
+    return !m_sessionId.empty();
+}
+
+int RtspSession::OnReceived(std::string_view bytes)
+{
+    size_t consumed = 0;
+    while (consumed < bytes.size()) {
+        const std::string_view rest = bytes.substr(consumed);
+        const bool isMedia = rest[0] == kInterleavedMark && m_reply.code == CRTSPCommand::kNoHead;
+        const int taken = isMedia ? OnRecvInterleaved(AsBytes(rest)) : OnRecvResponse(rest);
+        if (taken < 0)
+            return taken;
+        if (taken == 0)
+            break;
+        consumed += size_t(taken);
+    }
+    NoticeEndOfRecording();
+    return int(consumed);
+}
+
+int RtspSession::OnRecvInterleaved(ByteSpan bytes)
+{
+    ByteReader in(bytes);
+    const int channel = in.Skip(1).U8();
+    const ByteSpan packet = in.Bytes(in.U16BE());
+    if (!in.Ok())
+        return 0;
+    for (const auto& track : m_tracks) {
+        if (track->OnInterleaved(channel, packet))
+            break;
+    }
+    return int(in.Position());
+}
+
+int RtspSession::OnRecvResponse(std::string_view bytes)
+{
+    const int consumed = m_reply.ParseResponse(bytes);
+    if (consumed < 0 || !m_reply.IsComplete())
+        return consumed;
+    const int result = OnReply(std::exchange(m_pending, Request::None));
+    m_reply.Reset();
+    return result != kOk ? result : consumed;
+}
+
+int RtspSession::OnReply(Request request)
+{
+    const bool isAccepted = m_reply.code == CRTSPCommand::kStatusOk;
+    switch (request) {
+    case Request::Describe: return isAccepted ? OnDescribeReply() : m_reply.code == kUnauthorized ? OnUnauthorized() : kFailed;
+    case Request::Setup:
+    case Request::Play:
+        if (!isAccepted)
+            return kFailed;
+        request == Request::Setup ? OnSetupReply() : OnPlayReply();
+        break;
+    // Any answer will do: a server that does not know the method has still heard from us.
+    case Request::KeepAlive: m_keepAlive.Set(m_keepAliveMs); break;
+    case Request::None: KX_Log("RTSP Client(%s): State Error\n", m_url.ForLog().c_str()); break;
+    case Request::Teardown: break;
+    }
+    return kOk;
+}
+
+// Basic credentials went with the first request, so only a first Digest challenge is worth an answer.
+int RtspSession::OnUnauthorized()
+{
+    using Kind = CRTSPAuthen::Kind;
+    if (m_authen.kind == Kind::Digest || m_authen.Parse(m_reply.challenge) != kOk || m_authen.kind != Kind::Digest)
+        return kCheckFailed;
+    SendDescribe();
+    return kOk;
+}
+
+int RtspSession::OnDescribeReply()
+{
+    CSDPParser sdp;
+    int result = sdp.Load(m_reply);
+    if (result == kOk)
+        result = ParseDescription(sdp);
+    if (result == kOk) {
+        ReportTracks();
+        SendSetupOrPlay();
+    }
+    return result;
+}
+
+int RtspSession::ParseDescription(CSDPParser& sdp)
+{
+    std::vector<std::string_view> lines;
+    bool isMulticast = false;
+    while (const auto line = sdp.NextLine()) {
+        lines.push_back(*line);
+        if (line->starts_with("c=IN IP4 "))
+            isMulticast = IsMulticastAddress(*KX_TextAfter(*line, "IP4 "));
+    }
+    auto section = std::find_if(lines.begin(), lines.end(), IsMediaLine);
+    if (section == lines.end())
+        return kBadData;
+    if (isMulticast)
+        m_transport = Transport::Multicast;
+
+    std::string controlBase = m_sessionUrl;
+    for (auto line = lines.begin(); line != section; ++line) {
+        if (line->starts_with("a=control:") && *line != "a=control:" && *line != "a=control:*")
+            controlBase = *KX_TextAfter(*line, ":");
+    }
+    if (!m_reply.contentBase.empty())
+        controlBase = m_sessionUrl = m_reply.contentBase;
+
+    while (section != lines.end()) {
+        const auto next = std::find_if(section + 1, lines.end(), IsMediaLine);
+        AddTrack({section, next}, controlBase);
+        section = next;
+    }
+    return kOk;
+}
+
+void RtspSession::AddTrack(std::span<const std::string_view> section, const std::string& controlBase)
+{
+    auto track = std::make_unique<CRTPSocket>();
+    if (track->Init(section, m_url.Plain(), controlBase, [this](const auto& frame) { m_owner.OnPacket(frame); }) != kOk)
+        return;
+    if (std::any_of(m_tracks.begin(), m_tracks.end(), [&](const auto& held) { return held->IsVideo() == track->IsVideo(); }))
+        return;
+    if (const CKXVideoHead* head = track->Media().GetHead())
+        m_owner.OnTrackHead(*head);
+    const auto place = track->IsVideo() ? m_tracks.begin() : m_tracks.end();
+    m_tracks.insert(place, std::move(track));
+}
+
+void RtspSession::ReportTracks()
+{
+    const std::string name = m_url.ForLog();
+    KXPtr<CKXMediaDesc> desc = CKXMediaDesc::Create(CKXMediaDesc::kNetwork);
+    for (const auto& track : m_tracks) {
+        track->FillMediaDesc(*desc);
+        if (track->IsVideo())
+            KX_Log("RTSP Client(%s): Used Time = %.3f s\n", name.c_str(), double(KX_GetTickMs() - m_startTick) / 1000);
+    }
+    if (const auto& video = desc->video)
+        KX_Log("RTSP Client(%s): Video: w = %d, h = %d, codec = 0x%02x\n", name.c_str(), video->Width(), video->Height(), video->Codec());
+    if (desc->audio)
+        KX_Log("RTSP Client(%s): Audio: codec = 0x%02x\n", name.c_str(), desc->audio->codec);
+    m_owner.OnDescribed(std::move(desc));
+}
+
+void RtspSession::OnSetupReply()
+{
+    if (m_sessionId.empty()) {
+        m_sessionId = m_reply.sessionId;
+        m_keepAliveMs = m_reply.sessionTimeoutSeconds * 1000u / 2;
+    }
+    for (const auto& track : m_tracks) {
+        if (track->GetState() == CRTPSocket::State::SetupSent)
+            track->ParseTransport(m_reply.transport, m_owner.ServerAddress());
+    }
+    SendSetupOrPlay();
+}
+
+void RtspSession::OnPlayReply()
+{
+    for (const auto& track : m_tracks)
+        track->Play();
+    m_keepAlive.Set(m_keepAliveMs);
+    m_owner.OnPlaying();
+}
+
+bool RtspSession::PollTracks(SocketWatcher& watcher)
+{
+    bool hasMore = false;
+    for (const auto& track : m_tracks)
+        hasMore |= track->Poll(watcher);
+    NoticeEndOfRecording();
+    return hasMore;
+}
+
+// From a live source a BYE means nothing that the time-out would not tell.
+void RtspSession::NoticeEndOfRecording()
+{
+    if (!m_awaitsEnd || m_tracks.empty() ||
+        !std::all_of(m_tracks.begin(), m_tracks.end(), [](const auto& track) { return track->HasSaidBye(); }))
+        return;
+    m_awaitsEnd = false;
+    for (const auto& track : m_tracks)
+        track->Media().Finish();
+    m_owner.OnEndOfRecording();
+}

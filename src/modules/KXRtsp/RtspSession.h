@@ -1,0 +1,68 @@
+#pragma once
+
+#include "KXRtsp/RtpSocket.h"
+#include "kxbase/KXUrl.h"
+
+// One session's dialogue, from DESCRIBE to TEARDOWN. It is given the bytes of the connection and says what to send.
+class RtspSession {
+public:
+    class Owner {
+    public:
+        virtual void QueueRequest(const std::string& request) = 0;
+        virtual os::SocketAddress ServerAddress() const = 0;
+        virtual void OnTrackHead(const CKXVideoHead& /*head*/) {}
+        virtual void OnDescribed(KXPtr<CKXMediaDesc> desc) = 0;
+        virtual void OnPlaying() = 0;
+        virtual int OnPacket(const KXPtr<CPacket>& frame) = 0;
+        virtual void OnEndOfRecording() = 0;
+
+    protected:
+        ~Owner() = default;
+    };
+
+    RtspSession(Owner& owner, const CKXUrl& url, Transport transport);
+
+    void SendDescribe();
+    void SendKeepAliveIfDue();
+    // False while the server has given no session.
+    bool SendTeardown();
+
+    // Returns the bytes consumed, or an error that ends the session: kCheckFailed when the login is refused.
+    int OnReceived(std::string_view bytes);
+    // Reads the tracks' datagrams. True when more may be waiting.
+    bool PollTracks(SocketWatcher& watcher);
+
+private:
+    enum class Request { None, Describe, Setup, Play, Teardown, KeepAlive };
+
+    int OnRecvInterleaved(ByteSpan bytes);
+    int OnRecvResponse(std::string_view bytes);
+    int OnReply(Request request);
+    int OnUnauthorized();
+    int OnDescribeReply();
+    int ParseDescription(CSDPParser& sdp);
+    void AddTrack(std::span<const std::string_view> section, const std::string& controlBase);
+    void ReportTracks();
+    void OnSetupReply();
+    void OnPlayReply();
+    void SendSetupOrPlay();
+    void Send(Request request, const char* requestLine, const std::string& url, const std::string& headers = {});
+    void NoticeEndOfRecording();
+
+    Owner& m_owner;
+    const CKXUrl m_url;
+    const uint64_t m_startTick = KX_GetTickMs();
+    Transport m_transport;
+    CRTSPAuthen m_authen;
+    CRTSPCommand m_reply;
+    Request m_pending = Request::None;
+    uint16_t m_nextCSeq = 1;
+    // The URL of the requests that are about the whole session.
+    std::string m_sessionUrl;
+    std::string m_sessionId;
+    uint32_t m_keepAliveMs = 0;
+    CKXTimeout m_keepAlive;
+    // At most one of each sort, the video track first.
+    std::vector<std::unique_ptr<CRTPSocket>> m_tracks;
+    bool m_awaitsEnd;
+};
