@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <list>
 #include <map>
+#include <stdexcept>
 
 namespace {
 
@@ -47,7 +48,8 @@ void Mount(GstRTSPServer* server, const std::string& path, const Settings& setti
     GstRTSPMediaFactory* factory = gst_rtsp_media_factory_new();
     std::string launch;
     if (settings.contains("clip")) {
-        ClipSource& clip = clips.emplace_back(settings.Get("clip"), std::stod(settings.Get("fps", "25")), settings.contains("loop"));
+        ClipSource& clip =
+            clips.emplace_back(settings.Get("clip"), std::stod(settings.Get("fps", "25")), settings.contains("loop"));
         launch = "appsrc name=clip ! " + clip.Payloader() + " name=pay0 " + settings.Get("pay");
         g_signal_connect(factory, "media-configure", G_CALLBACK(OnMediaConfigure), &clip);
     }

@@ -28,6 +28,7 @@ enum KXResult : int {
     kConnectFailed = -25, // also: a URL without host
     kBusy = -27,          // also: a codec must deliver output before it takes more input
     kNetworkError = -28,  // also: a device status without a code of its own
+    kLoginRefused = -29,
     kDecoderRestart = -2000,
     kNeedKeyFrame = -2001,
 };
