@@ -1,0 +1,188 @@
+#include "Viewer.h"
+
+#include "KXRtsp/RtpSocket.h"
+#include "kxbase/ByteWriter.h"
+#include "support/Process.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using namespace std::string_literals;
+
+// One track, fed by hand. Its numbers start just below their wrap.
+class Track {
+public:
+    explicit Track(std::vector<std::string_view> section, const std::string& url = "rtsp://cam/")
+    {
+        EXPECT_EQ(m_track.Init(section, url, url, [this](const auto& frame) { frames.push_back(frame); }), 0);
+    }
+
+    void Send(const std::string& payload, bool marker = false, std::optional<uint16_t> extension = {})
+    {
+        ByteWriter packet;
+        packet.U8(extension ? 0x90 : 0x80).U8(marker << 7 | 96).U16BE(m_sequence++).U32BE(m_timestamp).U32BE(ssrc);
+        if (extension)
+            packet.U16BE(*extension).U16BE(0);
+        m_track.OnRtpPacket(packet.Text(payload).View());
+    }
+
+    // As H.264 fragments, of which one may be lost.
+    void SendInThree(char nalHeader, int lost = -1)
+    {
+        for (int part = 0; part < 3; ++part) {
+            const char flags = char(part == 0 ? 0x80 : part == 2 ? 0x40 : 0);
+            part == lost ? Lose() : Send({0x7C, char(flags | (nalHeader & 0x1F)), char('a' + part)});
+        }
+    }
+
+    void Lose() { ++m_sequence; }
+    void Next() { m_timestamp += 3600; }
+    void Finish() { m_track.Media().Finish(); }
+
+    std::string Kinds() const
+    {
+        std::string kinds;
+        for (const auto& frame : frames)
+            kinds += std::to_string(frame->GetKind());
+        return kinds;
+    }
+
+    test::Packets frames;
+    uint32_t ssrc = 7;
+
+private:
+    CRTPSocket m_track;
+    uint16_t m_sequence = 0xFFFE;
+    uint32_t m_timestamp = 0xFFFFF000;
+};
+
+// 16 by 16 pixels.
+const std::string kSps = "\x67\x42\x00\x0A\xFB\xC8"s;
+const std::vector<std::string_view> kH264 = {"m=video 0 RTP/AVP 96", "a=rtpmap:96 H264/90000",
+                                             "a=fmtp:96 packetization-mode=1; sprop-parameter-sets=Z0IACvvI,aM44gA==",
+                                             "a=KXFrame:VI=1;PB=2;codec=17"};
+constexpr char kIdr = 0x65;
+constexpr char kSlice = 0x61;
+
+TEST(RtpH264, DropsPicturesAfterALostFragmentUntilTheNextKeyFrame)
+{
+    for (int lost = 0; lost < 3; ++lost) {
+        Track track(kH264);
+        const std::pair<char, int> pictures[] = {{kIdr, -1}, {kSlice, -1}, {kSlice, lost}, {kSlice, -1}, {kIdr, -1}, {kSlice, -1}};
+        for (const auto& [header, gap] : pictures) {
+            track.SendInThree(header, gap);
+            track.Next();
+        }
+        track.Finish();
+        EXPECT_EQ(track.Kinds(), "1010") << lost;
+    }
+}
+
+TEST(RtpH264, DropsAllOfAPictureThatLostASlice)
+{
+    Track track(kH264);
+    track.SendInThree(kIdr, 1);
+    track.SendInThree(kIdr);
+    track.Finish();
+    EXPECT_EQ(track.Kinds(), "");
+}
+
+TEST(RtpH264, KeepsTimeAcrossTheWrapAndFillsTheHeader)
+{
+    Track track(kH264, "rtsp://cam/playback?starttime=2024_03_05_10_00_00&endtime=x");
+    track.SendInThree(kIdr);
+    for (uint16_t mark : {1, 2, 3}) {
+        track.Next();
+        track.Send("\x61p", false, mark);
+    }
+    track.Finish();
+    ASSERT_EQ(track.Kinds(), "19100");
+    const CPacket& key = *track.frames[0];
+    EXPECT_EQ(AsText(key.Payload()), "\0\0\0\1"s + kSps + "\0\0\0\1\x68\xCE\x38\x80\0\0\0\1\x65"s + "abc");
+    EXPECT_EQ(std::tuple(key.GetMediaType(), key.GetWidth(), key.GetHeight(), key.GetFrameRate()), std::tuple(17, 16, 16, 25));
+    // A frame carries the time of the next.
+    EXPECT_EQ(CKXTime::DiffMilliseconds(track.frames[3]->GetTime(), test::ClipStart()), 160);
+}
+
+TEST(RtpH264, RefusesWhatIsMalformedForeignOrEndless)
+{
+    const std::function<void(Track&)> spoilers[] = {
+        [](Track& track) { track.Send("\x7C"); },
+        [](Track& track) { track.Send("\x1Amtap"); },
+        [](Track& track) { ++track.ssrc, track.Send("\x65x"); },
+        [](Track& track) {
+            for (int i = 0; i < 300; ++i)
+                track.Send(std::string(60000, kIdr));
+        }};
+    for (const auto& spoil : spoilers) {
+        Track track(kH264);
+        track.Send("\x65x");
+        spoil(track);
+        track.Finish();
+        EXPECT_EQ(track.Kinds(), "");
+    }
+}
+
+TEST(RtpAac, MakesOneAdtsFrameOfEachUnit)
+{
+    Track track({"m=audio 0 RTP/AVP 96", "a=rtpmap:96 MPEG4-GENERIC/48000/2", "a=fmtp:96 SizeLength=13; config=1190"});
+    track.Send("\0\x20\0\x10\0\x08"s + "aab");
+    track.Next();
+    track.Send("\0\x10\0\x50"s + "short");
+    track.Next();
+    track.Send("\xFF\xFF"s + "no headers");
+    track.Finish();
+    EXPECT_EQ(test::Payloads(track.frames), "\xFF\xF1\x4C\x80\x01\x3F\xFC"s + "aa" + "\xFF\xF1\x4C\x80\x01\x1F\xFC" + "b");
+    EXPECT_EQ(track.frames.at(0)->GetSampleRate(), 48000);
+}
+
+// cjpeg scales the standard tables just as RTP does.
+TEST(RtpJpeg, GeneratesTablesKeepsRestartMarkersAndDropsDamagedPictures)
+{
+    const test::TempFolder folder;
+    const std::string source = folder.Path("source.jpg");
+    test::Run("ffmpeg -v error -f lavfi -i testsrc2=s=64x48 -frames:v 1 -c:v ppm -f rawvideo - | "
+              "cjpeg -quality 70 -sample 2x1 -restart 2B -outfile " + source);
+    const std::string jpeg = test::ReadText(source);
+    const std::string scan = jpeg.substr(jpeg.find("\xFF\xDA") + 14);
+    const size_t size = scan.size() / 3 + 1;
+
+    Track track({"m=video 0 RTP/AVP 96", "a=rtpmap:96 JPEG/90000"});
+    for (int lost : {0, 1, 2, -1}) {
+        for (int part = 0; part < 3; ++part) {
+            ByteWriter payload;
+            payload.U32BE(uint32_t(part * size)).U8(64).U8(70).U8(8).U8(6).U16BE(2).U16BE(0xFFFF).Text(scan.substr(part * size, size));
+            part == lost ? track.Lose() : track.Send(std::string(AsText(payload.View())), part == 2);
+        }
+        track.Next();
+    }
+    track.Finish();
+    EXPECT_EQ(DecodedMd5(track.frames, "mjpeg"), test::FrameMd5(source));
+    EXPECT_EQ(track.Kinds(), "4");
+}
+
+TEST(RtpParser, ChecksLengths)
+{
+    const std::string head = "\x60\0\1\0\0\0\2\0\0\0\3"s;
+    const std::tuple<std::string, int, const char*> cases[] = {{"\x80" + head, -4, ""},
+                                                               {"\xA1" + head + "csrcab\0\2"s, 0, "ab"},
+                                                               {"\xA0" + head + "ab\xFF", -4, ""},
+                                                               {"\x90" + head + "\0\0\0\1wordab"s, 0, "ab"},
+                                                               {"\x90" + head + "\0\0\0\2wordab"s, -15, ""}};
+    for (const auto& [packet, result, payload] : cases) {
+        CRTPParser parser;
+        EXPECT_EQ(parser.Parse(AsBytes(packet)), result);
+        EXPECT_EQ(AsText(parser.payload), payload);
+    }
+}
+
+TEST(RtpPlayback, FindsTheStartInEachFormOfUrl)
+{
+    EXPECT_EQ(ParsePlaybackStart("rtsp://cam/tracks/1?starttime=20240305T100000Z"), test::ClipStart());
+    const auto seconds = std::to_string(test::ClipStart().ToTimeT());
+    EXPECT_EQ(ParsePlaybackStart("rtsp://box/c1/b" + seconds + "/e1999999999/replay/"), test::ClipStart());
+    EXPECT_FALSE(ParsePlaybackStart("rtsp://cam/live?starttime=20240305T100000Z"));
+}
+
+} // namespace
