@@ -124,4 +124,12 @@ std::string Payloads(const Packets& packets)
     return bytes;
 }
 
+std::string Frames(const Packets& packets)
+{
+    std::string frames;
+    for (const KXPtr<CPacket>& packet : packets)
+        frames += AsText(packet->Frame());
+    return frames;
+}
+
 } // namespace test

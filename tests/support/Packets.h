@@ -29,5 +29,7 @@ double Pitch(std::string_view samples);
 
 // All payloads, joined.
 std::string Payloads(const Packets& packets);
+// All frames with their headers, joined: what a ".kvr" file of them holds.
+std::string Frames(const Packets& packets);
 
 } // namespace test

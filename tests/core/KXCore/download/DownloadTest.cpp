@@ -1,0 +1,259 @@
+#include "KXCore/download/DownloadApi.h"
+#include "KXMedia/KXFileDesc.h"
+#include "KXMedia/KXMsg.h"
+#include "core/KXCore/Fakes.h"
+#include "kxbase/KXThread.h"
+#include "support/Clip.h"
+#include "support/Folders.h"
+#include "support/FreeSpace.h"
+#include "support/Wait.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using test::ClipTime;
+using testing::ElementsAre;
+
+constexpr int kOpened = 2;
+constexpr int kRunning = 18;
+constexpr int kEnded = 50;
+constexpr char kFileUrl[] = "cam://nvr/mode=file&filename=0_";
+constexpr char kFirstName[] = "nvr/nvr_01_20240305T100000Z20240305T100001Z.kvr";
+constexpr char kSecondName[] = "nvr/nvr_01_20240305T100001Z20240305T100002Z.kvr";
+constexpr char kThirdName[] = "nvr/nvr_01_20240305T100002Z20240305T100003Z.kvr";
+
+struct Progress {
+    int state = 0;
+    int error = 0;
+    int percent = 0;
+    uint64_t bytes = 0;
+};
+
+// File N of a list is second N of the clip.
+class Download : public testing::Test {
+protected:
+    ~Download() override { KXCore_DownloadClose(m_download); }
+
+    std::string LocalUrl(const std::string& options = "format=kvr") const
+    {
+        return "filew://local/type=rec&" + options + "&pathname=" + test::LocalPath(m_folder.Path());
+    }
+
+    void StartFiles(const std::vector<std::string>& urls, const std::string& localUrl, uint64_t length = 100'000)
+    {
+        CKXFileDescList files(CKXFileDescList::kAscending);
+        for (const std::string& url : urls) {
+            auto file = std::make_unique<CKXFileDesc>();
+            file->m_uri = url;
+            file->m_start = ClipTime(files.GetCount() * 1000);
+            file->m_end = ClipTime(files.GetCount() * 1000 + 1000);
+            file->m_len = length;
+            files.Add(std::move(file));
+        }
+        ASSERT_EQ(KXCore_DownloadOpenFiles(&m_download, localUrl.c_str(), &files), kOk);
+        ASSERT_EQ(KXCore_DownloadStart(m_download), kOk);
+    }
+
+    test::Camera& AwaitCamera(size_t index, const std::string& call = "Seek")
+    {
+        EXPECT_TRUE(test::WaitFor([&] { return m_stage.CameraCount() > index && m_stage.GetCamera(index).Count(call); }));
+        return m_stage.GetCamera(index);
+    }
+
+    void Serve(size_t cameraIndex, int second)
+    {
+        test::Camera& camera = AwaitCamera(cameraIndex);
+        camera.Send(m_clip, second * 25, second * 25 + 24);
+        camera.Emit(KXEvent::EndOfFile);
+    }
+
+    Progress Now() const
+    {
+        Progress now;
+        KXCore_DownloadGetProgress(m_download, &now.state, &now.error, &now.percent, &now.bytes);
+        return now;
+    }
+
+    void ExpectEnd(int error, int percent)
+    {
+        ASSERT_TRUE(test::WaitFor([&] { return Now().state == kEnded; }));
+        EXPECT_EQ(Now().error, error);
+        EXPECT_EQ(Now().percent, percent);
+    }
+
+    std::string Frames(int first, int end) const { return test::Frames({m_clip.begin() + first, m_clip.begin() + end}); }
+    bool Holds(const std::string& name, int first, int end) const
+    {
+        return test::ReadText(m_folder.Path(name)) == Frames(first, end);
+    }
+
+    const test::Packets m_clip = test::NumberedPackets(75);
+    test::TempFolder m_folder;
+    test::Stage m_stage;
+    IMRVDownload* m_download = nullptr;
+};
+
+TEST_F(Download, FetchesEachFileUnderItsOwnName)
+{
+    StartFiles({kFileUrl, kFileUrl, kFileUrl}, LocalUrl());
+    EXPECT_EQ(AwaitCamera(0).Count("Keys 4958607182736495,4958607182736495,"), 1);
+    KXCore_DownloadSetKey(m_download, "a", "b", "c");
+    Serve(0, 0);
+    EXPECT_EQ(AwaitCamera(1).Count("Keys a,b,c"), 1);
+    EXPECT_EQ(Now().state, kRunning);
+    EXPECT_EQ(Now().percent, 33);
+    Serve(1, 1);
+    Serve(2, 2);
+
+    ExpectEnd(kOk, 100);
+    EXPECT_THAT(m_folder.Files(), ElementsAre(kFirstName, kSecondName, kThirdName));
+    EXPECT_TRUE(Holds(kFirstName, 0, 25) && Holds(kSecondName, 25, 50) && Holds(kThirdName, 50, 75));
+    EXPECT_EQ(KXCore_DownloadStart(m_download), kWrongState);
+}
+
+TEST_F(Download, MergesFilesOfUnknownLengthIntoOne)
+{
+    StartFiles({kFileUrl, kFileUrl, kFileUrl}, LocalUrl("format=kvr&merge=true"), 0);
+    for (int file = 0; file < 3; ++file)
+        Serve(size_t(file), file);
+    ExpectEnd(kOk, 100);
+    ASSERT_THAT(m_folder.Files(), ElementsAre("nvr/nvr_01_20240305T100000Z20240305T100003Z.kvr"));
+    EXPECT_TRUE(Holds(m_folder.Files()[0], 0, 75));
+}
+
+TEST_F(Download, SkipsARefusedFileAndEndsWithItsError)
+{
+    StartFiles({kFileUrl, "cam://refused/", kFileUrl}, LocalUrl());
+    Serve(0, 0);
+    Serve(2, 2);
+    ExpectEnd(kConnectFailed, 100);
+    EXPECT_THAT(m_folder.Files(), ElementsAre(kFirstName, kThirdName));
+}
+
+TEST_F(Download, FinishesAMergedAviWhoseLastFilesFail)
+{
+    StartFiles({kFileUrl, kFileUrl, "rtsp://nvr/no-known-word"}, LocalUrl("format=avi&merge=true"));
+    Serve(0, 0);
+    AwaitCamera(1).Emit(KXEvent::EndOfFile);
+    ExpectEnd(kFailed, 100);
+    EXPECT_EQ(test::Probe(m_folder.Path(m_folder.Files().at(0)), "stream=nb_frames"), "25");
+}
+
+TEST_F(Download, GivesUpAllFilesAfterATimeOutAndOneAfterABrokenSession)
+{
+    StartFiles({kFileUrl, kFileUrl, kFileUrl}, LocalUrl());
+    CKXMsg broken(kReceiveFailed);
+    AwaitCamera(0).Emit(KXEvent::SourceFailed, &broken);
+    AwaitCamera(1).Send(m_clip, 25, 30);
+    EXPECT_EQ(Now().error, kReceiveFailed);
+    CKXMsg timeout(kTimeout);
+    AwaitCamera(1).Emit(KXEvent::DeviceLogin, &timeout);
+    ExpectEnd(kTimeout, 100);
+    EXPECT_TRUE(Holds(kSecondName, 25, 31));
+    EXPECT_EQ(m_stage.CameraCount(), 2u);
+}
+
+TEST_F(Download, AFullDiskEndsItAtOnce)
+{
+    const test::FreeSpace space(299);
+    StartFiles({kFileUrl, kFileUrl, kFileUrl}, LocalUrl());
+    ExpectEnd(kDiskFull, 33);
+}
+
+TEST_F(Download, AStoppedOneGoesOnWithTheUnfinishedFileAndNeverPassesAHundredPercent)
+{
+    StartFiles({kFileUrl, kFileUrl}, LocalUrl("format=kvr&merge=true"), 10);
+    Serve(0, 0);
+    AwaitCamera(1).Send(m_clip, 25, 30);
+    ASSERT_TRUE(test::WaitFor([&] { return Now().bytes == 10 + Frames(25, 31).size(); }));
+    EXPECT_EQ(Now().percent, 100);
+
+    KXCore_DownloadStop(m_download);
+    EXPECT_EQ(Now().state, kOpened);
+    EXPECT_EQ(Now().percent, 50);
+    ASSERT_EQ(KXCore_DownloadStart(m_download), kOk);
+    Serve(2, 1);
+    ExpectEnd(kOk, 100);
+    EXPECT_TRUE(Holds(kSecondName, 25, 50));
+}
+
+TEST_F(Download, AnRtspFileEndsAtItsEndTimeOrWithItsSession)
+{
+    StartFiles({"rtsp://nvr/tracks/1", "rtsp://nvr/tracks/1"}, LocalUrl());
+    AwaitCamera(0, "Open rtsp://nvr/tracks/1?starttime=20240305T100000Z&endtime=20240305T100001Z").Send(m_clip, 0, 25);
+    test::Camera& second = AwaitCamera(1, "Open rtsp://nvr/tracks/1?starttime=20240305T100001Z&endtime=20240305T100002Z");
+    second.Send(m_clip, 25, 30);
+    CKXMsg closed;
+    second.Emit(KXEvent::SourceFailed, &closed);
+    ExpectEnd(kOk, 100);
+    EXPECT_TRUE(Holds(kFirstName, 0, 25) && Holds(kSecondName, 25, 31));
+}
+
+TEST_F(Download, RecordsALiveStreamInPartsUntilItIsStopped)
+{
+    const std::string localUrl = LocalUrl("time=2&format=kvr") + "&filename=live.kvr";
+    ASSERT_EQ(KXCore_DownloadOpenLive(&m_download, localUrl.c_str(), "cam://nvr/idc=1"), kOk);
+    KXCore_DownloadStart(m_download);
+    test::Camera& camera = AwaitCamera(0, "KeyFrame");
+    for (int first = 0; first < 75; first += 5) {
+        camera.Send(m_clip, first, first + 4);
+        ASSERT_TRUE(test::WaitFor([&] { return Now().bytes == Frames(0, first + 5).size(); }));
+    }
+    EXPECT_EQ(Now().percent, 0);
+
+    CKXMsg broken(kReceiveFailed);
+    camera.Emit(KXEvent::SourceFailed, &broken);
+    EXPECT_EQ(Now().error, kReceiveFailed);
+    camera.Emit(KXEvent::SourceStarted);
+    EXPECT_EQ(Now().error, kOk);
+
+    KXCore_DownloadStop(m_download);
+    EXPECT_EQ(camera.Count("Gone"), 1);
+    EXPECT_TRUE(Holds("live.kvr", 0, 50) && Holds("live_1.kvr", 50, 75));
+}
+
+TEST_F(Download, EndsWithAnErrorForAnUnknownFormatOrABadSource)
+{
+    for (const auto& [options, error] : {std::pair{"format=mp4", kEmpty}, {"format=kvr", kBadSourceUrl}}) {
+        KXCore_DownloadClose(m_download);
+        ASSERT_EQ(KXCore_DownloadOpenLive(&m_download, LocalUrl(options).c_str(), "no url"), kOk);
+        KXCore_DownloadStart(m_download);
+        ExpectEnd(error, 0);
+    }
+    EXPECT_TRUE(m_folder.Files().empty());
+}
+
+TEST_F(Download, AtMost128ExistAndTheirThreadsGoWithThem)
+{
+    const int threads = CKXThread::GetCount();
+    EXPECT_EQ(KXCore_DownloadOpenLive(&m_download, "", ""), kBadArgument);
+    std::vector<IMRVDownload*> downloads(128);
+    for (IMRVDownload*& download : downloads) {
+        ASSERT_EQ(KXCore_DownloadOpenLive(&download, "", "cam://nvr/"), kOk);
+        KXCore_DownloadStart(download);
+    }
+    EXPECT_EQ(KXCore_DownloadOpenLive(&m_download, "", "cam://nvr/"), kFull);
+    EXPECT_EQ(KXCore_DownloadStart(m_download), kNullObject);
+    EXPECT_EQ(CKXThread::GetCount(), threads + 8);
+
+    for (IMRVDownload* download : downloads)
+        KXCore_DownloadClose(download);
+    EXPECT_EQ(CKXThread::GetCount(), threads);
+    EXPECT_EQ(KXCore_DownloadOpenLive(&m_download, "", "cam://nvr/"), kOk);
+}
+
+TEST_F(Download, ThePlayerIsStoredOnceInTheDevicesFolder)
+{
+    const std::string source = test::LocalPath(m_folder.Path("player"));
+    const char* device = "mrvs://host/cloudid=AB:1/idc=0";
+    EXPECT_EQ(KXCore_CopyPlayerToDownloadDir(LocalUrl().c_str(), source.c_str(), device), kFailed);
+    for (const char* version : {"first", "second"}) {
+        test::WriteText(m_folder.Path("player"), version);
+        EXPECT_EQ(KXCore_CopyPlayerToDownloadDir(LocalUrl().c_str(), source.c_str(), device), kOk);
+    }
+    EXPECT_THAT(m_folder.Files(), ElementsAre("AB-1/TalmoraPlayer.exe", "player"));
+    EXPECT_EQ(test::ReadText(m_folder.Path("AB-1/TalmoraPlayer.exe")), "first");
+}
+
+} // namespace

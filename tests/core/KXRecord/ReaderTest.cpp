@@ -1,0 +1,271 @@
+#include "KXMedia/KXAudio.h"
+#include "KXMedia/KXFileDesc.h"
+#include "KXMedia/KXMediaDesc.h"
+#include "Recording.h"
+#include "kxbase/ByteWriter.h"
+#include "kxbase/KXStream.h"
+#include "os/File.h"
+#include "support/Wait.h"
+
+namespace {
+
+using Numbers = std::vector<int>;
+using test::Frames;
+using test::NumberedFrames;
+
+Numbers Range(int first, int end, Numbers before = {})
+{
+    for (int number = first; number < end; ++number)
+        before.push_back(number);
+    return before;
+}
+
+CKXTime After(CKXTime time, uint32_t seconds)
+{
+    time.AddMilliseconds(seconds * 1000);
+    return time;
+}
+
+class Reader : public testing::Test {
+protected:
+    ~Reader() override { m_stream.Reset(); }
+
+    std::string Url(const std::string& format) const
+    {
+        return "filer://local/type=rec&format=" + format + "&filename=" + test::LocalPath(m_path);
+    }
+
+    // Paused.
+    int Open(const std::string& format, const std::string& keys = "")
+    {
+        m_stream = KXCast<IKXStream>(KXRecord_CreateInterface("IKXStreamFileR", Url(format).c_str()));
+        m_stream->Connect(this, KXCallback<&Reader::OnEvent>);
+        m_stream->Pause();
+        return m_stream->Open(CKXUrl(Url(format) + keys));
+    }
+
+    void OpenIndexed(const std::string& format)
+    {
+        ASSERT_EQ(Open(format), kOk);
+        ASSERT_TRUE(test::WaitFor([&] { return m_stream->IsIndexed(); }));
+    }
+
+    // Reads up to the next end, and pauses again.
+    test::Packets Play()
+    {
+        const int ends = m_ends;
+        m_stream->Resume();
+        EXPECT_TRUE(test::WaitFor([&] { return m_ends > ends; }));
+        m_stream->Pause();
+        return std::exchange(m_packets, {});
+    }
+
+    Numbers PlayNumbers()
+    {
+        Numbers numbers;
+        for (const KXPtr<CPacket>& packet : Play())
+            numbers.push_back(packet->Payload().back());
+        return numbers;
+    }
+
+    void Append(std::string_view bytes)
+    {
+        os::File file;
+        ASSERT_TRUE(file.Open(test::LocalPath(m_path), os::File::Mode::Update));
+        ASSERT_TRUE(file.Seek(file.Size()) && file.Write(AsBytes(bytes)));
+    }
+
+    void ExpectSeeksInFiftyFrames(const CKXTime& start)
+    {
+        uint64_t length = 0;
+        m_stream->GetLength(length);
+        EXPECT_EQ(length, 50u);
+        EXPECT_EQ(PlayNumbers(), Range(0, 50));
+
+        EXPECT_EQ(m_stream->Seek(After(start, 2)), 2);
+        const test::Packets packets = Play();
+        ASSERT_EQ(packets.size(), 30u);
+        EXPECT_EQ(packets[0]->GetTime(), After(start, 2));
+        EXPECT_EQ(m_stream->SeekPosition(37), 30);
+        EXPECT_EQ(PlayNumbers(), Range(30, 50));
+        EXPECT_EQ(m_stream->SeekRatio(0.25f), kOk);
+        EXPECT_EQ(PlayNumbers(), Range(10, 50));
+        EXPECT_EQ(m_stream->SeekPosition(51), kFailed);
+
+        m_stream->SetDirection(-1, 1);
+        m_stream->Seek(After(start, 99));
+        EXPECT_EQ(PlayNumbers(), (Numbers{40, 30, 20, 10, 0}));
+        m_stream->SetDirection(1, 1);
+        EXPECT_EQ(PlayNumbers(), Range(0, 50));
+    }
+
+    CKXFileDesc Describe(const std::string& format) const
+    {
+        CKXFileDescList files;
+        files.Add(std::make_unique<CKXFileDesc>());
+        files.GetHead()->m_uri = Url(format);
+        KX_DescribeLocalFiles(files);
+        return *files.GetHead();
+    }
+
+    test::TempFolder m_folder;
+    const std::string m_path = m_folder.Path("a@b & c");
+    KXPtr<IKXStream> m_stream;
+    std::atomic<int> m_ends = 0;
+
+private:
+    void OnEvent(void*, KXEvent code, void* data, intptr_t)
+    {
+        if (code == KXEvent::EndOfFile)
+            ++m_ends;
+        else
+            m_packets.push_back(KXRetain(static_cast<CPacket*>(data)));
+    }
+
+    test::Packets m_packets;
+};
+
+TEST_F(Reader, SeeksInAFileWithGarbageAndACutTail)
+{
+    const std::string falseHeader("\0\0\1\xE1\xFF\xFF\xFF\x7F", 8);
+    test::WriteText(m_path, std::string(100, '\0') + Frames(NumberedFrames(0, 25)) + falseHeader + "garbage and more" +
+                                Frames(NumberedFrames(25, 50)) + Frames(NumberedFrames(50, 51)).substr(0, 60));
+    OpenIndexed("kvr");
+    ExpectSeeksInFiftyFrames(test::ClipStart());
+}
+
+TEST_F(Reader, SeeksInAnAvi)
+{
+    test::Recorder("avi").Record(m_path, NumberedFrames(0, 50));
+    OpenIndexed("avi");
+    ExpectSeeksInFiftyFrames(CKXTime::FromFields(2000, 1, 1));
+}
+
+TEST_F(Reader, ReportsTheEndOnceAndFollowsAFileThatGrows)
+{
+    const std::string more = Frames(NumberedFrames(50, 55));
+    test::WriteText(m_path, Frames(NumberedFrames(0, 50)) + more.substr(0, 10));
+    OpenIndexed("kvr");
+    ExpectSeeksInFiftyFrames(test::ClipStart());
+
+    const int ends = m_ends;
+    m_stream->Resume();
+    Append(more.substr(10, 50));
+    EXPECT_TRUE(test::Stays([&] { return m_ends == ends; }));
+    m_stream->Pause();
+    Append(more.substr(60));
+    EXPECT_EQ(PlayNumbers(), Range(50, 55));
+}
+
+TEST_F(Reader, ATimeBetweenKeyFramesTakesTheLaterAndKindNineFollowsItsKeyFrame)
+{
+    test::Packets packets = NumberedFrames(0, 50);
+    packets[10]->InitHeader(kFramePredicted);
+    packets[30]->InitHeader(kFrameDevice9);
+    test::WriteText(m_path, Frames(packets));
+
+    ASSERT_EQ(Open("kvr"), kOk);
+    m_stream->Seek(After(test::ClipStart(), 1));
+    EXPECT_EQ(PlayNumbers(), Range(20, 50));
+    m_stream->Seek(After(test::ClipStart(), 3));
+    EXPECT_EQ(PlayNumbers(), Range(30, 50, {20}));
+
+    for (const auto& [frame, expected] : {std::pair{23, Range(20, 24)}, {31, Numbers{20, 30, 31}}}) {
+        ASSERT_EQ(m_stream->SeekIndex(frame), kOk);
+        Numbers numbers;
+        for (KXPtr<CPacket> packet; m_stream->ReadPacket(packet) == kOk;)
+            numbers.push_back(packet->Payload().back());
+        EXPECT_EQ(numbers, expected);
+    }
+}
+
+TEST_F(Reader, EndsAfterTheRangeOfItsUrlAndRefusesTinyFiles)
+{
+    const std::string frames = Frames(NumberedFrames(0, 50));
+    test::WriteText(m_path, frames);
+    ASSERT_EQ(Open("kvr", "&from=20240305T100000Z&len=1"), kOk);
+    EXPECT_EQ(PlayNumbers(), Range(0, 30));
+
+    m_stream->Close();
+    test::WriteText(m_path, frames.substr(0, 1024));
+    EXPECT_EQ(Open("kvr"), kFileNotOpened);
+    test::WriteText(m_path, frames.substr(0, 1025));
+    EXPECT_EQ(Open("kvr"), kOk);
+}
+
+TEST_F(Reader, IndexesAndHandsOutOlderHeadersAsTheyAre)
+{
+    const std::string payload(600, 'x');
+    ByteWriter file;
+    file.U32BE(0x1FD).U8(0).U8(25).U8(80).U8(60).U32(test::ClipStart().GetPacked()).U32(600).Text(payload);
+    file.U32BE(0x1F0).U8(14).U8(2).U16(600).Text(payload);
+    file.U32BE(0x1FC).U32(600).Text(payload);
+    test::WriteBytes(m_path, file.View());
+    OpenIndexed("kvr");
+
+    uint64_t length = 0;
+    m_stream->GetLength(length);
+    EXPECT_EQ(length, 2u);
+    const test::Packets packets = Play();
+    ASSERT_EQ(packets.size(), 3u);
+    EXPECT_EQ(AsText({packets[2]->GetData(), 608}), AsText(file.View().last(608)));
+    EXPECT_EQ(Describe("kvr").m_width, 640);
+}
+
+TEST_F(Reader, GivesBackWhatWasWrittenIntoAnAvi)
+{
+    for (int codec : {kCodecH264, kCodecH265}) {
+        test::Packets written = test::VideoPackets(test::TestClip(codec));
+        written.insert(written.begin() + 1, KX_CreateAudioPacket(kCodecPcm, AsBytes("soundof8")));
+        test::Recorder("avi").Record(m_path, written);
+        OpenIndexed("avi");
+        KXPtr<CKXMediaDesc> desc;
+        EXPECT_EQ(m_stream->GetMediaDesc(desc), kWrongState);
+
+        const test::Packets read = Play();
+        ASSERT_EQ(read.size(), written.size());
+        for (size_t i = 0; i < read.size(); ++i) {
+            // All but the time.
+            written[i]->ReplaceTime(read[i]->GetTime());
+            EXPECT_TRUE(Frames({read[i]}) == Frames({written[i]})) << i;
+        }
+        ASSERT_EQ(m_stream->GetMediaDesc(desc), kOk);
+        EXPECT_EQ(desc->video->Width(), 160);
+        EXPECT_EQ(desc->audio->codec, kCodecPcm);
+        KXPtr<CPacket> head;
+        m_stream->GetHeadPacket(head);
+        EXPECT_EQ(head, read[21]);
+        m_stream->Close();
+    }
+}
+
+TEST_F(Reader, PlaysAnAviThatWasNeverFinished)
+{
+    test::Recorder recorder("avi");
+    recorder.Open(m_path);
+    recorder.Write(NumberedFrames(0, 20));
+    ASSERT_EQ(Open("avi"), kOk);
+    EXPECT_EQ(PlayNumbers(), Range(0, 20));
+    EXPECT_FALSE(m_stream->IsIndexed());
+}
+
+TEST_F(Reader, DescribesFilesWithoutPlayingThem)
+{
+    const test::Packets packets = NumberedFrames(0, 35, 9000);
+    const struct {
+        const char* format;
+        CKXTime start;
+        CKXTime end;
+    } cases[] = {{"kvr", test::ClipStart(), packets.back()->GetTime()},
+                 {"avi", CKXTime::FromFields(2000, 1, 1), CKXTime::FromFields(2000, 1, 1, 0, 0, 3)}};
+    for (const auto& sample : cases) {
+        test::Recorder(sample.format).Record(m_path, packets);
+        const CKXFileDesc file = Describe(sample.format);
+        EXPECT_EQ(file.m_len, test::ReadBytes(m_path).size());
+        EXPECT_EQ(file.m_start, sample.start);
+        EXPECT_EQ(file.m_end, sample.end);
+        EXPECT_EQ((Numbers{file.m_videoCodec, file.m_frameRate, file.m_width, file.m_height}), (Numbers{1, 10, 640, 480}));
+    }
+}
+
+} // namespace
