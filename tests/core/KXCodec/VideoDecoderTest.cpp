@@ -39,14 +39,15 @@ TEST(VideoDecoder, PlanesEqualFfmpegsAcrossChangesOfSizeAndCodec)
 {
     Decoding decoder;
     std::vector<std::string> expected;
-    for (int codec : {kCodecH264, kCodecH265, kCodecJpeg}) {
+    // JPEG is left out: its decoding is not bit-exact, and FFmpeg's differs from one processor to another.
+    for (int codec : {kCodecH264, kCodecH265}) {
         for (const std::string& clip : {test::TestClip(codec), test::TestClip(codec, 202, 118, 12)}) {
             decoder.Feed(test::VideoPackets(clip));
             const std::vector<std::string> sums = test::FrameMd5(clip);
             expected.insert(expected.end(), sums.begin(), sums.end());
         }
     }
-    ASSERT_EQ(expected.size(), 3u * 42);
+    ASSERT_EQ(expected.size(), 2u * 42);
     EXPECT_EQ(Md5s(decoder.Frames()), expected);
 }
 
