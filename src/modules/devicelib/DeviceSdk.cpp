@@ -146,6 +146,19 @@ bool SDK_GetDevConfig(SdkHandle handle, int command, void* buffer, int size, int
            Succeeded(Manager().Config().GetDevConfig(*device, command, AsBuffer(buffer, size), length, waitMs));
 }
 
+bool SDK_QueryRecordFile(SdkHandle handle, int channel, int recordType, const SdkDateTime* start,
+                         const SdkDateTime* end, DvrRecordFileInfo* files, int capacity, int* count, int waitMs)
+{
+    const auto device = Manager().CheckDevice(handle);
+    if (!device)
+        return false;
+    if (!start || !end || !files || capacity <= 0 || !count || waitMs <= 0)
+        return Succeeded(SDK_ERR_PARAMETER);
+    const QueryValues search{.kind = recordType, .start = *start, .end = *end};
+    return Succeeded(
+        CDvrConfigModule::QueryRecords(*device, channel, search, {files, size_t(capacity)}, *count, waitMs));
+}
+
 SdkHandle SDK_RealPlayByType(SdkHandle handle, int channel, int playType, int linkType)
 {
     const auto device = Manager().CheckDevice(handle);

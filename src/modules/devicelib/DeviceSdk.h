@@ -33,6 +33,9 @@ bool SDK_Logout(SdkHandle device);
 int SDK_GetChannelCount(SdkHandle device);
 bool SDK_QueryDevInfo(SdkHandle device, SdkExtraChannels* record, int* length);
 bool SDK_GetDevConfig(SdkHandle device, int command, void* buffer, int size, int* returnedSize, int waitMs);
+// One page of a channel's files between two times, cut at `capacity`. Record type 255 finds all videos, 9 the pictures.
+bool SDK_QueryRecordFile(SdkHandle device, int channel, int recordType, const SdkDateTime* start,
+                         const SdkDateTime* end, DvrRecordFileInfo* files, int capacity, int* count, int waitMs);
 
 // Takes an SdkPlayType and an SdkLinkType. Channels count from 0.
 SdkHandle SDK_RealPlayByType(SdkHandle device, int channel, int playType, int linkType);

@@ -144,6 +144,28 @@ int CDvrConfigModule::QueryAlarmState(CDvrDevice& device, Buffer pairs, int& len
     return 1;
 }
 
+int CDvrConfigModule::QueryRecords(CDvrDevice& device, int channel, const QueryValues& search,
+                                   std::span<DvrRecordFileInfo> files, int& count, int waitMs)
+{
+    constexpr int kPictureRecords = 9;
+    count = 0;
+    const int subType = channel < device.Info().ChannelCount() ? kQueryRecords : kQueryRecordsWithExtra;
+    // A reply does not say which search it answers.
+    std::lock_guard lock(device.ItemQueryLock());
+    CReplyWaiter reply;
+    const int result =
+        reply.Ask(device, DvrChannelType::Query, {.channel = channel, .subType = subType, .values = search}, waitMs);
+    if (result < 0)
+        return result;
+
+    files = files.first(std::min(files.size(), reply.Data().size() / sizeof(DvrRecordFileInfo)));
+    std::copy_n(reply.Data().begin(), files.size_bytes(), reinterpret_cast<uint8_t*>(files.data()));
+    for (DvrRecordFileInfo& file : files)
+        file.trailingPosition = search.kind == kPictureRecords ? kSdkDataPicture : kSdkDataFrame;
+    count = int(files.size());
+    return SDK_OK;
+}
+
 int CDvrConfigModule::GetDevConfig(CDvrDevice& device, int command, Buffer buffer, int& length, int waitMs) const
 {
     constexpr size_t kRecordSize = 32;

@@ -26,6 +26,8 @@ public:
     static int GetItem271(CDvrDevice& device, std::span<uint8_t, 32> record, int waitMs);
     // Pairs of 16-bit values, {index, 1 when active}; the length is the number of states that came. Success is 1.
     static int QueryAlarmState(CDvrDevice& device, Buffer pairs, int& length, int waitMs);
+    static int QueryRecords(CDvrDevice& device, int channel, const QueryValues& search,
+                            std::span<DvrRecordFileInfo> files, int& count, int waitMs);
 
     int GetDevConfig(CDvrDevice& device, int command, Buffer buffer, int& length, int waitMs) const;
     // Answers from the information items where it can.

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "kxbase/KXAsync.h"
+#include "kxbase/KXMutex.h"
+
+#include <functional>
+
+// Runs a device's login on a task of the asynchronous executor, which exists only meanwhile. Whoever takes the task
+// out under the lock destroys it: the task itself when it is done, or Join.
+class CLoginTask {
+public:
+    explicit CLoginTask(std::function<void()> login) : m_login(std::move(login)) {}
+    ~CLoginTask() { Join(); }
+
+    // While a login runs, another one follows it.
+    int Start();
+    bool IsRunning() const;
+    // Waits for the running login, and drops one that was to follow.
+    void Join();
+
+private:
+    void Run(void* task, KXEvent, void*, intptr_t);
+    bool TakeRequest(IASYNCExecTask* task);
+
+    const std::function<void()> m_login;
+    mutable CKXMutex m_lock;
+    IASYNCExecTask* m_task = nullptr;
+    bool m_isRequested = false;
+};

@@ -1,0 +1,354 @@
+#include "KXNetSDK/device/ZUTADevice.h"
+
+#include "KXMedia/KXMsg.h"
+#include "KXNetSDK/manager/DeviceUrl.h"
+#include "KXNetSDK/stream/StreamUrl.h"
+#include "KXNetSDK/stream/ZUTAStreamFile.h"
+#include "devicelib/DeviceSdk.h"
+#include "kxbase/KXLog.h"
+#include "kxbase/KXString.h"
+
+#include <algorithm>
+
+IZUTADevice::IZUTADevice(IZUTAManager& manager) : m_manager(manager), m_loginTask([this] { Login(); }) {}
+
+IZUTADevice::~IZUTADevice()
+{
+    Logout();
+}
+
+bool IZUTADevice::MatchesKey(const std::string& key) const
+{
+    CKXGuard guard(m_fieldLock);
+    return IsSameDeviceKey(m_key, key);
+}
+
+int IZUTADevice::Open(const std::string& key, const std::string& url)
+{
+    {
+        CKXGuard guard(m_fieldLock);
+        m_key = key;
+        m_url.Parse(url);
+    }
+    return Connect(false);
+}
+
+int IZUTADevice::Connect(bool reconnect)
+{
+    CKXGuard guard(m_fieldLock);
+    if (!reconnect && GetAccessProtocol() != kAccessSessions && m_loginState == LoginState::Idle)
+        StartLogin(LoginState::LoggingIn);
+    return kOk;
+}
+
+void IZUTADevice::StartLogin(LoginState state)
+{
+    m_loginState = state;
+    if (const int result = m_loginTask.Start(); result != kOk)
+        EndLogin(result);
+}
+
+void IZUTADevice::EndLogin(int result)
+{
+    CKXGuard guard(m_fieldLock);
+    m_loginResult = m_error = result;
+    m_loginState = result == kOk ? LoginState::LoggedIn : LoginState::LoggedOut;
+    m_loginEnded.NotifyAll();
+}
+
+bool IZUTADevice::IsLoggingIn() const
+{
+    return m_loginState == LoginState::LoggingIn || m_loginState == LoginState::CloudLoggingIn;
+}
+
+int IZUTADevice::WaitLogin(int milliseconds)
+{
+    CKXGuard guard(m_fieldLock);
+    if (!IsLoggingIn())
+        return kOk;
+    if (!m_loginEnded.Wait(m_fieldLock, milliseconds, [this] { return !IsLoggingIn(); })) {
+        m_error = kDeviceUnreachable;
+        return kTimeout;
+    }
+    return m_loginState == LoginState::LoggedIn ? kOk : m_error;
+}
+
+int IZUTADevice::EnsureLogin(int milliseconds)
+{
+    int result = GetLoginResult();
+    if (result == kOk)
+        result = WaitLogin(milliseconds);
+    return result == kOk ? GetLoginResult() : result;
+}
+
+void IZUTADevice::Login()
+{
+    const int result = LoginMain();
+    EndLogin(result);
+    Emit(KXEvent::DeviceLogin, result);
+    if (result == kOk)
+        OnConnected();
+    else
+        OnDisconnected();
+}
+
+int IZUTADevice::LoginMain()
+{
+    const CKXUrl url = GetUrl();
+    KX_Log("%s, Login Start, url = %s\n", LogPrefix().c_str(), url.ForLog().c_str());
+    if (url.Scheme() != "zuta")
+        return kFailed;
+
+    CKXGuard loginGuard(m_loginLock);
+    SdkDeviceInfo info{};
+    int loginError = kLoginNoError;
+    const SdkHandle login = CallLogin(info, loginError);
+    if (!login) {
+        KX_Log("%s, Login Fail.(error = %d)\n", LogPrefix().c_str(), loginError);
+        return MapLoginError(loginError);
+    }
+    m_mainLogin = login;
+    int length = 0;
+    SDK_QueryDevInfo(login, &m_extraChannels, &length);
+    KX_Log("%s, LoginID = %p, Login OK.\n", LogPrefix().c_str(), login);
+
+    CKXGuard guard(m_fieldLock);
+    m_info = info;
+    return kOk;
+}
+
+SdkHandle IZUTADevice::LoginSecond()
+{
+    KX_Log("%s, Login Start2.\n", LogPrefix().c_str());
+    SdkDeviceInfo info{};
+    int loginError = kLoginNoError;
+    const SdkHandle login = CallLogin(info, loginError);
+    KX_Log("%s, LoginID2 = %p, Login %s.\n", LogPrefix().c_str(), login, login ? "OK" : "Fail");
+    if (login) {
+        CKXGuard guard(m_fieldLock);
+        m_info.protocolVersion = info.protocolVersion;
+    }
+    return login;
+}
+
+SdkHandle IZUTADevice::CallLogin(SdkDeviceInfo& info, int& loginError) const
+{
+    const CKXUrl url = GetUrl();
+    const StreamKeys keys = GetCredentials();
+    return SDK_LoginEx(url.Host().c_str(), url.Port(), url.User().c_str(), url.Password().c_str(),
+                       HasIpv6Host(url) ? kLoginTcpV6 : kLoginTcp, LoginProtocolOf(url, GetAccessProtocol()), &info,
+                       &loginError, keys.encrypt.c_str(), keys.decrypt.c_str());
+}
+
+int IZUTADevice::MapLoginError(int loginError)
+{
+    switch (loginError) {
+    case 1: return kWrongPassword;
+    case 2: return kUnknownUser;
+    case kLoginNoAnswer: return kTimeout;
+    case 4: return kAlreadyLoggedIn;
+    case 5: return kUserLocked;
+    case 6: return kUserBlocked;
+    case kLoginNoResource: return kBusy;
+    case kLoginNoConnection: return kDeviceUnreachable;
+    case 10: return kLoginRefused10;
+    case 11: return kLoginRefused11;
+    case kLoginUnsupportedSecurity: return kSecurityRefused;
+    case 13: return kLoginRefused13;
+    default: return kNetworkError;
+    }
+}
+
+SdkHandle IZUTADevice::GetLoginHandle(int playType)
+{
+    if (playType == kPlayMainStream)
+        return m_mainLogin;
+    CKXGuard guard(m_loginLock);
+    if (!m_secondLogin && m_mainLogin)
+        m_secondLogin = LoginSecond();
+    return m_secondLogin ? m_secondLogin : m_mainLogin.load();
+}
+
+int IZUTADevice::Logout()
+{
+    if (m_loginTask.IsRunning())
+        KX_Log("%s, LoginID = %p, Logout Start.\n", LogPrefix().c_str(), GetMainLogin());
+    m_loginTask.Join();
+    return LogoutAll() ? kOk : kFailed;
+}
+
+bool IZUTADevice::LogoutAll()
+{
+    CKXGuard loginGuard(m_loginLock);
+    {
+        CKXGuard guard(m_fieldLock);
+        m_loginState = LoginState::LoggedOut;
+        m_loginEnded.NotifyAll();
+    }
+    bool succeeded = true;
+    const auto logOut = [&](const char* name, SdkHandle login) {
+        if (!login)
+            return;
+        succeeded = SDK_Logout(login);
+        KX_Log("%s, %s = %p, Logout %s(ret = %d)\n", LogPrefix().c_str(), name, login, succeeded ? "OK" : "Fail",
+               succeeded);
+    };
+    logOut("LoginID2", std::exchange(m_secondLogin, nullptr));
+    logOut("LoginID", m_mainLogin.exchange(nullptr));
+    return succeeded;
+}
+
+void IZUTADevice::OnConnected()
+{
+    m_stateSignal.Emit(this, kOnline);
+    for (const KXPtr<IZUTAStreamLive>& live : LiveAdapters())
+        live->OnStart();
+    CKXGuard guard(m_fileLock);
+    for (IZUTAStreamFile* file : m_files)
+        file->OnStart();
+}
+
+void IZUTADevice::OnDisconnected()
+{
+    m_stateSignal.Emit(this, kOffline);
+    for (const KXPtr<IZUTAStreamLive>& live : LiveAdapters())
+        live->OnStop();
+    CKXGuard guard(m_fileLock);
+    for (IZUTAStreamFile* file : m_files)
+        file->OnLoginFailed(GetLoginResult());
+}
+
+int IZUTADevice::Emit(KXEvent code, int value)
+{
+    if (code == KXEvent::DeviceDisconnected)
+        Touch();
+    else if (code == KXEvent::DeviceReconnected)
+        ClearTouch();
+    CKXMsg message(value);
+    message.url = GetUrl();
+    return m_events.Emit(this, code, &message);
+}
+
+void IZUTADevice::Touch()
+{
+    CKXGuard guard(m_fieldLock);
+    if (!m_disconnectTime.IsSet())
+        m_disconnectTime.SetNowLocal();
+}
+
+void IZUTADevice::ClearTouch()
+{
+    CKXGuard guard(m_fieldLock);
+    m_disconnectTime.Clear();
+}
+
+int IZUTADevice::OpenLive(KXPtr<IZUTAStreamLive>& live, const CKXUrl& url)
+{
+    if (const int result = GetLoginResult(); result != kOk)
+        return result;
+    const std::optional<LiveAddress> address = ParseLiveAddress(url.Path());
+    if (!address)
+        return kBadArgument;
+
+    bool needsOpen = false;
+    {
+        CKXGuard guard(m_channelLock);
+        live = m_channels[address->idc].GetLive(*this, *address, needsOpen);
+    }
+    // Opening waits for the device and notifies; the use just counted keeps the adapter meanwhile.
+    if (needsOpen)
+        live->Open(url);
+    return kOk;
+}
+
+int IZUTADevice::ReleaseLive(const IZUTAStreamLive& live)
+{
+    CKXGuard guard(m_channelLock);
+    const auto channel = m_channels.find(live.Idc());
+    return channel != m_channels.end() ? channel->second.ReleaseLive(live) : kNotFound;
+}
+
+std::vector<KXPtr<IZUTAStreamLive>> IZUTADevice::LiveAdapters()
+{
+    std::vector<KXPtr<IZUTAStreamLive>> adapters;
+    CKXGuard guard(m_channelLock);
+    for (const auto& [idc, channel] : m_channels)
+        channel.AppendAdaptersTo(adapters);
+    return adapters;
+}
+
+int IZUTADevice::AddFileStream(IZUTAStreamFile& file)
+{
+    CKXGuard guard(m_fileLock);
+    if (std::find(m_files.begin(), m_files.end(), &file) == m_files.end())
+        m_files.push_back(&file);
+    return kOk;
+}
+
+int IZUTADevice::RemoveFileStream(IZUTAStreamFile& file)
+{
+    CKXGuard guard(m_fileLock);
+    return std::erase(m_files, &file) > 0 ? kOk : kNotFound;
+}
+
+int IZUTADevice::SetCredentials(const char* encrypt, const char* decrypt, const char* media)
+{
+    CKXGuard guard(m_fieldLock);
+    return SetCredentials(StreamKeys::From(encrypt, decrypt, media ? media : m_keys.media.c_str()));
+}
+
+int IZUTADevice::SetCredentials(const StreamKeys& keys)
+{
+    CKXGuard guard(m_fieldLock);
+    m_keys = keys;
+    return kOk;
+}
+
+StreamKeys IZUTADevice::GetCredentials() const
+{
+    CKXGuard guard(m_fieldLock);
+    return m_keys;
+}
+
+IZUTADevice::LoginState IZUTADevice::GetLoginState() const
+{
+    CKXGuard guard(m_fieldLock);
+    return m_loginState;
+}
+
+int IZUTADevice::GetLoginResult() const
+{
+    CKXGuard guard(m_fieldLock);
+    return m_loginResult;
+}
+
+int IZUTADevice::GetError() const
+{
+    CKXGuard guard(m_fieldLock);
+    return m_error;
+}
+
+SdkDeviceInfo IZUTADevice::GetDeviceInfo() const
+{
+    CKXGuard guard(m_fieldLock);
+    return m_info;
+}
+
+CKXUrl IZUTADevice::GetUrl() const
+{
+    CKXGuard guard(m_fieldLock);
+    return m_url;
+}
+
+CKXTime IZUTADevice::GetDisconnectTime() const
+{
+    CKXGuard guard(m_fieldLock);
+    return m_disconnectTime;
+}
+
+std::string IZUTADevice::LogPrefix() const
+{
+    const CKXUrl url = GetUrl();
+    return KX_Format("===>ZUTADevice(%s/%d), ID = %p", IsCloudDevice() ? GetCloudID() : url.Host().c_str(), url.Port(),
+                     static_cast<const void*>(this));
+}

@@ -1,0 +1,147 @@
+#pragma once
+
+#include "KXCore/source/StreamKeys.h"
+#include "KXNetSDK/device/LoginErrors.h"
+#include "KXNetSDK/device/LoginTask.h"
+#include "KXNetSDK/device/ZUTAChannel.h"
+#include "devicelib/SdkTypes.h"
+#include "kxbase/KXUrl.h"
+
+#include <map>
+
+class IZUTAManager;
+class IZUTAStreamFile;
+
+// One device: its logins, its events, and what is open on it. The manager makes, shares and deletes it.
+//
+// Lock order: the channel table or the file list, an adapter's mutex, the login lock, the field lock. The login lock
+// is never held while an event is emitted or an adapter is called.
+class IZUTADevice : public CKXObject {
+public:
+    enum class LoginState { Idle = 0, LoggingIn = 1, LoggedIn = 4, LoggedOut = 5, CloudLoggingIn = 7 };
+    // The codes of the state signal.
+    static constexpr KXEvent kOnline{4};
+    static constexpr KXEvent kOffline{5};
+
+    explicit IZUTADevice(IZUTAManager& manager);
+    ~IZUTADevice() override;
+
+    // For the manager, under its list's lock. The count starts with the manager's own reference, and deletes nothing.
+    int AddRef() { return ++m_refCount; }
+    int Release() { return --m_refCount; }
+    void MarkReleased() { m_isReleased = true; }
+    bool IsReleased() const { return m_isReleased; }
+    bool MatchesKey(const std::string& key) const;
+    IZUTAManager& Manager() const { return m_manager; }
+
+    // Starts the login.
+    virtual int Open(const std::string& key, const std::string& url);
+    virtual int Close() { return Logout(); }
+    // Starts the login of an idle device; one that has failed is not tried again. With `reconnect` it does nothing.
+    virtual int Connect(bool reconnect);
+
+    virtual bool IsCloudDevice() const { return false; }
+    virtual const char* GetCloudID() const { return nullptr; }
+
+    // kOk at once when no login is under way, even after a failed one; otherwise how it ends, or kTimeout.
+    int WaitLogin(int milliseconds);
+    // kOk only when the login has not failed, and does not fail or run on within the time.
+    int EnsureLogin(int milliseconds);
+    LoginState GetLoginState() const;
+    int GetLoginResult() const;
+    int GetError() const;
+
+    // Null while logged out.
+    SdkHandle GetMainLogin() const { return m_mainLogin; }
+    // Sub-streams have a login of their own, which the first of them waits for; without it they use the main one.
+    SdkHandle GetLoginHandle(int playType);
+    SdkDeviceInfo GetDeviceInfo() const;
+
+    CKXUrl GetUrl() const;
+    // A null third key leaves the stored one.
+    int SetCredentials(const char* encrypt, const char* decrypt, const char* media);
+    int SetCredentials(const StreamKeys& keys);
+    StreamKeys GetCredentials() const;
+    // Adds ZUTAAccessProtocol bits.
+    void SetAccessProtocol(uint32_t protocols) { m_accessProtocols |= protocols; }
+    bool HasAccessProtocol(uint32_t mask) const { return (m_accessProtocols & mask) != 0; }
+    uint32_t GetAccessProtocol() const { return m_accessProtocols; }
+    // Local time; unset while the link is up.
+    CKXTime GetDisconnectTime() const;
+
+    // DeviceLogin, DeviceDisconnected, DeviceReconnected, and what live adapters notify; each with a CKXMsg.
+    IKXSignal& Events() { return m_events; }
+    IKXSignal& StateSignal() { return m_stateSignal; }
+    // One of the device's own three events. Returns the number of subscribers called.
+    int Emit(KXEvent code, int value);
+
+    // The adapter for "mode=real&idc=%u&ids=%u", shared by all who ask for it. Each gives it back with ReleaseLive.
+    int OpenLive(KXPtr<IZUTAStreamLive>& live, const CKXUrl& url);
+    int ReleaseLive(const IZUTAStreamLive& live);
+    // A file adapter is started or failed when a login ends. Removing it waits for that.
+    int AddFileStream(IZUTAStreamFile& file);
+    int RemoveFileStream(IZUTAStreamFile& file);
+
+protected:
+    // Note and forget the loss of the link.
+    virtual void Touch();
+    virtual void ClearTouch();
+    // On the login task, after DeviceLogin was emitted.
+    virtual void OnConnected();
+    virtual void OnDisconnected();
+
+    // Under the field lock: enters the state and has Login run on the login task.
+    void StartLogin(LoginState state);
+    // Records how a login has ended, and wakes those who wait for it.
+    void EndLogin(int result);
+    // Waits for the login task first.
+    int Logout();
+    // False when the library refused.
+    bool LogoutAll();
+
+    mutable CKXMutex m_fieldLock;
+    std::string m_key;
+    CKXUrl m_url;
+    LoginState m_loginState = LoginState::Idle;
+    int m_loginResult = kOk;
+    int m_error = kOk;
+
+private:
+    static int MapLoginError(int loginError);
+
+    void Login();
+    int LoginMain();
+    SdkHandle LoginSecond();
+    SdkHandle CallLogin(SdkDeviceInfo& info, int& loginError) const;
+    bool IsLoggingIn() const;
+    // The start of a log line about this device.
+    std::string LogPrefix() const;
+    std::vector<KXPtr<IZUTAStreamLive>> LiveAdapters();
+
+    IZUTAManager& m_manager;
+    std::atomic<int> m_refCount = 1;
+    std::atomic<bool> m_isReleased = false;
+    std::atomic<uint32_t> m_accessProtocols = 0;
+    IKXSignal m_events;
+    IKXSignal m_stateSignal;
+
+    // Under the field lock.
+    os::Condition m_loginEnded;
+    StreamKeys m_keys;
+    SdkDeviceInfo m_info{};
+    CKXTime m_disconnectTime = CKXTime::FromPacked(0);
+
+    // Held for the whole of every login and logout.
+    CKXMutex m_loginLock;
+    std::atomic<SdkHandle> m_mainLogin = nullptr;
+    SdkHandle m_secondLogin = nullptr;
+    SdkExtraChannels m_extraChannels{};
+
+    CKXMutex m_channelLock;
+    std::map<uint32_t, IZUTAChannel> m_channels;
+
+    CKXMutex m_fileLock;
+    std::vector<IZUTAStreamFile*> m_files;
+
+    CLoginTask m_loginTask;
+};

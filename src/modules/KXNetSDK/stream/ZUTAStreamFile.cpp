@@ -1,0 +1,259 @@
+#include "KXNetSDK/stream/ZUTAStreamFile.h"
+
+#include "KXNetSDK/stream/RecordFile.h"
+#include "devicelib/DeviceSdk.h"
+#include "kxbase/KXLog.h"
+
+#include <mutex>
+
+namespace {
+
+constexpr int kBackward = -1;
+constexpr int kProgressEnd = -1;
+
+} // namespace
+
+void IZUTAStreamFile::FinalRelease()
+{
+    Close();
+    delete this;
+}
+
+int IZUTAStreamFile::Open(const CKXUrl& url)
+{
+    if (TestState(kStreamOpened))
+        return kOk;
+    const std::optional<FileAddress> address = ParseFileAddress(url.Path());
+    if (!address)
+        return kBadArgument;
+
+    std::unique_lock lock(m_mutex);
+    const KXRecordDescriptor descriptor = address->descriptor.value_or(KXRecordDescriptor());
+    m_file = RecordFileOf(descriptor, address->pictureIndex);
+    m_fileStart = descriptor.start;
+    m_fileEnd = descriptor.end;
+    Url() = url;
+    if (address->descriptor)
+        KX_Log("File: %s\n", url.ForLog().c_str());
+
+    const int result = m_wantsOwnDevice ? m_manager->CreateDevice(m_device, url.Full(), &m_keys)
+                                        : m_manager->GetDevice(m_device, url.Full(), &m_keys);
+    if (result != kOk)
+        return result;
+    SetOnlyState(kStreamOpened);
+    lock.unlock();
+
+    m_device->Events().Connect(this, KXCallback<&IZUTAStreamFile::OnDeviceEvent>);
+    return m_device->AddFileStream(*this);
+}
+
+int IZUTAStreamFile::Close()
+{
+    if (!m_device)
+        return kOk;
+    // First, so that a login which ends now cannot start it again.
+    m_device->RemoveFileStream(*this);
+    m_device->Events().Disconnect(this, KXCallback<&IZUTAStreamFile::OnDeviceEvent>);
+
+    CKXGuard guard(m_mutex);
+    OnStop();
+    m_device.reset();
+    SetOnlyState(kStreamCreated);
+    return kOk;
+}
+
+int IZUTAStreamFile::SetKeys(const char* encrypt, const char* decrypt, const char* media)
+{
+    CKXGuard guard(m_mutex);
+    m_keys = StreamKeys::From(encrypt, decrypt, media);
+    return kOk;
+}
+
+int IZUTAStreamFile::SetOption(int value)
+{
+    CKXGuard guard(m_mutex);
+    m_wantsOwnDevice = value != 0;
+    return kOk;
+}
+
+int IZUTAStreamFile::OnStart()
+{
+    return Tell(StartLocked());
+}
+
+int IZUTAStreamFile::Seek(const CKXTime& time)
+{
+    std::unique_lock lock(m_mutex);
+    if (!m_device)
+        return kWrongState;
+    OnStop();
+    m_file.start = KX_TimeToRecord(std::max(time, m_fileStart));
+    m_file.end = KX_TimeToRecord(m_direction == kBackward ? m_fileStart : m_fileEnd);
+    const Outcome outcome = StartLocked();
+    lock.unlock();
+    return Tell(outcome);
+}
+
+IZUTAStreamFile::Outcome IZUTAStreamFile::StartLocked()
+{
+    CKXGuard guard(m_mutex);
+    if (!m_device)
+        return {kWrongState};
+    if (m_play || m_device->WaitLogin(0) != kOk)
+        return {kOk};
+    if (const int result = m_device->GetLoginResult(); result != kOk)
+        return Fail(result, result);
+
+    KX_Log("+===========>old connect protocol!");
+    KX_Log("$$$$$$$$$$SDK_PlayBackByTime, chn = %d,%02d:%02d:%02d\n", m_file.channel, m_file.start.hour,
+           m_file.start.minute, m_file.start.second);
+    // Beforehand, as a short file may be over by the time that the call returns.
+    SetError(kOk);
+    ClearState(kStreamEnded);
+    SetState(kStreamRunning);
+    m_owesAnnouncement = true;
+    m_play = SDK_PlayBackByTime(m_device->GetMainLogin(), &m_file.start, &m_file.end, OnProgress, this, nullptr, this,
+                                &m_file, OnPlayBackData);
+    if (m_play)
+        return {kOk};
+    const int error = SDK_GetLastError();
+    KX_Log("$$$$$$$$$$SDK_PlayBackByTime failed! err = %d\n", error);
+    return Fail(kFailed, error);
+}
+
+IZUTAStreamFile::Outcome IZUTAStreamFile::Fail(int result, int error)
+{
+    OnStop();
+    SetError(error);
+    return {result, error};
+}
+
+void IZUTAStreamFile::OnLoginFailed(int error)
+{
+    // A start of its own may have met the failure already.
+    if (GetError() != error)
+        Tell(Fail(error, error));
+}
+
+int IZUTAStreamFile::Tell(Outcome outcome)
+{
+    if (outcome.failure) {
+        Emit(KXEvent::EndOfFile);
+        Notify(KXEvent::SourceFailed, *outcome.failure);
+    } else if (m_play) {
+        AnnounceStart();
+    }
+    return outcome.result;
+}
+
+void IZUTAStreamFile::AnnounceStart()
+{
+    CKXGuard guard(m_announceLock);
+    if (m_owesAnnouncement.exchange(false))
+        Notify(KXEvent::SourceStarted, kOk);
+}
+
+void IZUTAStreamFile::Notify(KXEvent code, int value)
+{
+    CKXMsg message = MakeMessage(value);
+    Emit(code, &message);
+}
+
+int IZUTAStreamFile::OnStop()
+{
+    CKXGuard guard(m_mutex);
+    if (const SdkHandle play = m_play.exchange(nullptr)) {
+        KX_Log("$$$$$$$$$$SDK_StopPlayBack2, chn = %d\n", m_file.channel);
+        SDK_StopPlayBack2(play);
+    }
+    ClearState(kStreamRunning);
+    ClearState(kStreamPaused);
+    SetState(kStreamEnded);
+    m_totalKb = 0;
+    m_reachedKb = 0;
+    return kOk;
+}
+
+int IZUTAStreamFile::Pause()
+{
+    const SdkHandle play = m_play;
+    if (!play)
+        return kWrongState;
+    SDK_PausePlayBack(play, true);
+    SetState(kStreamPaused);
+    return kOk;
+}
+
+int IZUTAStreamFile::Resume()
+{
+    if (const SdkHandle play = m_play)
+        SDK_PausePlayBack(play, false);
+    ClearState(kStreamPaused);
+    return kOk;
+}
+
+int IZUTAStreamFile::SetDirection(int direction, int speed)
+{
+    CKXGuard guard(m_mutex);
+    m_direction = direction;
+    if (m_play)
+        SDK_PlayBackControl(m_play, direction, speed);
+    return kOk;
+}
+
+int IZUTAStreamFile::GetPosition(uint64_t& position)
+{
+    const SdkHandle play = m_play;
+    if (!play)
+        return kWrongState;
+    int32_t words[2] = {};
+    const bool isKnown = SDK_GetDownloadPos(play, words);
+    position = uint64_t(uint32_t(words[1])) << 32 | uint32_t(words[0]);
+    return isKnown ? kOk : kFailed;
+}
+
+// Ending a play waits for its callbacks, so whatever arrives belongs to the current one.
+void IZUTAStreamFile::OnProgress(SdkHandle, int totalKb, int reachedKb, void* user)
+{
+    IZUTAStreamFile& self = *static_cast<IZUTAStreamFile*>(user);
+    self.AnnounceStart();
+    if (reachedKb == kProgressEnd) {
+        self.SetState(kStreamEnded);
+        self.Emit(KXEvent::EndOfFile, reinterpret_cast<void*>(intptr_t(self.m_totalKb)), self.m_reachedKb);
+        return;
+    }
+    CKXMsg progress;
+    progress.first = self.m_totalKb = totalKb;
+    progress.second = self.m_reachedKb = reachedKb;
+    self.Emit(KXEvent::Progress, &progress);
+}
+
+void IZUTAStreamFile::OnPlayBackData(SdkHandle, int kind, const uint8_t* data, int length, void* user)
+{
+    if (length <= 0 || (kind != kSdkDataFrame && kind != kSdkDataPicture))
+        return;
+    IZUTAStreamFile& self = *static_cast<IZUTAStreamFile*>(user);
+    self.AnnounceStart();
+    const ByteSpan bytes(data, size_t(length));
+    if (!(kind == kSdkDataFrame ? self.OnSdkData(bytes) : self.OnPicture(bytes)))
+        KX_Log("===>stream received! CPacket::Acquire(%d) failure!\n", length);
+}
+
+bool IZUTAStreamFile::OnPicture(ByteSpan jpeg)
+{
+    const KXPtr<CPacket> packet = CPacket::Create(kFramePicture, kCodecJpeg, jpeg);
+    if (!packet)
+        return false;
+    packet->StampNow();
+    OnRecvPacket(*packet);
+    return true;
+}
+
+void IZUTAStreamFile::OnDeviceEvent(void*, KXEvent code, void* data, intptr_t param)
+{
+    if (code == KXEvent::DeviceReconnected || IsForAnotherStream(code, data, Url()))
+        return;
+    Emit(code, data, param);
+    if (code == KXEvent::DeviceDisconnected && TestState(kStreamRunning) && !TestState(kStreamEnded))
+        Notify(KXEvent::SourceFailed, SetError(kFailed));
+}

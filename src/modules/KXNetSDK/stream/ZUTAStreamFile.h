@@ -1,0 +1,79 @@
+#pragma once
+
+#include "KXNetSDK/manager/ZUTAManager.h"
+#include "KXNetSDK/stream/ZUTAStreamBase.h"
+
+// Plays or downloads one recording or stored picture of a device. Opening starts nothing: Start and Seek do, and so
+// does the end of a login that was under way. One thread at a time opens and closes it.
+//
+// Events: SourceStarted; PacketReceived; Progress, with a CKXMsg of the total and the reached kilobytes; EndOfFile,
+// with the last of those two as data and param. A start that fails gives EndOfFile and then SourceFailed, and GetError
+// has the reason before either. A lost link gives SourceFailed: nothing resumes a playback.
+class IZUTAStreamFile final : public IZUTAStreamBase {
+public:
+    explicit IZUTAStreamFile(ZUTAManagerPtr manager) : m_manager(std::move(manager)) {}
+
+    int Open(const CKXUrl& url) override;
+    int Start() override { return OnStart(); }
+    int Stop() override { return OnStop(); }
+    int Close() override;
+    // Both count for the next Open. Any option but 0 asks for a login of its own: one login plays only one file of a
+    // channel at a time.
+    int SetKeys(const char* encrypt, const char* decrypt, const char* media) override;
+    int SetOption(int value) override;
+
+    int Pause() override;
+    int Resume() override;
+    bool IsPaused() override { return TestState(kStreamPaused); }
+    int SetDirection(int direction, int speed) override;
+    int SetSpeed(int direction, int speed) override { return SetDirection(direction, speed); }
+    // Plays from there to the file's end, or backward to its start.
+    int Seek(const CKXTime& time) override;
+    // The number of frames received.
+    int GetPosition(uint64_t& position) override;
+
+    // The device calls these when a login ends.
+    int OnStart();
+    void OnLoginFailed(int error);
+
+private:
+    // How a start has ended. It is told without the mutex, since subscribers may call the adapter.
+    struct Outcome {
+        int result = kOk;
+        std::optional<int> failure;
+    };
+
+    void FinalRelease() override;
+    int OnStop();
+    Outcome StartLocked();
+    Outcome Fail(int result, int error);
+    int Tell(Outcome outcome);
+    void AnnounceStart();
+    void Notify(KXEvent code, int value);
+
+    static void OnProgress(SdkHandle play, int totalKb, int reachedKb, void* user);
+    static void OnPlayBackData(SdkHandle play, int kind, const uint8_t* data, int length, void* user);
+    bool OnPicture(ByteSpan jpeg);
+    void OnDeviceEvent(void* sender, KXEvent code, void* data, intptr_t param);
+
+    const ZUTAManagerPtr m_manager;
+
+    // Under m_mutex. The library's callbacks never take it, as stopping waits for them.
+    ZUTADevicePtr m_device;
+    StreamKeys m_keys;
+    bool m_wantsOwnDevice = false;
+    CKXTime m_fileStart = CKXTime::FromPacked(0);
+    CKXTime m_fileEnd = CKXTime::FromPacked(0);
+    // Its times are those of the part to play.
+    DvrRecordFileInfo m_file{};
+    int m_direction = 1;
+
+    // Changed under m_mutex.
+    std::atomic<SdkHandle> m_play = nullptr;
+    std::atomic<int> m_totalKb = 0;
+    std::atomic<int> m_reachedKb = 0;
+
+    // Data may arrive before the starting thread has the play handle; whichever is first emits SourceStarted.
+    CKXMutex m_announceLock;
+    std::atomic<bool> m_owesAnnouncement = false;
+};

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "KXNetSDK/stream/StreamUrl.h"
+#include "KXNetSDK/stream/ZUTAStreamBase.h"
+#include "devicelib/SdkTypes.h"
+
+class IZUTADevice;
+
+// Plays one sub-stream of one channel, for any number of IZUTAStream objects. Packets leave by its own signal;
+// SourceStarted and SourceFailed by the device's, to which a stream listens before the adapter exists.
+class IZUTAStreamLive final : public IZUTAStreamBase {
+public:
+    IZUTAStreamLive(IZUTADevice& device, const LiveAddress& address);
+    ~IZUTAStreamLive() override;
+
+    // Also starts it. The URL only goes into events and logs.
+    int Open(const CKXUrl& url) override;
+    int Close() override;
+    // Switches to the sub-stream with this "ids" number.
+    int SendData(intptr_t ids) override;
+    int RequestKeyFrame() override;
+
+    // While the device logs in this does nothing, and the device calls it again afterwards.
+    int OnStart();
+    // It then refuses to start until it has been closed and opened.
+    int OnStop();
+
+    uint32_t Idc() const { return m_idc; }
+
+private:
+    // How a start has ended. It is told without the mutex, since subscribers may call the adapter.
+    struct Outcome {
+        int result = kOk;
+        KXEvent event = KXEvent::SourceStarted;
+        std::optional<CKXMsg> message;
+    };
+
+    static void OnRealData(SdkHandle play, int kind, const uint8_t* data, int length, void* user);
+
+    Outcome StartLocked();
+    Outcome Play();
+    int Notify(Outcome outcome);
+    void StopSession();
+    void Log(const char* what) const;
+    int Channel() const;
+
+    IZUTADevice& m_device;
+    const uint32_t m_idc;
+    const int m_sequence;
+
+    // Under m_mutex.
+    int m_stream;
+    SdkHandle m_login = nullptr;
+    SdkHandle m_play = nullptr;
+};
