@@ -13,7 +13,7 @@ TEST(PlayerCopy, IsFetchedOverHttp)
     const test::HttpServer server(site.Path());
     const std::string localUrl = "filew://local/type=rec&format=kvr&pathname=" + test::LocalPath(downloads.Path());
 
-    EXPECT_EQ(KXCore_CopyPlayerToDownloadDir(localUrl.c_str(), server.Url("/missing.exe").c_str(), "zuta://nvr/"), -1);
+    EXPECT_EQ(KXCore_CopyPlayerToDownloadDir(localUrl.c_str(), "http://127.0.0.1:1/", "zuta://nvr/"), -1);
     EXPECT_TRUE(downloads.Files().empty());
     EXPECT_EQ(KXCore_CopyPlayerToDownloadDir(localUrl.c_str(), server.Url("/player.exe").c_str(), "zuta://nvr/"), 0);
     EXPECT_EQ(test::ReadText(downloads.Path("nvr/TalmoraPlayer.exe")), "not a real program");
