@@ -152,6 +152,11 @@ void CDvrDevice::OnReloginRefused()
     Report(DvrStateReport::Refused);
 }
 
+bool CDvrDevice::IsLoggedIn() const
+{
+    return IsOnline() && (m_info.Number(kItemReloginPending) == 0 || m_relogin.IsAccepted());
+}
+
 void CDvrDevice::Report(DvrStateReport report)
 {
     if (m_setup.stateHook)

@@ -54,6 +54,8 @@ public:
     void OnReconnect() override;
     void OnReloginDone();
     void OnReloginRefused();
+    // Online, and not waiting for the answer to a new login.
+    bool IsLoggedIn() const;
     bool IsOnline() const { return m_info.Number(kItemOnline) == 1; }
 
     void CountReceivedBytes(size_t bytes);

@@ -116,7 +116,7 @@ SubLinkResult CDeviceLinks::OpenServiceSubLink(DvrChannelType user)
     if (m_isClosed)
         return kSubLinkRefused;
     const auto existing = m_subLinks.find(index);
-    if (m_isSingleLink || (existing != m_subLinks.end() && existing->second.link->Transport().IsConnected()))
+    if (m_isSingleLink || (existing != m_subLinks.end() && existing->second.IsUsable()))
         return kSubLinkReady;
 
     CTcpSocket& link = ReplaceSubLink(index, SubLinkKind::Service);
@@ -193,9 +193,10 @@ void CDeviceLinks::CloseServiceSubLink()
 void CDeviceLinks::RebindSubConnection(int index)
 {
     DropUnfinishedFrames(index, SubLinkKind::Media);
-    if (!m_device.IsOnline())
+    if (!m_device.IsLoggedIn())
         return;
-    Bind(*m_subLinks.at(index).link, SubLinkKind::Media, index);
+    SubLink& subLink = m_subLinks.at(index);
+    subLink.awaitsBind = !Bind(*subLink.link, SubLinkKind::Media, index);
     for (const KXPtr<CDvrChannel>& stream : m_device.Channels().Row(Type::Media, index))
         stream->Resume();
 }
@@ -217,8 +218,10 @@ void CDeviceLinks::DropUnfinishedFrames(int index, SubLinkKind kind)
 void CDeviceLinks::ForceSubLinksToReconnect()
 {
     std::lock_guard lock(m_lock);
-    for (const auto& entry : m_subLinks)
+    for (auto& entry : m_subLinks) {
         entry.second.link->Transport().ForceReconnect();
+        entry.second.awaitsBind = true;
+    }
     DropUnfinishedFrames(ServiceIndex(), SubLinkKind::Service);
 }
 
@@ -234,7 +237,8 @@ int CDeviceLinks::RestoreSubLink(int fromIndex)
     TPTCPClient& transport = entry->second.link->Transport();
     transport.OnTick();
     if (transport.IsConnected()) {
-        Bind(*entry->second.link, isService ? SubLinkKind::Service : SubLinkKind::Media, index);
+        if (std::exchange(entry->second.awaitsBind, false))
+            Bind(*entry->second.link, isService ? SubLinkKind::Service : SubLinkKind::Media, index);
         // Only a media sub-link binds itself; the service sub-link must never be connected without a bind.
         transport.SetAutoReconnect(!isService);
     } else if (!transport.HasFailedToReconnect()) {

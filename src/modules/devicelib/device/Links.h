@@ -62,6 +62,9 @@ private:
     struct SubLink {
         std::unique_ptr<CTcpSocket> link;
         uint64_t lastUse;
+        bool awaitsBind = false; // since a new login
+
+        bool IsUsable() const { return !awaitsBind && link->Transport().IsConnected(); }
     };
 
     SubLinkResult OpenMediaSubLink(int channel, os::Family family);

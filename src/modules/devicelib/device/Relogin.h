@@ -16,6 +16,7 @@ public:
     // On any thread.
     void Restart() { m_state = State::SendLogin; }
     void Step();
+    bool IsAccepted() const { return m_state >= State::BindSubLinks; }
 
 private:
     enum class State { SendLogin, AwaitAnswer, ReadAnswer, BindSubLinks, ResumeChannels };

@@ -177,6 +177,21 @@ std::unique_ptr<CLinkListener> DvrTransportListen(const std::string& address, ui
     return listener->Start(address, port) ? std::move(listener) : nullptr;
 }
 
+bool DvrTransportStart()
+{
+    return CNetManager::Init();
+}
+
+void DvrTransportStop()
+{
+    CNetManager::Uninit();
+}
+
+void DvrTransportSetValue(int connectTimeoutMs)
+{
+    CTcpSocket::SetConnectTimeout(connectTimeoutMs);
+}
+
 void DvrSetCustomId(std::string_view text)
 {
     std::lock_guard lock(g_customIdLock);

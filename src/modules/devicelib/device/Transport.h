@@ -29,6 +29,10 @@ KXPtr<CDvrDevice> DvrTransportLogin(DvrLoginParams params, int& loginError);
 std::unique_ptr<CLinkListener> DvrTransportListen(const std::string& address, uint16_t port,
                                                   ServerLinkCallback onState);
 
+bool DvrTransportStart();
+void DvrTransportStop();
+void DvrTransportSetValue(int connectTimeoutMs);
+
 // The client's identifier, which every login and re-login carries.
 void DvrSetCustomId(std::string_view text);
 std::string DvrGetCustomId();
@@ -37,9 +41,9 @@ std::string DvrGetCustomId();
 struct DvrTransportTable {
     decltype(&DvrTransportLogin) login = &DvrTransportLogin;
     decltype(&DvrTransportListen) listen = &DvrTransportListen;
-    bool (*start)() = &CNetManager::Init;
-    void (*stop)() = &CNetManager::Uninit;
-    void (*setConnectTimeout)(int milliseconds) = &CTcpSocket::SetConnectTimeout;
+    bool (*start)() = &DvrTransportStart;
+    void (*stop)() = &DvrTransportStop;
+    void (*setConnectTimeout)(int milliseconds) = &DvrTransportSetValue;
 };
 inline constexpr DvrTransportTable kTransportTable;
 

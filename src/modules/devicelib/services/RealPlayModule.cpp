@@ -82,7 +82,7 @@ int CDvrRealPlayModule::SetDataCallback(SdkHandle play, SdkRealDataCallback call
     return SDK_OK;
 }
 
-// A channel that nobody listens to would only make a second request at the same moment a duplicate.
+// Sent without a channel: nobody wants the answer, and a channel would refuse a second request at the same moment.
 void CDvrRealPlayModule::MakeKeyFrame(CDvrDevice& device, int channel, int stream)
 {
     if (channel >= 0)
