@@ -1,0 +1,17 @@
+#include "plugin/LinkedModules.h"
+
+#include "KXAudio/AudioModule.h"
+#include "KXCodec/CodecModule.h"
+#include "KXRecord/RecordModule.h"
+#include "KXShow/win/ShowModule.h"
+
+std::span<const KXModule> LinkedModules()
+{
+    static constexpr KXModule kModules[] = {
+        {.name = "KXShow", .getter = KXShow_GetModuleOps},
+        {.name = "KXCodec", .getter = KXCodec_GetModuleOps},
+        {.name = "KXAudio", .getter = KXAudio_GetModuleOps},
+        {.name = "KXRecord", .getter = KXRecord_GetModuleOps},
+    };
+    return kModules;
+}

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "plugin/control/PanelList.h"
+#include "plugin/control/WindowHookMap.h"
+#include "plugin/flat/PanelFunctions.h"
+#include "plugin/flat/PlaybackFunctions.h"
+#include "plugin/flat/ViewFunctions.h"
+
+#include <optional>
+#include <string>
+
+class CMainWindow;
+class IMRVFaceComparisionPanel;
+class IMRVSmartSnapPanel;
+
+// The process-wide table of features, by number, that IQueryNewVerInfo answers from.
+void KXInitFeatureFlags();
+bool KXHasFeature(int number);
+
+// What all controls of a process share. It starts GDI+ and the engine with the first control's window, and stops them
+// once the browser windows above the controls are gone too, so that going from page to page does not restart them.
+// Lock order: ControlLock, the hook map's own lock.
+class CKXPluginCore {
+public:
+    static CKXPluginCore& Instance();
+    // Held while a control's window is made or destroyed; it guards the state of the engine and the hooks.
+    static CKXMutex& ControlLock() { return Instance().m_controlLock; }
+
+    // For each new control window, which also counts as a user of the engine until OnControlWindowDestroyed.
+    void HookBrowserWindow(HWND window);
+    void UnhookBrowserWindow(HWND window);
+    void OnControlWindowDestroyed();
+    WNDPROC GetOldWindowProc(HWND window) const { return m_hookMap.Find(window); }
+
+    // While this is set, the last browser window leaves the engine running.
+    void SetInvalidateCore(bool keepRunning);
+    // Stops the engine as soon as no control has a window, whatever browser windows remain.
+    void RequestStop();
+
+    // Nothing logs in with these, so the password is not taken at all.
+    int Login(std::string_view ip, std::string_view user);
+    void SetLastControl(CMainWindow* control) { m_lastControl = control; }
+    void ForgetControl(CMainWindow* control) { m_lastControl.compare_exchange_strong(control, nullptr); }
+    // In the ANSI code page, with its closing backslash.
+    static std::string GetModuleDir();
+
+    // An index is a position: it changes when an earlier panel is removed. Null for one out of range.
+    int AddSmartSnapPanel(IMRVSmartSnapPanel* panel) { return m_smartSnapPanels.Add(panel); }
+    void RemoveSmartSnapPanel(IMRVSmartSnapPanel* panel) { m_smartSnapPanels.Remove(panel); }
+    IMRVSmartSnapPanel* GetSmartSnapPanel(int index) const { return m_smartSnapPanels.Get(index); }
+    int AddFaceComparisonPanel(IMRVFaceComparisionPanel* panel) { return m_faceComparisonPanels.Add(panel); }
+    void RemoveFaceComparisonPanel(IMRVFaceComparisionPanel* panel) { m_faceComparisonPanels.Remove(panel); }
+    IMRVFaceComparisionPanel* GetFaceComparisonPanel(int index) const { return m_faceComparisonPanels.Get(index); }
+
+    // Logs the URL, without its secrets.
+    static int ViewOpenUrl(IMRVVideoPanel* panel, int view, const char* url);
+
+    // The other forwarders are the flat functions themselves.
+    static constexpr auto& PanelCreate = KXCore_PanelCreate;
+    static constexpr auto& PanelDestroy = KXCore_PanelDestroy;
+    static constexpr auto& PanelSetSplitNum = KXCore_PanelSetSplitNum;
+    static constexpr auto& PanelPageDown = KXCore_PanelPageDown;
+    static constexpr auto& PanelPageUp = KXCore_PanelPageUp;
+    static constexpr auto& PanelSetFullScreen = KXCore_PanelSetFullScreen;
+    static constexpr auto& PanelResize = KXCore_PanelResize;
+    static constexpr auto& PanelGetSelectView = KXCore_PanelGetSelectView;
+    static constexpr auto& PanelSetSelectView = KXCore_PanelSetSelectView;
+    static constexpr auto& PanelGetZoomView = KXCore_PanelGetZoomView;
+    static constexpr auto& PanelSetZoomView = KXCore_PanelSetZoomView;
+    static constexpr auto& PanelForwardMouseWheel = KXCore_PanelForwardMouseWheel;
+    static constexpr auto& PanelEnableZoom = KXCore_PanelEnableZoom;
+
+    static constexpr auto& ViewOpenFiles = KXCore_ViewOpenFiles;
+    static constexpr auto& ViewClose = KXCore_ViewClose;
+    static constexpr auto& ViewPlay = KXCore_ViewPlay;
+    static constexpr auto& ViewStop = KXCore_ViewStop;
+    static constexpr auto& ViewClearZoom = KXCore_ViewClearZoom;
+    static constexpr auto& ViewInvalidate = KXCore_ViewInvalidate;
+    static constexpr auto& ViewEnableShowSmart = KXCore_ViewEnableShowSmart;
+    static constexpr auto& ViewSnapShot = KXCore_ViewSnapShot;
+    static constexpr auto& ViewSetAudio = KXCore_ViewSetAudio;
+    static constexpr auto& ViewGetBitrate = KXCore_ViewGetBitrate;
+    static constexpr auto& ViewGetState = KXCore_ViewGetState;
+    static constexpr auto& ViewAddRecorder = KXCore_ViewAddRecorder;
+    static constexpr auto& ViewRemoveRecorder = KXCore_ViewRemoveRecorder;
+    static constexpr auto& ViewRefresh = KXCore_ViewRefresh;
+
+    static constexpr auto& ViewPlaybackSpeed = KXCore_ViewPlaybackSpeed;
+    static constexpr auto& ViewPlaybackPause = KXCore_ViewPlaybackPause;
+    static constexpr auto& ViewPlaybackResume = KXCore_ViewPlaybackResume;
+    static constexpr auto& ViewPlaybackSeekTime = KXCore_ViewPlaybackSeekTime;
+    static constexpr auto& ViewPlaybackStep = KXCore_ViewPlaybackStep;
+    static constexpr auto& ViewGetPlaybackTime = KXCore_ViewGetPlaybackTime;
+    static constexpr auto& ViewGetPlaybackPos = KXCore_ViewGetPlaybackPos;
+    static constexpr auto& ViewSetPlaybackPos = KXCore_ViewSetPlaybackPos;
+    static constexpr auto& PanelStartSync = KXCore_PanelStartSync;
+    static constexpr auto& PanelStopSync = KXCore_PanelStopSync;
+    static constexpr auto& PanelGetSyncState = KXCore_PanelGetSyncState;
+
+private:
+    void StartCore();
+    void StopWhatIsUnused();
+
+    CKXMutex m_controlLock;
+    CKXWindowHookMap m_hookMap;
+    int m_controlWindows = 0;
+    std::optional<ULONG_PTR> m_gdiPlusToken;
+    // Held while the engine runs, for its threads.
+    std::optional<com::ModuleLock> m_running;
+    bool m_invalidateCore = false;
+    bool m_stopRequested = false;
+
+    std::string m_ip;
+    std::string m_user;
+    std::atomic<CMainWindow*> m_lastControl = nullptr;
+    PanelList<IMRVSmartSnapPanel> m_smartSnapPanels;
+    PanelList<IMRVFaceComparisionPanel> m_faceComparisonPanels;
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "plugin/control/ControlBase.h"
+
+// Alarm snapshots, the alarm document and the alarm sound.
+class AlarmMethods : public virtual ControlBase {
+public:
+    STDMETHODIMP IAlarmSnapshot(BSTR url, LONG format, LONG type) override;
+    STDMETHODIMP IGetAlarmPath(BSTR* path) override;
+    STDMETHODIMP ISaveAlarmInfo(BSTR alarmXml) override;
+    STDMETHODIMP IGetAlarmInfo(BSTR* info) override;
+    STDMETHODIMP IPlayAlarmSound() override;
+
+protected:
+    // Stops the snapshot worker, when the window goes.
+    void ReleaseAlarmSnapshot();
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "plugin/control/ControlBase.h"
+
+// The device object: firmware upgrade, configuration files and certificates.
+class DeviceMethods : public virtual ControlBase {
+public:
+    STDMETHODIMP IDeviceOpen(BSTR url) override;
+    STDMETHODIMP IDeviceOpenEx(BSTR url, BSTR encryptKey, BSTR decryptKey) override;
+    STDMETHODIMP IDeviceClose() override;
+    STDMETHODIMP IStartUpgrade(BSTR fileName) override;
+    STDMETHODIMP IStopUpgrade() override;
+    STDMETHODIMP IUpgradeGetProgress(LONG* progress) override;
+    STDMETHODIMP IUpgradeGetStatus(LONG* status) override;
+    STDMETHODIMP IUpgradeOpenEx(BSTR url, BSTR path, BSTR encryptKey, BSTR decryptKey, BSTR mediaKey) override;
+    STDMETHODIMP IUpgradeCloseEx() override;
+    STDMETHODIMP IImportConfig(BSTR fileName, LONG* result) override;
+    STDMETHODIMP IExportConfig(BSTR fileName, LONG* result) override;
+    STDMETHODIMP IHttpsDownloadCert(BSTR fileName, LONG type, LONG* result) override;
+    STDMETHODIMP IHttpsInstallCert(BSTR fileName, LONG type, LONG* result) override;
+
+protected:
+    // Closes the device and upgrade objects, when the window goes.
+    void ReleaseDevices();
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "plugin/control/ControlBase.h"
+
+// Saving live streams, recordings and pictures of a device to local files.
+class DownloadMethods : public virtual ControlBase {
+public:
+    STDMETHODIMP IDownloadStartLive(LONG view, BSTR url, LONG folderType, LONG format) override;
+    STDMETHODIMP IDownloadStartLiveEx(LONG view, BSTR url, LONG folderType, LONG format, BSTR encryptKey, BSTR decryptKey, BSTR mediaKey) override;
+    STDMETHODIMP IDownloadStartFile(LONG view, BSTR urlList, LONG folderType, LONG format) override;
+    STDMETHODIMP IDownloadStartFileEx(LONG view, BSTR urlList, LONG folderType, LONG format, BSTR encryptKey, BSTR decryptKey, BSTR mediaKey) override;
+    STDMETHODIMP IDownloadStartCut(LONG view, BSTR urlList, LONG folderType, LONG format) override;
+    STDMETHODIMP IDownloadStartCutEx(LONG view, BSTR urlList, LONG folderType, LONG format, BSTR encryptKey, BSTR decryptKey, BSTR mediaKey) override;
+    STDMETHODIMP IDownLoadFile(BSTR list, BSTR dest, BSTR encryptKey, BSTR decryptKey, BSTR mediaKey) override;
+    STDMETHODIMP IDownloadPicturePreview(BSTR url) override;
+    STDMETHODIMP IDownloadPicturePreviewEx(BSTR url, BSTR encryptKey, BSTR decryptKey, BSTR mediaKey) override;
+    STDMETHODIMP IDownloadStop(LONG view) override;
+    STDMETHODIMP IDownloadStopCut(LONG view) override;
+    STDMETHODIMP IDownloadClose() override;
+    STDMETHODIMP IDownloadStart() override;
+    STDMETHODIMP IDownloadGetProgress(LONG view, BSTR* result) override;
+    STDMETHODIMP IDownloadCutGetProgress(LONG view, BSTR* result) override;
+    STDMETHODIMP IDownloadGetBitrate(LONG view, LONG* bitrate) override;
+    STDMETHODIMP ISetSavePlayer(VARIANT_BOOL save, BSTR downloadUrl) override;
+
+protected:
+    // Stops and closes every download, when the window goes.
+    void ReleaseDownloads();
+    // Two views were exchanged.
+    void SwapDownloads(int first, int second);
+};

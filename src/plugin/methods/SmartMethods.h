@@ -1,0 +1,35 @@
+#pragma once
+
+#include "plugin/control/ControlBase.h"
+
+// Analytics: overlays, smart streams, and the side panels that show their captures.
+class SmartMethods : public virtual ControlBase {
+public:
+    STDMETHODIMP IEnableShowSmart(LONG view, LONG typeMask) override;
+    STDMETHODIMP ISetSmartAbility(LONG view, LONG mask) override;
+    STDMETHODIMP ICreateSmartSnap(LONG view, BSTR uri, BSTR userName, BSTR password, LONG decode) override;
+    STDMETHODIMP ISmartSnapStart(LONG view) override;
+    STDMETHODIMP ISmartSnapStop(LONG view) override;
+    STDMETHODIMP ICreateSmartSnapPanel(LONG viewNum, LONG mode, LONG columnCount, LONG* retIndex) override;
+    STDMETHODIMP ICreateSmartSnapPanelEx(LONG view, LONG mode, LONG columnCount, LONG type, LONG rowNum, double scale, LONG* retIndex) override;
+    STDMETHODIMP IDeleteSmartSnapPanel() override;
+    STDMETHODIMP ISmartSnapPanelSetSize(LONG width, LONG height) override;
+    STDMETHODIMP ISmartSnapPanelSetImage(BSTR path) override;
+    STDMETHODIMP IVideoPanelLinkSmartSnapPanel(LONG index) override;
+    STDMETHODIMP ISmartSetType(LONG type) override;
+    STDMETHODIMP ISmartSnapshotMultiRow() override;
+    STDMETHODIMP ICreateFaceComparisonPanel(LONG viewNum, LONG* retIndex) override;
+    STDMETHODIMP IDeleteFaceComparisonPanel() override;
+    STDMETHODIMP IFaceComparisonPanelSetSize(LONG width, LONG height) override;
+    STDMETHODIMP IFaceComparisonPanelSetImage(BSTR path) override;
+    STDMETHODIMP IVideoPanelLinkFaceComparisonPanel(LONG index) override;
+    STDMETHODIMP ISetSmartSnapshotPath(BSTR path) override;
+    STDMETHODIMP ISetText(LONG index, BSTR text) override;
+    STDMETHODIMP IGetSmartSnapPicture(BSTR picPath, BSTR* picture) override;
+
+protected:
+    // The control has been resized.
+    void ResizeSidePanels(int width, int height);
+    // Destroys the side panels, when the window goes; the video panel has gone already.
+    void ReleaseSidePanels();
+};

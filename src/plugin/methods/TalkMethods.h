@@ -1,0 +1,17 @@
+#pragma once
+
+#include "plugin/control/ControlBase.h"
+
+// Two-way audio with a device.
+class TalkMethods : public virtual ControlBase {
+public:
+    STDMETHODIMP ITalkStart(BSTR url, LONG* result) override;
+    STDMETHODIMP ITalkStartEx(BSTR url, BSTR encryptKey, BSTR decryptKey, BSTR mediaKey, LONG* result) override;
+    STDMETHODIMP ITalkSetKey(BSTR url, BSTR encryptKey, BSTR decryptKey, BSTR mediaKey) override;
+    STDMETHODIMP ITalkStop(BSTR url) override;
+    STDMETHODIMP IConvertToPCM(BSTR src, BSTR* data) override;
+
+protected:
+    // Ends the talk, when the window goes.
+    void ReleaseTalk();
+};

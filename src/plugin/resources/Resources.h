@@ -1,0 +1,7 @@
+#pragma once
+
+#define IDS_PROJECT_NAME 100
+#define IDR_MODULE_SCRIPT 101
+#define IDB_TOOLBOX 106
+#define IDR_CONTROL_SCRIPT 107
+#define IDD_EMPTY 108

@@ -1,0 +1,89 @@
+#include "plugin/storage/LocalFiles.h"
+
+#include "plugin/com/Module.h"
+#include "plugin/storage/WriteCheck.h"
+#include "plugin/text/FileNames.h"
+
+#include <shellapi.h>
+#include <shlobj.h>
+
+namespace {
+
+constexpr size_t kFolderPathLimit = 256;
+
+} // namespace
+
+FileHandle OpenFileHandle(const std::wstring& path, DWORD access, DWORD sharing, DWORD disposition, DWORD flags)
+{
+    HANDLE file = CreateFileW(path.c_str(), access, sharing, nullptr, disposition, flags, nullptr);
+    return FileHandle(file == INVALID_HANDLE_VALUE ? nullptr : file);
+}
+
+std::wstring WithBackslash(std::wstring folder)
+{
+    if (!folder.empty() && !folder.ends_with(L'\\'))
+        folder += L'\\';
+    return folder;
+}
+
+std::wstring KXGetDirectoryPart(std::wstring_view path, wchar_t separator)
+{
+    return std::wstring(path.substr(0, path.rfind(separator) + 1));
+}
+
+void KXSplitExtension(std::wstring_view name, std::wstring& dotted, std::wstring& extension)
+{
+    if (const size_t dot = name.rfind(L'.'); dot != name.npos) {
+        dotted = name.substr(dot);
+        extension = name.substr(dot + 1);
+    }
+}
+
+std::wstring KXGetShellFolder(int id)
+{
+    wchar_t folder[MAX_PATH]{};
+    return SHGetFolderPathW(nullptr, id, nullptr, SHGFP_TYPE_CURRENT, folder) == S_OK ? folder : L"";
+}
+
+std::wstring KXGetPicturePath(std::wstring_view name)
+{
+    return (com::ModuleFolder() + L"pic\\").append(name);
+}
+
+bool KXDirectoryExists(const std::wstring& path)
+{
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool KXFileExists(const std::wstring& path)
+{
+    return OpenFileHandle(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING) != nullptr;
+}
+
+bool KXCreateDirectoryPath(const std::wstring& path)
+{
+    if (KXDirectoryExists(path))
+        return true;
+    if (path.size() >= kFolderPathLimit)
+        return false;
+    const std::wstring folder = WithBackslash(path);
+    for (size_t end = folder.find(L'\\'); end != folder.npos; end = folder.find(L'\\', end + 1))
+        CreateDirectoryW(folder.substr(0, end).c_str(), nullptr);
+    return KXDirectoryExists(path);
+}
+
+void KXShowPicture(const std::wstring& path)
+{
+    // A file that exists has no quotes in its name, and a resolved path cannot be taken for an option.
+    const std::wstring picture = KXResolvePath(path);
+    if (picture.starts_with(L'\\') || !HasPictureExtension(picture) || !IsHarmlessPath(picture) ||
+        !KXFileExists(picture))
+        return;
+
+    // The viewer takes the rest of the line for the path, blanks included.
+    const std::wstring system = KXGetShellFolder(CSIDL_SYSTEM);
+    const std::wstring parameters = system + L"//shimgvw.dll imageview_fullscreen " + picture;
+    if (!system.empty() && parameters.size() < MAX_PATH)
+        ShellExecuteW(nullptr, L"open", (system + L"\\rundll32.exe").c_str(), parameters.c_str(), nullptr, SW_SHOWNORMAL);
+}

@@ -1,0 +1,180 @@
+#include "e2e/Page.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+
+namespace test {
+namespace {
+
+constexpr std::string_view kAnswerMark = "@page ";
+constexpr std::string_view kValueMark = "@page value ";
+
+std::string RigVariable(const char* name)
+{
+    const char* value = std::getenv(name);
+    if (!value)
+        throw std::runtime_error("end-to-end tests run inside scripts/rig: ./run test win64 EndToEndTests FILTER");
+    return value;
+}
+
+std::string UriEncoded(std::string_view text)
+{
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string encoded;
+    for (const unsigned char byte : text)
+        encoded += std::isalnum(byte) ? std::string(1, char(byte)) : std::string{'%', kDigits[byte / 16], kDigits[byte % 16]};
+    return encoded;
+}
+
+std::string UriDecoded(std::string_view text)
+{
+    std::string decoded;
+    for (size_t at = 0; at < text.size(); at += text[at] == '%' ? 3 : 1)
+        decoded += text[at] == '%' ? char(std::stoi(std::string(text.substr(at + 1, 2)), nullptr, 16)) : text[at];
+    return decoded;
+}
+
+std::vector<std::string> Split(const std::string& text, char separator)
+{
+    std::vector<std::string> parts;
+    std::istringstream in(text);
+    for (std::string part; std::getline(in, part, separator);)
+        parts.push_back(part);
+    return parts;
+}
+
+} // namespace
+
+std::string Js(std::string_view text)
+{
+    std::string literal = "\"";
+    for (const char character : text) {
+        char escape[sizeof("\\x00")];
+        std::snprintf(escape, sizeof(escape), "\\x%02x", uint8_t(character));
+        const bool plain = uint8_t(character) >= ' ' && character != '"' && character != '\\';
+        literal += plain ? std::string(1, character) : escape;
+    }
+    return literal + '"';
+}
+
+std::string RigBinPath(const std::string& name)
+{
+    return RigVariable("TALMORA_BIN") + "/" + name;
+}
+
+std::string NativePath(const std::string& windowsPath)
+{
+    std::string path = windowsPath;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    path.at(0) = char(std::tolower(path.at(0)));
+    return RigVariable("WINEPREFIX") + "/dosdevices/" + path;
+}
+
+Installation::Installation()
+{
+    for (const char* name : {"Talmora.dll", "kxhost.exe"})
+        std::filesystem::copy_file(RigBinPath(name), Path(name));
+}
+
+Page::Page(const std::string& nativeFolder)
+    : m_host("exec wine " + Quote(nativeFolder + "/kxhost.exe") + " " + Quote(WinePath(SourcePath("tests/e2e/page.js"))))
+{
+    Finish();
+}
+
+Page::~Page()
+{
+    m_host.WriteLine("");
+    EXPECT_TRUE(WaitFor([&] { return m_host.Status().has_value(); })) << "the host hangs while it closes";
+    EXPECT_EQ(m_host.Status().value_or(0), 0) << m_host.Errors();
+
+    const std::string log = Log();
+    for (const std::string& secret : m_secrets)
+        EXPECT_EQ(log.find(secret), log.npos) << "the log holds the secret " << secret;
+    if (testing::Test::HasFailure() || std::uncaught_exceptions() > 0) {
+        constexpr size_t kShown = 6000;
+        std::cerr << "The control's log ends:\n" << log.substr(log.size() - std::min(log.size(), kShown));
+    }
+}
+
+void Page::Start(const std::string& script)
+{
+    NoteSecrets(script);
+    m_host.WriteLine(UriEncoded(script));
+}
+
+std::string Page::Finish()
+{
+    for (;;) {
+        const std::string line = m_host.ReadLine();
+        if (line.starts_with(kValueMark))
+            return UriDecoded(line.substr(kValueMark.size()));
+        if (line.starts_with(kAnswerMark))
+            throw std::runtime_error("script " + UriDecoded(line.substr(kAnswerMark.size())));
+    }
+}
+
+void Page::NoteSecrets(const std::string& script)
+{
+    // A short password, or one that is also the user's name, may be in the log by chance, but not between its marks.
+    constexpr int kDistinctive = 8;
+    static const std::regex kCredentials(R"(://([^:/@"']*):([^/@"']+)@)");
+    for (std::sregex_iterator found(script.begin(), script.end(), kCredentials), end; found != end; ++found) {
+        const std::string password = found->str(2);
+        KeepSecret(password.size() >= kDistinctive && password != found->str(1) ? password : ":" + password + "@");
+    }
+}
+
+testing::AssertionResult Page::Becomes(const std::string& expression, const std::string& expected)
+{
+    std::string value;
+    if (WaitFor([&] { return (value = Eval(expression)) == expected; }))
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << expression << " is " << value << ", not " << expected;
+}
+
+std::vector<std::string> Page::Events(const std::string& beginning)
+{
+    std::vector<std::string> events = Split(Eval(R"(events.join("\x01"))"), '\x01');
+    std::erase_if(events, [&](const std::string& event) { return !event.starts_with(beginning); });
+    return events;
+}
+
+testing::AssertionResult Page::Fires(const std::string& beginning, size_t count)
+{
+    if (WaitFor([&] { return Events(beginning).size() >= count; }))
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "fewer than " << count << " of " << beginning << " in: " << Joined(Events(), " ");
+}
+
+Area Page::Screen(const std::string& control)
+{
+    const std::vector<std::string> numbers = Split(Eval("screenRect(" + control + ")"), ',');
+    return {std::stoi(numbers.at(0)), std::stoi(numbers.at(1)), std::stoi(numbers.at(2)), std::stoi(numbers.at(3))};
+}
+
+Area Page::Cell(int place, int columns)
+{
+    const Area whole = Screen();
+    const int width = whole.width / columns;
+    const int height = whole.height / columns;
+    return {whole.x + place % columns * width, whole.y + place / columns * height, width, height};
+}
+
+std::string Page::Log() const
+{
+    std::vector<std::string> lines = Split(m_host.Output(), '\n');
+    std::erase_if(lines, [](const std::string& line) { return line.starts_with(kAnswerMark); });
+    return Joined(lines, "\n") + "\n" + m_host.Errors();
+}
+
+std::string Page::Joined(const std::vector<std::string>& texts, const std::string& separator)
+{
+    std::string joined;
+    for (const std::string& text : texts)
+        joined += (&text == texts.data() ? "" : separator) + text;
+    return joined;
+}
+
+} // namespace test

@@ -1,0 +1,117 @@
+#include "e2e/Page.h"
+#include "support/Clip.h"
+#include "support/HttpServer.h"
+
+#include <filesystem>
+
+using namespace test;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+TEST(Panel, MethodsAreHarmlessWithoutAPanelAndTooManyViewsAreRefused)
+{
+    Page page;
+    page.Eval(R"(control.ISetSplitNum(4); control.IPageDown(); control.IStartView("rtsp://127.0.0.1:9/", 0);
+                 control.IStopView(-1); control.IStartListen(-1); control.ISetFullScreen(true); control.ISetIEScale(150))");
+    EXPECT_EQ(page.CallInt("IGetSelectView"), -1);
+    EXPECT_EQ(page.CallInt("IGetZoomView"), -1);
+    EXPECT_EQ(page.CallInt("IGetPreviewStrategy", 0), -1);
+    EXPECT_EQ(page.CallInt("IGetViewZoomState", -1), 0);
+    EXPECT_EQ(page.Call("ISnapShot", 0, 2, 3), "");
+    EXPECT_EQ(page.ResultOf("IStartView", nullptr, 0), kSOk);
+    EXPECT_EQ(page.Eval("control.FillColor = 0x123456; control.FillColor"), std::to_string(0x123456));
+
+    page.Call("ICreatePanel", 4, 257, true);
+    EXPECT_EQ(page.CallInt("IGetSelectView"), -1);
+
+    page.Call("ICreatePanel", 4, 4, true);
+    EXPECT_EQ(page.CallInt("IGetPreviewStrategy", 0), -7);
+    EXPECT_EQ(page.CallInt("IGetPreviewStrategy", 4), -5);
+    page.Call("ISetSelectView", 3);
+    page.Call("ICreatePanel", 4, 1000, true);
+    EXPECT_EQ(page.CallInt("IGetSelectView"), 3);
+    page.Call("ISetSelectView", 4);
+    EXPECT_EQ(page.CallInt("IGetSelectView"), 0);
+}
+
+TEST(Panel, TakesItsColoursAndFollowsTheControlsSizeAndFullScreen)
+{
+    constexpr Rgb kBackground{0, 0, 200};
+    constexpr Rgb kHostWindow{255, 255, 255};
+    Page page;
+    page.Eval("resize(1000, 600)");
+    page.Call("ICreatePanel", 4, 4, true);
+    page.Call("ISetColor", "RGB(0,0,200)", "RGB(0,0,0)", "RGB(255,0,0)");
+    const Area whole = page.Screen();
+    EXPECT_EQ(whole.width, 1000);
+    EXPECT_TRUE(ScreenShows(whole.At(0.98, 0.98), kBackground));
+
+    page.Call("ISetSize", 400, 300);
+    EXPECT_EQ(page.Screen().width, 400);
+    EXPECT_TRUE(ScreenShows(whole.At(0.98, 0.98), kHostWindow));
+    EXPECT_TRUE(ScreenShows(page.Cell(3, 2).Centre(), kBackground));
+
+    page.Call("ISetFullScreen", true);
+    EXPECT_TRUE(ScreenShows(whole.At(0.98, 0.98), kBackground));
+    page.Call("ISetFullScreen", false);
+    EXPECT_TRUE(ScreenShows(whole.At(0.98, 0.98), kHostWindow));
+}
+
+TEST(Panel, ClicksAreToldToThePage)
+{
+    Page page;
+    page.Call("ICreatePanel", 4, 4, true);
+    ASSERT_TRUE(page.Fires("IGetViewInfo(0)"));
+    page.ClearEvents();
+
+    // A right click selects too, but is told only once the page has asked for that.
+    Mouse::Click(page.Cell(1, 2).Centre(), Mouse::Right);
+    ASSERT_TRUE(page.Becomes("control.IGetSelectView()", "1"));
+    Mouse::Click(page.Cell(2, 2).Centre());
+    ASSERT_TRUE(page.Fires("ILButtonUp"));
+    EXPECT_THAT(page.Events(), ElementsAre("IGetViewInfo(2)", "ILButtonUp()"));
+
+    page.Call("IRightClickStopAllView", 1);
+    Mouse::Click(page.Cell(1, 2).Centre(), Mouse::Right);
+    EXPECT_TRUE(page.Fires("IRightClick()"));
+}
+
+TEST(Panel, PrivateMessagesBecomeEventsWithTheirArgumentsInOrder)
+{
+    Page page;
+    page.Eval(R"(sendMessage(control, 0x1789); sendMessage(control, 0x178A, 900, 300);
+                 sendMessage(control, 0x178B, "1.0", "2.0"); sendMessage(control, 0x178C, -3);
+                 sendMessage(control, 0x178D, 40); sendMessage(control, 0x1790, 0, 4102);
+                 sendMessage(control, 0x1792, 200, 1); sendMessage(control, 0x1798); sendMessage(control, 0x1799))");
+    EXPECT_THAT(page.Events(),
+                ElementsAre("IDiskFullEvent()", "IDownloadEvent(900,300)", "IGetNewVer(1.0,2.0)",
+                            "IOnlineUpgradeDownloadRet(-3)", "IOnlineUpgradeRate(40)", "ConnectState(4102)",
+                            "IExchangeView(200:1)"));
+}
+
+TEST(Panel, TheLogoComesOnlyFromAPictureOnTheWebAndStaysInItsFolder)
+{
+    constexpr Rgb kLogo{255, 0, 255};
+    constexpr Rgb kBackground{0x31, 0x31, 0x31};
+    const TempFolder site;
+    for (const char* name : {"logo.png", "logo.dll"})
+        std::filesystem::copy_file(Clip("-f lavfi -i color=magenta:s=64x64 -frames:v 1", "png"), site.Path(name));
+    const HttpServer server(site.Path());
+    const Installation installation;
+    Page page(installation.Path());
+    page.Call("ICreatePanel", 4, 4, true);
+
+    page.Call("ISetVideolostLogo", server.Url("/logo.dll"), "C1");
+    page.Call("ISetVideolostLogo", "file:///" + WinePath(site.Path("logo.png")), "C2");
+    page.Call("ISetVideolostLogo", server.Url("/logo.png"), "C3\\below");
+    page.Call("ISetVideolostLogo", server.Url("/missing.png"), "C4");
+    page.Call("ISetVideolostLogo", server.Url("/logo.png"), "C4");
+    EXPECT_THAT(installation.Files(), ElementsAre("C4/logo.png", "Talmora.dll", "kxhost.exe"));
+    EXPECT_TRUE(ScreenShows(page.Cell(1, 2).Centre(), kLogo));
+
+    page.Call("IShowVideolostLogo", 1, 0);
+    EXPECT_TRUE(ScreenShows(page.Cell(1, 2).Centre(), kBackground));
+    EXPECT_TRUE(ScreenShows(page.Cell(2, 2).Centre(), kLogo));
+    page.Call("IShowVideolostLogo", -1, 1);
+    EXPECT_TRUE(ScreenShows(page.Cell(1, 2).Centre(), kLogo));
+}

@@ -1,0 +1,63 @@
+// kxhost SCRIPT.js [ARG...]: shows the control in a window and runs a JScript file against it, as a web page would.
+// What the script can use is listed in Helpers.cpp.
+#include "kxhost/Helpers.h"
+#include "kxhost/Script.h"
+#include "os/CodePage.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+enum ExitCode { kFailure = 1, kUsage = 2, kCrash = 3 };
+
+// A crash must end a test, not wait in a dialog for someone to close it.
+LONG WINAPI OnCrash(EXCEPTION_POINTERS* exception)
+{
+    const EXCEPTION_RECORD& record = *exception->ExceptionRecord;
+    std::fprintf(stderr, "kxhost: exception %08lx at %p; Talmora.dll is at %p\n", record.ExceptionCode,
+                 record.ExceptionAddress, static_cast<void*>(GetModuleHandleW(L"Talmora.dll")));
+    std::fflush(stderr);
+    TerminateProcess(GetCurrentProcess(), kCrash);
+    return EXCEPTION_EXECUTE_HANDLER;
+}
+
+std::wstring ReadScript(const std::wstring& path)
+{
+    std::ifstream file(std::filesystem::path(path), std::ios::binary);
+    if (!file)
+        throw std::runtime_error("cannot read " + os::WideToUtf8(path));
+    return os::Utf8ToWide(std::string(std::istreambuf_iterator<char>(file), {}));
+}
+
+int Run(const std::wstring& scriptPath, std::vector<std::wstring> arguments)
+{
+    const std::wstring text = ReadScript(scriptPath);
+    Host host;
+    host.CreateControl(std::nullopt, Embedding::Quick);
+    const auto helpers = KXMake<Helpers>(host, std::move(arguments));
+    const bool succeeded = RunScript({Helpers::kPrelude, text}, *helpers, [&] { return helpers->ExitCode().has_value(); });
+    host.DestroyAll();
+    return helpers->ExitCode().value_or(succeeded ? 0 : kFailure);
+}
+
+} // namespace
+
+int wmain(int count, wchar_t** words)
+{
+    if (count < 2) {
+        std::fputs("usage: kxhost SCRIPT.js [ARG...]\n", stderr);
+        return kUsage;
+    }
+    SetUnhandledExceptionFilter(&OnCrash);
+    OleInitialize(nullptr);
+    int code = kFailure;
+    try {
+        code = Run(words[1], {words + 2, words + count});
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "kxhost: %s\n", error.what());
+    }
+    OleUninitialize();
+    return code;
+}

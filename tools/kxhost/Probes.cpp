@@ -1,0 +1,106 @@
+#include "kxhost/Probes.h"
+
+#include <tlhelp32.h>
+
+namespace {
+
+// Wine does not count handles, so the values that they can have are tried one by one.
+template <class Test>
+int CountHandlesThat(Test&& test)
+{
+    constexpr uintptr_t kHandleStep = 4;
+    constexpr uintptr_t kHandlesTried = 2048;
+    int count = 0;
+    for (uintptr_t value = kHandleStep; value <= kHandlesTried * kHandleStep; value += kHandleStep)
+        count += test(value) ? 1 : 0;
+    return count;
+}
+
+// Of a dual interface, the description that has the HRESULTs and the result parameters.
+KXPtr<ITypeInfo> TableDescriptionOf(IDispatch& object)
+{
+    constexpr UINT kOtherHalf = UINT(-1);
+    KXPtr<ITypeInfo> dispatchHalf;
+    KXPtr<ITypeInfo> tableHalf;
+    HREFTYPE reference = 0;
+    Check(object.GetTypeInfo(0, LOCALE_USER_DEFAULT, com::Out(dispatchHalf)), "GetTypeInfo");
+    Check(dispatchHalf->GetRefTypeOfImplType(kOtherHalf, &reference), "GetRefTypeOfImplType");
+    Check(dispatchHalf->GetRefTypeInfo(reference, com::Out(tableHalf)), "GetRefTypeInfo");
+    return tableHalf;
+}
+
+HRESULT CallFunction(IDispatch& object, const FUNCDESC& function, Arguments arguments)
+{
+    com::Variant answer;
+    std::vector<VARTYPE> types;
+    std::vector<VARIANT*> values;
+    arguments.resize(size_t(function.cParams));
+    for (size_t index = 0; index < arguments.size(); ++index) {
+        const TYPEDESC& type = function.lprgelemdescParam[index].tdesc;
+        com::Variant& argument = arguments[index];
+        if (type.vt == VT_PTR) {
+            answer.vt = type.lptdesc->vt;
+            argument = {};
+            argument.vt = VARTYPE(answer.vt | VT_BYREF);
+            argument.byref = &answer.llVal;
+        } else {
+            argument = argument.As(type.vt);
+            argument.vt = type.vt; // so null becomes an absent text
+        }
+        types.push_back(argument.vt);
+        values.push_back(&argument);
+    }
+    com::Variant result;
+    Check(DispCallFunc(&object, ULONG_PTR(function.oVft), CC_STDCALL, VT_ERROR, UINT(types.size()), types.data(),
+                       values.data(), &result),
+          "DispCallFunc");
+    return result.scode;
+}
+
+} // namespace
+
+int CountThreads()
+{
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    THREADENTRY32 thread{.dwSize = sizeof(thread)};
+    int count = 0;
+    for (BOOL more = Thread32First(snapshot, &thread); more; more = Thread32Next(snapshot, &thread))
+        count += thread.th32OwnerProcessID == GetCurrentProcessId() ? 1 : 0;
+    CloseHandle(snapshot);
+    return count;
+}
+
+int CountHandles()
+{
+    return CountHandlesThat([](uintptr_t value) {
+        DWORD flags = 0;
+        return GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags);
+    });
+}
+
+int CountSockets()
+{
+    WSADATA ignored;
+    WSAStartup(MAKEWORD(2, 2), &ignored);
+    const int count = CountHandlesThat([](uintptr_t value) {
+        int type = 0;
+        int size = sizeof(type);
+        return getsockopt(SOCKET(value), SOL_SOCKET, SO_TYPE, reinterpret_cast<char*>(&type), &size) == 0;
+    });
+    WSACleanup();
+    return count;
+}
+
+HRESULT CallDirectly(IDispatch& object, std::wstring method, Arguments arguments)
+{
+    const auto description = TableDescriptionOf(object);
+    wchar_t* name = method.data();
+    MEMBERID id = 0;
+    UINT index = 0;
+    FUNCDESC* function = nullptr;
+    Check(description->GetIDsOfNames(&name, 1, &id), "finding the method");
+    Check(com::Query<ITypeInfo2>(description.Get())->GetFuncIndexOfMemId(id, INVOKE_FUNC, &index), "GetFuncIndexOfMemId");
+    Check(description->GetFuncDesc(index, &function), "GetFuncDesc");
+    const auto release = [&](FUNCDESC* held) { description->ReleaseFuncDesc(held); };
+    return CallFunction(object, *std::unique_ptr<FUNCDESC, decltype(release)>(function, release), std::move(arguments));
+}

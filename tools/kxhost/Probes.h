@@ -1,0 +1,12 @@
+// What a page cannot see, and a test wants to.
+#pragma once
+
+#include "kxhost/Dispatch.h"
+
+// Of this process.
+int CountThreads();
+int CountHandles();
+int CountSockets();
+
+// Calls a method of a dual interface through its table, and gives the HRESULT itself: IDispatch hides an S_FALSE.
+HRESULT CallDirectly(IDispatch& object, std::wstring method, Arguments arguments);
