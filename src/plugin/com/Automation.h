@@ -93,7 +93,7 @@ protected:
             return static_cast<IProvideClassInfo2*>(this);
         if (iid == IID_ISupportErrorInfo)
             return static_cast<ISupportErrorInfo*>(this);
-        if (iid == __uuidof(IObjectSafety))
+        if (iid == IID_IObjectSafety)
             return static_cast<IObjectSafety*>(this);
         return iid == IID_IConnectionPointContainer ? static_cast<IConnectionPointContainer*>(this) : nullptr;
     }

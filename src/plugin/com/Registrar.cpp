@@ -1,4 +1,5 @@
 #include "plugin/com/Registrar.h"
+#include "os/Library.h"
 
 #include "os/CodePage.h"
 #include "plugin/com/Module.h"
@@ -75,6 +76,16 @@ HRESULT RunScript(int resource, RegistryReplacements& replacements, RegistryScop
     return HRESULT_FROM_WIN32(status);
 }
 
+// Each function for the machine has a twin for the user, which MinGW's headers lack.
+template <class Function, class... Arguments>
+HRESULT CallForScope(RegistryScope scope, Function* function, const char* userName, Arguments... arguments)
+{
+    os::Library automation;
+    if (scope == RegistryScope::User && !(automation.Open("oleaut32.dll") && automation.Find(userName, function)))
+        return SELFREG_E_TYPELIB;
+    return function(arguments...);
+}
+
 } // namespace
 
 HRESULT RegisterScript(int resource, RegistryReplacements replacements, RegistryScope scope)
@@ -93,8 +104,7 @@ HRESULT RegisterModuleTypeLibrary(RegistryScope scope)
     if (const HRESULT loaded = LoadModuleTypeLibrary(library); FAILED(loaded))
         return loaded;
     std::wstring path = ModulePath();
-    return scope == RegistryScope::User ? RegisterTypeLibForUser(library.Get(), path.data(), nullptr)
-                                        : RegisterTypeLib(library.Get(), path.data(), nullptr);
+    return CallForScope(scope, &RegisterTypeLib, "RegisterTypeLibForUser", library.Get(), path.data(), nullptr);
 }
 
 HRESULT UnregisterModuleTypeLibrary(RegistryScope scope)
@@ -104,9 +114,8 @@ HRESULT UnregisterModuleTypeLibrary(RegistryScope scope)
     HRESULT result = LoadModuleTypeLibrary(library);
     if (FAILED(result) || FAILED(result = library->GetLibAttr(&attributes)))
         return result;
-    const auto unregister = scope == RegistryScope::User ? &UnRegisterTypeLibForUser : &UnRegisterTypeLib;
-    result = unregister(attributes->guid, attributes->wMajorVerNum, attributes->wMinorVerNum, attributes->lcid,
-                        attributes->syskind);
+    result = CallForScope(scope, &UnRegisterTypeLib, "UnRegisterTypeLibForUser", attributes->guid,
+                          attributes->wMajorVerNum, attributes->wMinorVerNum, attributes->lcid, attributes->syskind);
     library->ReleaseTLibAttr(attributes);
     return result;
 }

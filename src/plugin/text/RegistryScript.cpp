@@ -88,7 +88,7 @@ private:
         // A key without a name would stand for its parent, and take that with it when it is removed.
         m_ok &= !key.name.empty();
         if (Accept(L"="))
-            key.values[L""] = TakeValue();
+            key.values[std::wstring()] = TakeValue();
         if (Accept(L"{"))
             ParseBody(key);
         return key;
