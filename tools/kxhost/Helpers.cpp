@@ -178,6 +178,7 @@ void Helpers::AddProbes()
     });
     Add(L"threadCount", [](const Arguments&) { return CountThreads(); });
     Add(L"handleCount", [](const Arguments&) { return CountHandles(); });
+    Add(L"gdiObjectCount", [](const Arguments&) { return CountGdiObjects(); });
     Add(L"socketCount", [](const Arguments&) { return CountSockets(); });
     Add(L"canUnloadNow", [this](const Arguments&) { return Boolean(m_host.CanUnloadNow()); });
 }

@@ -78,6 +78,15 @@ int CountHandles()
     });
 }
 
+// Wine's GetGuiResources counts nothing, but it takes an object's place in the table for its handle.
+int CountGdiObjects()
+{
+    int count = 0;
+    for (uintptr_t place = 1; place <= UINT16_MAX; ++place)
+        count += GetObjectType(reinterpret_cast<HGDIOBJ>(place)) != 0;
+    return count;
+}
+
 int CountSockets()
 {
     WSADATA ignored;
@@ -99,7 +108,8 @@ HRESULT CallDirectly(IDispatch& object, std::wstring method, Arguments arguments
     UINT index = 0;
     FUNCDESC* function = nullptr;
     Check(description->GetIDsOfNames(&name, 1, &id), "finding the method");
-    Check(com::Query<ITypeInfo2>(description.Get())->GetFuncIndexOfMemId(id, INVOKE_FUNC, &index), "GetFuncIndexOfMemId");
+    Check(com::Query<ITypeInfo2>(description.Get())->GetFuncIndexOfMemId(id, INVOKE_FUNC, &index),
+          "GetFuncIndexOfMemId");
     Check(description->GetFuncDesc(index, &function), "GetFuncDesc");
     const auto release = [&](FUNCDESC* held) { description->ReleaseFuncDesc(held); };
     return CallFunction(object, *std::unique_ptr<FUNCDESC, decltype(release)>(function, release), std::move(arguments));

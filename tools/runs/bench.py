@@ -1,0 +1,169 @@
+"""bench.py [SECONDS] [CASE...]: measures Talmora beside ffplay and ffmpeg, and prints one table."""
+import contextlib
+import math
+import re
+import statistics
+import struct
+import sys
+import time
+
+from rig import *
+
+SECONDS = int(sys.argv[1]) if sys.argv[1:] and sys.argv[1].isdigit() else 30
+PANEL_WIDTH, PANEL_HEIGHT = 1152, 648
+SMALL, LARGE = "640x360", "1920x1080"
+
+
+def row(case, measured, goal, is_met):
+    print(f"| {case} | {measured} | {goal} | {'yes' if is_met else 'no'} |", flush=True)
+
+
+def cores_used(pids, count_frames=lambda: 0, settle=6):
+    """The processes' share of one core and the frames a second, once start-up is over."""
+    time.sleep(settle)
+    pids = list(pids)
+    sample = lambda: (time.monotonic(), sum(map(cpu_seconds, pids)), count_frames())
+    before = sample()
+    time.sleep(SECONDS)
+    elapsed, cpu, frames = (after - start for start, after in zip(before, sample()))
+    return cpu / elapsed, frames / elapsed
+
+
+@contextlib.contextmanager
+def panel(views, urls=(), live=True):
+    # With this channel on, Wine reports the rate of SwapBuffers calls every one and a half seconds.
+    with Page(env={"WINEDEBUG": "-all,+fps"}) as page:
+        page(f"resize({PANEL_WIDTH}, {PANEL_HEIGHT})")
+        page.ICreatePanel(views, views, live)
+        for view, url in enumerate(urls):
+            page.IStartView(url, view)
+        yield page
+
+
+def play_on_screen(urls):
+    """Cores used, with wineserver and the X server, and the share of the frames that were drawn."""
+    with panel(len(urls), urls) as page:
+        time.sleep(6 + len(urls) / 8)
+        start = len(page.log)
+        cores, _ = cores_used([page.pid, *rig_processes("wineserver", "Xvfb")], settle=0)
+        rates = [float(rate) for rate in re.findall(r"approx ([\d.]+)fps", "\n".join(page.log[start:]))]
+        return cores, statistics.fmean(rates or [0]) / (FRAME_RATE * len(urls))
+
+
+def ffplay(url, left, top, width, height):
+    return Program("ffplay", "-v", "error", "-an", "-noborder", "-rtsp_transport", "tcp", "-left", str(left), "-top", str(top),
+                   "-x", str(width), "-y", str(height), url, env={"SDL_RENDER_DRIVER": "opengl"})
+
+
+def on_screen():
+    for count, size in ((16, SMALL), (4, LARGE)):
+        with RtspServer(clip(size), count) as server, contextlib.ExitStack() as peers:
+            ours, drawn = play_on_screen(server.urls)
+            columns = math.isqrt(count)
+            width, height = PANEL_WIDTH // columns, PANEL_HEIGHT // columns
+            pids = [peers.enter_context(ffplay(url, index % columns * width, index // columns * height, width, height)).pid
+                    for index, url in enumerate(server.urls)]
+            theirs, _ = cores_used([*pids, *rig_processes("Xvfb")])
+        row(f"{count} of {size} on screen", f"{drawn:.1%} drawn; {ours:.2f} cores, {ours / theirs:.2f} of ffplay's",
+            "99%; 0.75", drawn >= 0.99 and ours <= 0.75 * theirs)
+
+
+def without_display():
+    for count, size in ((16, SMALL), (4, LARGE)):
+        with RtspServer(clip(size), count) as server, contextlib.ExitStack() as peers:
+            with Program(TOOLS / "headless", *server.urls, keep=lambda line: line.startswith("decoded")) as player:
+                ours, rate = cores_used([player.pid], lambda: int(player.ask("").split()[1]))
+            theirs, _ = cores_used([peers.enter_context(Program("ffmpeg", "-v", "error", "-rtsp_transport", "tcp", "-i", url,
+                                                                "-f", "null", "-")).pid for url in server.urls])
+        row(f"{count} of {size} without display",
+            f"{rate / FRAME_RATE / count:.1%} decoded; {ours:.2f} cores, {ours / theirs:.2f} of ffmpeg's", "1.15", ours <= 1.15 * theirs)
+
+
+def scaling():
+    for name, start in (("RTSP", lambda: RtspServer(clip(SMALL), 64)), ("zuta", lambda: Device(clip(SMALL), SMALL, 64))):
+        with start() as source:
+            results = {count: play_on_screen(source.urls[:count]) for count in (1, 4, 16, 64)}
+        each = {count: cores / count for count, (cores, _) in results.items()}
+        row(f"1, 4, 16, 64 of {SMALL}, {name}",
+            f"{', '.join(f'{share:.1%}' for share in each.values())} of a core each; {results[64][1]:.1%} drawn at 64",
+            "at 64 within 1.25 of at 4", each[64] <= 1.25 * each[4] and results[64][1] >= 0.99)
+
+
+def milliseconds_until_green(x, y, act):
+    screen = Screen()
+    wait_for(lambda: not screen.shows_green(x, y))
+    start = time.monotonic()
+    act()
+    wait_for(lambda: screen.shows_green(x, y))
+    return (time.monotonic() - start) * 1000
+
+
+def first_picture():
+    with RtspServer(clip(SMALL, "color=lime"), 1) as server, contextlib.ExitStack() as peers:
+        with panel(1) as page:
+            times = []
+            for _ in range(5):
+                times.append(milliseconds_until_green(300, 300, lambda: page.IStartView(server.urls[0], 0)))
+                page.IStopView(0)
+        theirs = milliseconds_until_green(300, 300, lambda: peers.enter_context(ffplay(server.urls[0], 0, 0, PANEL_WIDTH, PANEL_HEIGHT)))
+    row("`IStartView` to first picture", f"{times[0]:.0f} ms, later {statistics.median(times[1:]):.0f} ms; ffplay {theirs:.0f} ms",
+        "300 ms, and before ffplay", max(times[0], statistics.median(times)) < min(300, theirs))
+
+
+def memory():
+    with RtspServer(clip(LARGE), 16) as server, panel(16, server.urls) as page:
+        time.sleep(SECONDS)
+        peak = memory_megabytes(page.pid, "VmHWM")
+    row(f"memory, 16 of {LARGE}", f"{peak:.0f} MB resident at most", "1200 MB", peak < 1200)
+
+
+def idle():
+    with panel(64) as page:
+        cores, _ = cores_used([page.pid, *rig_processes("wineserver", "Xvfb")])
+    row("an idle panel of 64 views", f"{cores:.1%} of a core", "3%", cores < 0.03)
+
+
+def download():
+    with Device(clip(LARGE), LARGE, 1, options=["--record", "600"]) as device, panel(1, live=False) as page:
+        folder = SCRATCH / "download"
+        page.ISetPath(wine_path(folder), 1)
+        start = time.monotonic()
+        page.IDownloadStartFile(0, f"{device.url}/mode=file&type=rec&filename={device.read().split()[1]}", 1, 0)
+        wait_for(lambda: "error:0,progress:100" in page.IDownloadGetProgress(-1), 300, 0.05)
+        rate = sum(file.stat().st_size for file in folder.rglob("*.kvr")) / 1e6 / (time.monotonic() - start)
+    row("download from the simulated device", f"{rate:.0f} MB/s", "25 MB/s", rate >= 25)
+
+
+def write_gigabyte_recording(path):
+    """1000 s of key frames from 2024-01-01 00:00:00: red, and green in the last quarter."""
+    seconds, size = 1000, 43000
+    frames = [clip(SMALL, f"color={colour}", 1 / FRAME_RATE).read_bytes().ljust(size, b"\0") for colour in ("red", "lime")]
+    with open(path, "wb") as file:
+        for index in range(seconds * FRAME_RATE):
+            second, part = divmod(index, FRAME_RATE)
+            packed = 24 << 26 | 1 << 22 | 1 << 17 | second // 60 << 6 | second % 60
+            file.write(struct.pack("<4sIIHBBHH", b"\0\0\1\xE1", size, packed, part * 1000 // FRAME_RATE, 1, FRAME_RATE * 4, 640, 360))
+            file.write(frames[second >= seconds * 3 // 4])
+
+
+def seek():
+    path = SCRATCH / "long.kvr"
+    write_gigabyte_recording(path)
+    with panel(1, live=False) as page:
+        page.IPlayFile(0, f"filer://local/type=rec&format=kvr&filename={wine_path(path)}")
+        time.sleep(15)  # for the index
+        times = []
+        for ratio in (0.8, 0.85, 0.9):
+            times.append(milliseconds_until_green(300, 300, lambda: page.ISetPlaybackPos(0, ratio)))
+            page.ISetPlaybackPos(0, 0.1)
+    path.unlink()
+    row('seek in an indexed 1 GB ".kvr" file', f"{max(times):.0f} ms at most", "200 ms", max(times) < 200)
+
+
+CASES = [on_screen, without_display, scaling, first_picture, memory, idle, download, seek]
+
+print("| Case | Measured | Goal | Met |\n|---|---|---|---|")
+chosen = [word for word in sys.argv[1:] if not word.isdigit()]
+for case in CASES:
+    if not chosen or case.__name__ in chosen:
+        case()
