@@ -116,6 +116,10 @@ int IMRVFileReader::SeekTime(const CKXTime& time, bool force)
             return kOk;
     }
 
+    if (m_origin == Origin::Device) {
+        m_source->Stop();
+        Restart();
+    }
     if (!IsRtsp())
         return MoveSource([&] { return m_source->Seek(time); }) == kOk ? kOk : kFailed;
     // A running RTSP session cannot be moved.
@@ -131,13 +135,12 @@ int IMRVFileReader::SeekRatio(float ratio)
 int IMRVFileReader::MoveSource(const std::function<int()>& seek)
 {
     // The first frames from the new place must not be thrown away with the old ones. A local source is kept still
-    // meanwhile. A device cannot be, but before its first packet there is nothing to throw away.
+    // meanwhile. A device sends as soon as it is moved, so SeekTime has stopped it and thrown them away beforehand.
     if (IsLocal())
         m_source->Pause();
-    const bool isUntouched = !IsLocal() && GetRecvCount() == 0 && !TestState(kStreamEnded);
 
     const int result = seek();
-    if (result >= 0 && !isUntouched)
+    if (result >= 0 && IsLocal())
         Restart();
 
     const bool wasHeld = TestState(kStreamPaused);

@@ -1,15 +1,7 @@
 #pragma once
 
-// The results of a login that failed, beside kTimeout, kBusy and kNetworkError. The page knows them by number.
-enum ZUTALoginError : int {
-    kWrongPassword = -29,
-    kUnknownUser = -30,
-    kAlreadyLoggedIn = -31,
-    kUserLocked = -32,
-    kUserBlocked = -33,
-    kDeviceUnreachable = -34,
-    kLoginRefused10 = -35,
-    kLoginRefused11 = -36,
-    kSecurityRefused = -45,
-    kLoginRefused13 = -46,
-};
+inline constexpr int kDeviceUnreachable = -34;
+
+// The result by which the page knows a login error number of the library. Most of those are a device's reason for a
+// refusal, plus 1.
+int MapLoginError(int loginError);

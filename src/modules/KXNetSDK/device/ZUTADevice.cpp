@@ -140,25 +140,6 @@ SdkHandle IZUTADevice::CallLogin(SdkDeviceInfo& info, int& loginError) const
                        &loginError, keys.encrypt.c_str(), keys.decrypt.c_str());
 }
 
-int IZUTADevice::MapLoginError(int loginError)
-{
-    switch (loginError) {
-    case 1: return kWrongPassword;
-    case 2: return kUnknownUser;
-    case kLoginNoAnswer: return kTimeout;
-    case 4: return kAlreadyLoggedIn;
-    case 5: return kUserLocked;
-    case 6: return kUserBlocked;
-    case kLoginNoResource: return kBusy;
-    case kLoginNoConnection: return kDeviceUnreachable;
-    case 10: return kLoginRefused10;
-    case 11: return kLoginRefused11;
-    case kLoginUnsupportedSecurity: return kSecurityRefused;
-    case 13: return kLoginRefused13;
-    default: return kNetworkError;
-    }
-}
-
 SdkHandle IZUTADevice::GetLoginHandle(int playType)
 {
     if (playType == kPlayMainStream)

@@ -107,8 +107,6 @@ protected:
     int m_error = kOk;
 
 private:
-    static int MapLoginError(int loginError);
-
     void Login();
     int LoginMain();
     SdkHandle LoginSecond();

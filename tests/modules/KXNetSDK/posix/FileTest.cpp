@@ -1,0 +1,160 @@
+#include "Fixture.h"
+
+using namespace test;
+
+namespace {
+
+constexpr sim::DateTime kStart{2024, 3, 5, 10, 0, 0};
+
+CKXTime At(int second)
+{
+    return CKXTime::FromPacked(kStart.Plus(second).Packed());
+}
+
+class ZutaFile : public ZutaFixture {
+protected:
+    // With the device logged in beforehand, a file plays only when it is told to.
+    void LogIn()
+    {
+        m_live.Open();
+        ASSERT_TRUE(m_live.Hears("2116"));
+    }
+
+    void PlayInRealTime()
+    {
+        m_device.Change([](sim::Options& options) { options.playbackPace = sim::Pace::RealTime; });
+    }
+
+    Tap m_live{LiveUrl(4)};
+};
+
+TEST_F(ZutaFile, AnEventRecordingPlaysAsVideoAndEndsOnce)
+{
+    const sim::Recording recording{.channel = 1, .start = kStart, .clip = m_clip, .kind = 1};
+    Tap file(AddRecording(recording), "IKXStreamFileR");
+    m_device.Stall(true);
+    ASSERT_EQ(file.Open(), kOk);
+    m_device.Stall(false);
+
+    ASSERT_TRUE(file.Hears("2111"));
+    EXPECT_EQ(Decoded(file.Frames()), FrameMd5(m_clipPath));
+    EXPECT_EQ(file.Frames().front()->GetTime(), At(0));
+    EXPECT_EQ(file.Progress().first, intptr_t(recording.Kilobytes()));
+    EXPECT_GT(file.Progress().second, file.Progress().first * 9 / 10);
+    uint64_t position = 0;
+    EXPECT_EQ(file->GetPosition(position), kOk);
+    EXPECT_EQ(position, uint64_t(kClipFrames));
+
+    m_device.CutLinks();
+    EXPECT_TRUE(file.Hears("4102"));
+    EXPECT_TRUE(Stays([&] { return file.Events() == "4101 2116 2111 4102"; }));
+}
+
+TEST_F(ZutaFile, SeekPauseAndDirectionReachTheDevice)
+{
+    PlayInRealTime();
+    LogIn();
+    Tap file(AddRecording({.start = kStart, .clip = m_clip, .seconds = 600}), "IKXStreamFileR");
+    EXPECT_EQ(file->Seek(At(0)), kWrongState);
+    ASSERT_EQ(file.Open(), kOk);
+    EXPECT_EQ(file->Pause(), kWrongState);
+    EXPECT_EQ(file->Resume(), kOk);
+
+    const auto seek = [&](int second) {
+        file->Stop();
+        file.Forget();
+        EXPECT_EQ(file->Seek(At(second)), kOk);
+        EXPECT_TRUE(file.GetsFrames(2));
+        const sim::Request request = m_device.Requests(kPlayBackCommand).back();
+        return std::pair(request[14] * 60 + request[15], sim::Get32(request.bytes, 28));
+    };
+    EXPECT_EQ(seek(-5), std::pair(0, At(600).GetPacked()));
+    EXPECT_EQ(seek(90), std::pair(90, At(600).GetPacked()));
+    EXPECT_EQ(file.Frames().front()->GetTime(), At(90));
+
+    EXPECT_EQ(file->Pause(), kOk);
+    EXPECT_TRUE(file->IsPaused());
+    ASSERT_TRUE(WaitFor([this] { return m_device.Count(kPauseCommand) == 1; }));
+    file->Resume();
+    EXPECT_TRUE(file.GetsFrames());
+
+    file->SetDirection(-1, 2);
+    ASSERT_TRUE(WaitFor([this] { return m_device.Count(kSpeedCommand) == 1; }));
+    EXPECT_EQ(m_device.Requests(kSpeedCommand)[0][20], 0xFF);
+    EXPECT_EQ(m_device.Requests(kSpeedCommand)[0][21], 2);
+    EXPECT_EQ(seek(30), std::pair(30, At(0).GetPacked()));
+    EXPECT_LT(file.Frames()[1]->GetTime(), file.Frames()[0]->GetTime());
+}
+
+TEST_F(ZutaFile, AStoredPictureArrivesAsJpeg)
+{
+    const sim::Bytes jpeg = ReadBytes(TestClip(kCodecJpeg, 160, 120, 1));
+    Tap file(AddRecording({.start = kStart, .jpeg = jpeg}), "IKXStreamFileR");
+    file.Open();
+    file->Start();
+    ASSERT_TRUE(file.Hears("2116 2111"));
+    EXPECT_EQ(Payloads(file.Frames()), std::string(jpeg.begin(), jpeg.end()));
+    EXPECT_EQ(file.Frames()[0]->GetKind(), kFramePicture);
+    EXPECT_EQ(file.Frames()[0]->GetMediaType(), kCodecJpeg);
+    const auto requests = m_device.Requests();
+    EXPECT_TRUE(std::any_of(requests.begin(), requests.end(), [](const sim::Request& request) {
+        return request[27] == 3 && sim::Get32(request.bytes, 28) == 7;
+    })) << "the picture index";
+}
+
+TEST_F(ZutaFile, APrivateDeviceIsNeitherTakenNorGiven)
+{
+    const std::string url = AddRecording({.start = kStart, .clip = m_clip});
+    Tap own(url, "IKXStreamFileR"), shared(url, "IKXStreamFileR");
+    own->SetOption(1);
+    own.Open();
+    own->Start();
+    ASSERT_TRUE(own.Hears("2111"));
+    LogIn();
+    shared.Open();
+    shared->Start();
+    ASSERT_TRUE(shared.Hears("2111"));
+    EXPECT_EQ(m_device.AcceptedLogins(), 2u);
+
+    own->Close();
+    EXPECT_TRUE(WaitFor([this] { return m_device.OpenConnections(sim::Role::Main) == 1; }));
+}
+
+TEST_F(ZutaFile, AFailedStartEndsTheFileAndTellsWhy)
+{
+    EXPECT_EQ(Tap(m_device.Url("/mode=file&type=rec&filename=1_2"), "IKXStreamFileR").Open(), kBadArgument);
+    LogIn();
+    const std::string url = AddRecording({.channel = 9, .start = kStart, .clip = m_clip});
+    Tap noSuchChannel(url, "IKXStreamFileR");
+    noSuchChannel.Open();
+    EXPECT_EQ(noSuchChannel->Start(), kFailed);
+    EXPECT_EQ(noSuchChannel.Events(), "2111 2104:" + std::to_string(int(0x80000005)));
+
+    m_device.Change([](sim::Options& options) { options.password = "changed"; });
+    m_device.Stall(true);
+    Tap refused(url, "IKXStreamFileR");
+    refused->SetOption(1);
+    refused.Open();
+    EXPECT_EQ(refused->Seek(At(0)), kOk);
+    m_device.Stall(false);
+    EXPECT_TRUE(refused.Hears("4101:-29 2111 2104:-29"));
+    EXPECT_EQ(refused->Start(), -29);
+}
+
+TEST_F(ZutaFile, ALostLinkFailsThePlayback)
+{
+    PlayInRealTime();
+    LogIn();
+    Tap file(AddRecording({.start = kStart, .clip = m_clip, .seconds = 600}), "IKXStreamFileR");
+    file.Open();
+    file->Start();
+    ASSERT_TRUE(file.GetsFrames());
+    m_device.CutLinks();
+    ASSERT_TRUE(m_live.HearsTheDeviceReturn());
+    EXPECT_EQ(file.Events(), "2116 4102 2104:-1");
+
+    EXPECT_EQ(file->Seek(At(60)), kOk);
+    EXPECT_TRUE(file.GetsFrames());
+}
+
+} // namespace
