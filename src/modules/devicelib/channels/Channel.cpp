@@ -1,5 +1,6 @@
 #include "devicelib/channels/Channel.h"
 
+#include "devicelib/channels/FrameQueue.h"
 #include "devicelib/device/Device.h"
 
 namespace GX_LIB {
@@ -33,9 +34,10 @@ int CDvrChannel::OnData(const DvrPacket& packet)
 
 bool CDvrChannel::Close()
 {
+    const bool wasClosed = m_isClosed.exchange(true);
     // Before the link lock, which the running callback may want.
     DropCallback();
-    if (m_isClosed.exchange(true))
+    if (wasClosed)
         return false;
     const auto lock = m_device.LockLinksFor(m_type);
     SendStop();
@@ -45,8 +47,8 @@ bool CDvrChannel::Close()
 
 void CDvrChannel::Abandon()
 {
-    DropCallback();
     m_isClosed = true;
+    DropCallback();
     m_device.RemoveChannel(*this);
 }
 
@@ -91,6 +93,17 @@ void CDvrChannel::NotifyQueued() const
 {
     if (m_param.onQueued)
         m_param.onQueued();
+}
+
+int CDvrChannel::QueueFrames(CFrameQueue& frames, const DvrPacket& packet)
+{
+    const bool isSound = frames.Feed(packet.Body());
+    if (frames.Size() > 0)
+        NotifyQueued();
+    if (!isSound)
+        return -1;
+    AddCount(packet.Size());
+    return 0;
 }
 
 } // namespace GX_LIB

@@ -8,12 +8,14 @@
 #include "kxbase/KXPtr.h"
 #include "os/Mutex.h"
 
+#include <mutex>
 #include <variant>
 
 namespace GX_LIB {
 
 class CDvrChannel;
 class CDvrDevice;
+class CFrameQueue;
 
 // The base of devices and channels: counted, and told what happens to their link.
 class CConnect {
@@ -39,16 +41,25 @@ private:
 // What `data` and `value` are is up to the channel's class.
 using ChannelCallback = std::function<int(CDvrChannel& channel, const void* data, int length, int value)>;
 
+using PictureCallback = std::function<void(int channel, ByteSpan picture, int pictureType, int value)>;
+struct SnapshotValues {
+    PictureCallback onPicture;
+    int value = 0;
+    int counter = 0; // of the pictures that are still expected
+};
+
 struct DvrOpenParam {
     ChannelCallback callback;
     int channel = 0; // for alarms the DvrListenMode, for a transparent channel the port
     int subType = 0; // for media the stream
     int key = 0;     // for media the SdkLinkType, for a transparent channel the port setting
     std::variant<std::monostate, QueryValues, ConfigValues, ControlValues, PreviewGroup, DownloadRequest, TalkValues,
-                 UpgradeValues, TransferValues, UserValues, GpsValues>
+                 UpgradeValues, TransferValues, UserValues, GpsValues, SnapshotValues>
         values;
     // Tells a delivery thread that Deliver has work. Runs on the network worker.
     std::function<void()> onQueued;
+    // The second callback of a GPS channel.
+    std::function<void(ByteSpan position)> onPosition;
 
     // The family's values; all zero when none were given.
     template <class Values>
@@ -60,7 +71,13 @@ struct DvrOpenParam {
     }
 };
 
-enum DvrChannelOption : int { kOptionDropCallback = 100, kOptionPictureCounter = 102 };
+enum DvrChannelOption : int {
+    kOptionDropCallback = 100,
+    // Of a snapshot channel.
+    kOptionPictureCallback = 100, // `data` points to a PictureCallback
+    kOptionPictureValue = 101,
+    kOptionPictureCounter = 102, // a positive number counts one more picture as expected, any other ends the count
+};
 
 // One stream or request on a device. Whoever holds a channel also holds its device.
 class CDvrChannel : public CConnect {
@@ -101,6 +118,9 @@ protected:
     // Part of Close; for the families that use sub-links, under the device's link lock.
     virtual void SendStop() {}
 
+    bool IsClosed() const { return m_isClosed; }
+    // For a further callback, which Close is to wait for too. It is called under this lock, unless IsClosed.
+    std::unique_lock<os::Mutex> LockCallback() { return std::unique_lock(m_callbackLock); }
     bool HasCallback() const { return m_hasCallback; }
     // The callback's result, or kNoCallback.
     int Call(const void* data, int length, int value = 0);
@@ -109,6 +129,8 @@ protected:
     int CountUnlessRefused(const DvrPacket& packet, int answer);
     void DropCallback();
     void NotifyQueued() const;
+    // As OnData, for a packet whose body is a part of a stream of frames.
+    int QueueFrames(CFrameQueue& frames, const DvrPacket& packet);
 
 private:
     CDvrDevice& m_device;

@@ -1,9 +1,13 @@
 #include "devicelib/channels/Families.h"
 
+#include "devicelib/channels/AlarmChannel.h"
 #include "devicelib/channels/DownloadChannel.h"
 #include "devicelib/channels/MediaChannel.h"
 #include "devicelib/channels/PlainChannels.h"
 #include "devicelib/channels/ReplyChannels.h"
+#include "devicelib/channels/SmallChannels.h"
+#include "devicelib/channels/TalkChannel.h"
+#include "devicelib/channels/UpgradeChannel.h"
 #include "devicelib/device/Device.h"
 
 namespace GX_LIB {
@@ -178,6 +182,14 @@ KXPtr<CDvrChannel> MakeChannel(CDvrDevice& device, Type type, const DvrOpenParam
     case Type::RawConfig: return KXMake<CDvrConfigChannel>(device, type, param);
     case Type::Statistics: return KXMake<CDvrStatiscChannel>(device, type, param);
     case Type::Back: return KXMake<CBackChannel>(device, type, param);
+    case Type::Talk: return KXMake<CDvrTalkChannel>(device, type, param);
+    case Type::Alarm: return KXMake<CDvrAlarmChannel>(device, type, param);
+    case Type::Upgrade: return KXMake<CDvrUpgradeChannel>(device, type, param);
+    case Type::Transparent: return KXMake<CDvrTransChannel>(device, type, param);
+    case Type::Snapshot: return KXMake<CDvrSnapChannel>(device, type, param);
+    case Type::User: return KXMake<CDvrUserChannel>(device, type, param);
+    case Type::Control: return KXMake<CDvrControlChannel>(device, type, param);
+    case Type::Gps: return KXMake<CDvrGpsChannel>(device, type, param);
     default: return KXMake<CDvrRawChannel>(device, type, param);
     }
 }

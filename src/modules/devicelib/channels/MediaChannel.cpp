@@ -6,13 +6,7 @@ namespace GX_LIB {
 
 int CDvrMediaChannel::OnData(const DvrPacket& packet)
 {
-    const bool isSound = m_frames.Feed(packet.Body());
-    if (m_frames.Size() > 0)
-        NotifyQueued();
-    if (!isSound)
-        return -1;
-    AddCount(packet.Size());
-    return 0;
+    return QueueFrames(m_frames, packet);
 }
 
 void CDvrMediaChannel::Deliver()

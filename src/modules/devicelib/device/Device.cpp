@@ -97,7 +97,7 @@ int CDvrDevice::GetInfo(int item, void* buffer, int size)
 
 int CDvrDevice::SetInfo(int item, const void* data, int size)
 {
-    const ByteSpan bytes(static_cast<const uint8_t*>(data), data && size > 0 ? size_t(size) : 0);
+    const ByteSpan bytes = AsSpan(data, size);
     if (!data && CDvrInfoStore::IsFixed(item))
         return -1;
     switch (item) {

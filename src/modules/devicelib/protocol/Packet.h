@@ -126,6 +126,12 @@ public:
     ByteSpan Body() const { return Slice(kHeaderSize); }
 };
 
+// What a C interface or a channel's callback is given; empty for a null pointer or a negative length.
+inline ByteSpan AsSpan(const void* data, int length)
+{
+    return {static_cast<const uint8_t*>(data), data && length > 0 ? size_t(length) : 0};
+}
+
 // Writes the low `width` bytes of a number.
 void PutNumber(std::span<uint8_t> target, size_t offset, size_t width, int64_t value);
 // Copies as much as fits.

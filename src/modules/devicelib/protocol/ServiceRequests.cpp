@@ -81,8 +81,7 @@ DvrRequest BuildAlarmListening(int mode, uint32_t alarmMask)
 
 Bytes BuildUpgradeStart(const UpgradeValues& upgrade)
 {
-    const bool isCalibration = upgrade.path.find(kCalibrationMarker) != std::string::npos;
-    return UpgradeHeader(isCalibration, upgrade.kind, kPhaseStart)
+    return UpgradeHeader(IsCalibrationPath(upgrade.path), upgrade.kind, kPhaseStart)
         .Copy(10, AsBytes("start"))
         .U32(28, upgrade.size)
         .Build();

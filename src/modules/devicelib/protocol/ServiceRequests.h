@@ -19,6 +19,10 @@ DvrRequest BuildAlarmListening(int mode, uint32_t alarmMask);
 
 // A path that holds this names a folder of calibration tables, which travel under a command of their own.
 inline constexpr std::string_view kCalibrationMarker = "Calibratiom_Stitching_2DLUT_Gen_Tool_2Cam_1_4_8/Result";
+inline bool IsCalibrationPath(std::string_view path)
+{
+    return path.find(kCalibrationMarker) != path.npos;
+}
 inline constexpr size_t kUpgradeBlockSize = 0x8000;
 
 struct UpgradeValues {

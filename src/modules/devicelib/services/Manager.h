@@ -1,10 +1,14 @@
 #pragma once
 
 #include "devicelib/device/Transport.h"
+#include "devicelib/services/AlarmModule.h"
 #include "devicelib/services/ConfigModule.h"
+#include "devicelib/services/ControlModule.h"
 #include "devicelib/services/EventQueue.h"
 #include "devicelib/services/PlayBackModule.h"
 #include "devicelib/services/RealPlayModule.h"
+#include "devicelib/services/TalkModule.h"
+#include "devicelib/services/UpgradeModule.h"
 
 namespace GX_LIB {
 
@@ -30,6 +34,10 @@ public:
     CDvrRealPlayModule& RealPlay() { return m_realPlay; }
     CDvrPlayBackModule& PlayBack() { return m_playBack; }
     CDvrConfigModule& Config() { return m_config; }
+    CDvrUpgradeModule& Upgrade() { return m_upgrade; }
+    CDvrAlarmModule& Alarm() { return m_alarm; }
+    CDvrTalkModule& Talk() { return m_talk; }
+    CDvrControlModule& Control() { return m_control; }
 
 private:
     CDvrManager() = default;
@@ -53,8 +61,12 @@ private:
     CDvrRealPlayModule m_realPlay;
     CDvrPlayBackModule m_playBack;
     CDvrConfigModule m_config;
+    CDvrUpgradeModule m_upgrade;
+    CDvrAlarmModule m_alarm{m_events};
+    CDvrTalkModule m_talk;
+    CDvrControlModule m_control;
     // Started, stopped and told of logouts in this order.
-    const std::vector<IDvrModule*> m_modules{&m_realPlay, &m_playBack};
+    const std::vector<IDvrModule*> m_modules{&m_realPlay, &m_playBack, &m_upgrade, &m_alarm, &m_talk};
 };
 
 } // namespace GX_LIB

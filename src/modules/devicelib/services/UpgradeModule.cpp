@@ -1,0 +1,133 @@
+#include "devicelib/services/UpgradeModule.h"
+
+#include "devicelib/protocol/UpgradeFiles.h"
+
+#include <cstring>
+
+namespace GX_LIB {
+
+namespace {
+
+constexpr int kAcceptWaitMs = 30'000;
+constexpr size_t kLongestPath = 255;
+
+// A progress callback may stop its upgrade, but cannot wait for the upload thread.
+thread_local bool t_isInCallback = false;
+
+// Turns a channel's events into the user's progress.
+struct ProgressRelay {
+    int operator()(CDvrChannel& channel, const void* fileSize, int figure, int event) const
+    {
+        switch (UpgradeEvent(event)) {
+        case UpgradeEvent::Accepted: accepted->Set(); break;
+        case UpgradeEvent::BlockSent: Tell(channel, int(*static_cast<const uint32_t*>(fileSize)), figure); break;
+        case UpgradeEvent::Succeeded: Tell(channel, 0, kSdkUpgradeSucceeded); break;
+        case UpgradeEvent::Failed: Tell(channel, 0, kSdkUpgradeFailed); break;
+        case UpgradeEvent::DeviceProgress: Tell(channel, kSdkUpgradeDeviceProgress, figure); break;
+        }
+        return 1;
+    }
+
+    void Tell(CDvrChannel& channel, int total, int sent) const
+    {
+        t_isInCallback = true;
+        if (onProgress)
+            onProgress(&channel.Device(), &channel, total, sent, user);
+        t_isInCallback = false;
+    }
+
+    SdkUpgradeCallback onProgress;
+    void* user;
+    std::shared_ptr<COSEvent> accepted = std::make_shared<COSEvent>();
+};
+
+std::optional<UpgradeValues> DescribeFile(const std::string& path)
+{
+    if (IsCalibrationPath(path))
+        return UpgradeValues{path};
+    os::File file;
+    if (!file.Open(path, os::File::Mode::Read) || file.Size() > kLargestUpgrade)
+        return std::nullopt;
+    uint8_t head[2] = {};
+    file.Read(head);
+    return UpgradeValues{path, UpgradeKindOf(head), uint32_t(file.Size())};
+}
+
+} // namespace
+
+SdkHandle CDvrUpgradeModule::StartUpgrade(CDvrDevice& device, const char* path, SdkUpgradeCallback onProgress,
+                                          void* user)
+{
+    if (!path || std::strlen(path) > kLongestPath)
+        return FailWith(SDK_ERR_PARAMETER);
+    const std::optional<UpgradeValues> file = DescribeFile(path);
+    if (!file)
+        return FailWith(SDK_ERR_FAILED);
+
+    const ProgressRelay relay{onProgress, user};
+    const KXPtr<CDvrChannel> channel =
+        device.OpenChannel(DvrChannelType::Upgrade, {.callback = relay, .values = *file});
+    if (!channel)
+        return nullptr;
+    if (!relay.accepted->Wait(kAcceptWaitMs)) {
+        channel->Close();
+        return nullptr;
+    }
+    std::lock_guard lock(m_lock);
+    m_sessions.push_back({KXRetain(&device), KXCast<CDvrUpgradeChannel>(channel)});
+    return channel.Get();
+}
+
+int CDvrUpgradeModule::SendUpgrade(SdkHandle upgrade)
+{
+    std::lock_guard lock(m_lock);
+    for (const Session& session : m_sessions)
+        if (session.channel.Get() == upgrade && session.channel->SetOption(0, nullptr, 0) > 0)
+            return SDK_OK;
+    return SDK_ERR_FAILED;
+}
+
+int CDvrUpgradeModule::StopUpgrade(SdkHandle upgrade)
+{
+    const size_t count = StopIf([upgrade](const Session& session) { return session.channel.Get() == upgrade; });
+    return count > 0 ? SDK_OK : SDK_ERR_INVALID_HANDLE;
+}
+
+int CDvrUpgradeModule::Stop()
+{
+    StopIf([](const Session&) { return true; });
+    return SDK_OK;
+}
+
+int CDvrUpgradeModule::DropDevice(CDvrDevice& device)
+{
+    StopIf([&device](const Session& session) { return session.device == &device; });
+    return SDK_OK;
+}
+
+size_t CDvrUpgradeModule::StopIf(const std::function<bool(const Session&)>& matches)
+{
+    std::vector<Session> stopping;
+    {
+        std::lock_guard lock(m_lock);
+        std::copy_if(m_sessions.begin(), m_sessions.end(), std::back_inserter(stopping), matches);
+        std::erase_if(m_sessions, matches);
+    }
+    const size_t count = stopping.size();
+    for (const Session& session : stopping)
+        session.channel->Close();
+
+    std::unique_lock lock(m_lock);
+    if (t_isInCallback) {
+        std::move(stopping.begin(), stopping.end(), std::back_inserter(m_unjoined));
+        return count;
+    }
+    std::move(m_unjoined.begin(), m_unjoined.end(), std::back_inserter(stopping));
+    m_unjoined.clear();
+    lock.unlock();
+    for (const Session& session : stopping)
+        session.channel->JoinUpload();
+    return count;
+}
+
+} // namespace GX_LIB
