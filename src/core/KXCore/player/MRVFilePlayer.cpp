@@ -20,7 +20,7 @@ bool IsOnDisk(const CKXFileDesc& file)
 } // namespace
 
 IMRVFilePlayer::IMRVFilePlayer(IMRVFilePlayerThread& group, std::shared_ptr<IMRVDecoderThread> worker)
-    : IMRVDecoder(std::move(worker)), m_group(&group)
+    : IMRVDecoder(std::move(worker)), m_group(&group), m_playlist([this] { return NewReader(); })
 {
 }
 
@@ -49,7 +49,7 @@ int IMRVFilePlayer::OpenFile(const char* url)
     m_singleReader = NewReader();
     m_singleReader->SetUrl(url);
     m_singleReader->Start();
-    m_mode = kPlaySingleUrl;
+    m_playlist.SetMode(kPlaySingleUrl);
     m_flags.SetFlag(kPlayerOpened);
     return kOk;
 }
@@ -61,9 +61,7 @@ int IMRVFilePlayer::OpenFileList(const CKXFileDescList* files)
     if (!files || !files->GetHead())
         return kOk;
 
-    m_files.CopyFrom(*files);
-    if (m_mode == kPlaySingleUrl)
-        m_mode = kPlayList;
+    m_playlist.Assign(*files);
     // A player that is playing waits for a seek, as a new one does.
     SetStatus(kViewConnecting);
     m_flags.SetFlag(kPlayerOpened);
@@ -74,9 +72,9 @@ int IMRVFilePlayer::Close()
 {
     CKXGuard guard(m_lock);
     m_flags.ClearFlag(kPlayerOpened);
-    CloseReader();
+    m_playlist.Clear();
     m_singleReader.Reset();
-    m_files.RemoveAll();
+    ClearPending();
     m_position = {};
     m_afterSeek = false;
     return kOk;
@@ -90,8 +88,7 @@ int IMRVFilePlayer::AddFileList(const CKXFileDescList* files)
     if (!files)
         return kBadArgument;
 
-    for (const CKXFileDesc* file = files->GetHead(); file; file = files->GetNext(file))
-        m_files.Add(std::make_unique<CKXFileDesc>(*file));
+    m_playlist.Add(*files);
     return kOk;
 }
 
@@ -103,22 +100,7 @@ int IMRVFilePlayer::RemoveFileList(const CKXFileDescList* files)
     if (!files)
         return kBadArgument;
 
-    const bool wasReading = bool(m_reader);
-    CKXFileDesc* playing = wasReading ? m_reader->GetFileDesc() : nullptr;
-    for (const CKXFileDesc* unwanted = files->GetHead(); unwanted; unwanted = files->GetNext(unwanted)) {
-        // A descriptor that is deleted leaves its list.
-        const std::unique_ptr<CKXFileDesc> file(FindFile(*unwanted));
-        if (file && file.get() == playing) {
-            CloseReader();
-            playing = Neighbour(playing, true);
-        }
-    }
-
-    if (wasReading && !m_reader) {
-        const int result = PlayFirstThatOpens(PlaysOnThroughList() ? playing : nullptr, true, false);
-        if (!m_reader)
-            EndPlay(result);
-    }
+    Follow(m_playlist.Remove(*files));
     return kOk;
 }
 
@@ -129,20 +111,7 @@ int IMRVFilePlayer::GetTimeRanges(CKXTimeRangeList* ranges)
 
     CKXGuard guard(m_lock);
     ranges->Clear();
-    return m_files.ToTimeRanges(ranges);
-}
-
-CKXFileDesc* IMRVFilePlayer::Neighbour(const CKXFileDesc* file, bool following) const
-{
-    return following ? m_files.GetNext(file) : m_files.GetPrev(file);
-}
-
-CKXFileDesc* IMRVFilePlayer::FindFile(const CKXFileDesc& like) const
-{
-    CKXFileDesc* file = m_files.GetHead();
-    while (file && !file->IsSameUri(like))
-        file = m_files.GetNext(file);
-    return file;
+    return m_playlist.Files().ToTimeRanges(ranges);
 }
 
 // Playing
@@ -176,7 +145,8 @@ int IMRVFilePlayer::Stop()
     CKXGuard guard(m_lock);
     m_flags.ClearFlag(kPlayerPlaying);
     m_flags.ClearFlag(kPlayerEnded);
-    CloseReader();
+    m_playlist.CloseReader();
+    ClearPending();
     m_position = {};
     return kOk;
 }
@@ -185,7 +155,7 @@ int IMRVFilePlayer::Pause()
 {
     CKXGuard guard(m_lock);
     if (!VideoDecoder())
-        return ForwardTo(m_reader, &IMRVFileReader::Pause);
+        return ForwardTo(Reader(), &IMRVFileReader::Pause);
     if (m_flags.TestFlag(kPlayerPaused))
         return Resume();
 
@@ -198,7 +168,7 @@ int IMRVFilePlayer::Resume()
 {
     CKXGuard guard(m_lock);
     if (!VideoDecoder())
-        return ForwardTo(m_reader, &IMRVFileReader::Resume);
+        return ForwardTo(Reader(), &IMRVFileReader::Resume);
 
     m_flags.ClearFlag(kPlayerPaused);
     Wake();
@@ -216,16 +186,17 @@ int IMRVFilePlayer::Hold(MRVPlayerFlag step)
 int IMRVFilePlayer::SetSpeed(int speed)
 {
     CKXGuard guard(m_lock);
-    if (std::exchange(m_speed, speed) == speed)
-        return kOk;
-    m_pacer.Restart();
-    return m_reader ? m_reader->SetSpeed(m_direction, speed) : kOk;
+    if (speed != m_playlist.Speed()) {
+        m_playlist.SetSpeed(speed);
+        m_pacer.Restart();
+    }
+    return kOk;
 }
 
 int IMRVFilePlayer::SetDirection(int direction)
 {
     CKXGuard guard(m_lock);
-    m_direction = direction;
+    m_playlist.SetDirection(direction);
     const CKXTime time = m_position.time;
     Seek(&time, true);
     return kOk;
@@ -234,7 +205,7 @@ int IMRVFilePlayer::SetDirection(int direction)
 int IMRVFilePlayer::SetPlayMode(int mode)
 {
     CKXGuard guard(m_lock);
-    m_mode = mode;
+    m_playlist.SetMode(mode);
     return kOk;
 }
 
@@ -250,13 +221,13 @@ bool IMRVFilePlayer::IsPaused() const
 
 int IMRVFilePlayer::GetSpeed() const
 {
-    return IsSynchronised() ? m_group->GetSpeed() : m_speed;
+    return IsSynchronised() ? m_group->GetSpeed() : m_playlist.Speed();
 }
 
 int IMRVFilePlayer::GetBitRate(uint64_t& rate)
 {
     CKXGuard guard(m_lock);
-    rate = m_reader ? m_reader->GetRecvBitRate() : 0;
+    rate = Reader() ? Reader()->GetRecvBitRate() : 0;
     return kOk;
 }
 
@@ -271,11 +242,11 @@ int IMRVFilePlayer::GetProgress(float& ratio)
     CKXGuard guard(m_lock);
     if (!m_flags.TestFlag(kPlayerPlaying))
         return kWrongState;
-    if (!m_reader)
+    if (!Reader())
         return kFailed;
 
     uint64_t length = 0;
-    m_reader->GetLength(length);
+    Reader()->GetLength(length);
     ratio = length ? std::min(float(m_frameCount) / float(length), 1.0f) : 0;
     return kOk;
 }
@@ -283,13 +254,13 @@ int IMRVFilePlayer::GetProgress(float& ratio)
 int IMRVFilePlayer::SetBitrate(int value, int second)
 {
     CKXGuard guard(m_lock);
-    return ForwardTo(m_reader, &IMRVFileReader::SetBitrate, value, second);
+    return ForwardTo(Reader(), &IMRVFileReader::SetBitrate, value, second);
 }
 
 int IMRVFilePlayer::SetCredentials(const char* encrypt, const char* decrypt, const char* media)
 {
     CKXGuard guard(m_lock);
-    ForwardTo(m_reader, &IMRVFileReader::SetKeys, encrypt, decrypt, media);
+    ForwardTo(Reader(), &IMRVFileReader::SetKeys, encrypt, decrypt, media);
     return IMRVDecoder::SetCredentials(encrypt, decrypt, media);
 }
 
@@ -310,52 +281,10 @@ KXPtr<IMRVFileReader> IMRVFilePlayer::NewReader()
     return reader;
 }
 
-// Plays the file from that time. After a failure there is no reader.
-int IMRVFilePlayer::OpenReader(CKXFileDesc& file, const CKXTime& time)
-{
-    CloseReader();
-    m_reader = NewReader();
-    m_reader->OpenFile(&file);
-    m_reader->Start();
-    if (const int result = MoveReader(time, false); result != kOk) {
-        CloseReader();
-        return result;
-    }
-
-    {
-        CKXGuard guard(m_playingFileLock);
-        m_playingFile.CopyFrom(file);
-    }
-    StartPlay(true);
-    return kOk;
-}
-
-void IMRVFilePlayer::CloseReader()
-{
-    if (m_reader)
-        Unsubscribe(*m_reader);
-    m_reader.Reset();
-    m_frameCount = 0;
-    m_lastRecvCount = 0;
-    ClearPending();
-}
-
 void IMRVFilePlayer::ClearPending()
 {
     m_pending.Clear();
     m_pacer.Restart();
-}
-
-int IMRVFilePlayer::MoveReader(const CKXTime& time, bool force)
-{
-    m_reader->SetDirection(m_direction, m_speed);
-    const int result = m_reader->SeekTime(time, force);
-    if (result == kOk) {
-        m_position = {.time = time};
-        m_afterSeek = true;
-        ClearPending();
-    }
-    return result;
 }
 
 void IMRVFilePlayer::StartPlay(bool notify)
@@ -367,33 +296,40 @@ void IMRVFilePlayer::StartPlay(bool notify)
     SetFrameTime(m_position.time);
 
     // A device says by itself that it has started.
-    if (notify && m_reader && IsOnDisk(*m_reader->GetFileDesc())) {
+    if (notify && Reader() && IsOnDisk(*Reader()->GetFileDesc())) {
         CKXMsg message;
-        message.url = CKXUrl(m_reader->GetFileDesc()->m_uri);
-        message.SetExtra(m_reader->GetFileDesc());
+        message.url = CKXUrl(Reader()->GetFileDesc()->m_uri);
+        message.SetExtra(Reader()->GetFileDesc());
         OnStreamEvent(this, KXEvent::SourceStarted, &message, 0);
     }
     Wake();
 }
 
-// Gives the error of the last file tried, and kOk when there was none to try; m_reader tells whether one plays.
-int IMRVFilePlayer::PlayFirstThatOpens(CKXFileDesc* file, bool walkForward, bool fromEnd)
+int IMRVFilePlayer::Follow(const MRVPlaylist::Move& move)
 {
-    CloseReader();
-    int result = kOk;
-    for (; file && !m_reader; file = Neighbour(file, walkForward))
-        result = OpenReader(*file, fromEnd ? file->m_end : file->m_start);
-    return result;
-}
+    using Move = MRVPlaylist::Move;
+    if (move.outcome == Move::kStayed)
+        return kFailed;
 
-int IMRVFilePlayer::EndPlay(int error)
-{
-    m_position = {};
-    if (m_mode != kPlayRepeatList) {
-        m_flags.SetFlag(kPlayerEnded);
-        SetStatus(kViewStopped, error);
+    ClearPending();
+    m_position = {.time = move.time};
+    if (move.outcome == Move::kToEnd) {
+        if (m_playlist.Mode() != kPlayRepeatList) {
+            m_flags.SetFlag(kPlayerEnded);
+            SetStatus(kViewStopped, move.error);
+        }
+        return kFailed;
     }
-    return kFailed;
+
+    if (move.outcome == Move::kToFile) {
+        m_frameCount = 0;
+        m_lastRecvCount = 0;
+        CKXGuard guard(m_playingFileLock);
+        m_playingFile.CopyFrom(*Reader()->GetFileDesc());
+    }
+    m_afterSeek = true;
+    StartPlay(move.outcome == Move::kToFile);
+    return kOk;
 }
 
 int IMRVFilePlayer::Seek(const CKXTime* time, bool force)
@@ -407,32 +343,7 @@ int IMRVFilePlayer::Seek(const CKXTime* time, bool force)
     const bool hasTime = time && time->IsSet();
     if (m_position.time.IsSet() && (!hasTime || (!force && std::abs(time->DiffSeconds(m_position.time)) <= 1)))
         return kOk;
-    if (!m_files.GetHead())
-        return kFailed;
-    const CKXTime target = hasTime ? *time : IsForward() ? m_files.GetHead()->m_start : m_files.GetTail()->m_end;
-
-    if (m_reader && MoveReader(target, force) == kOk) {
-        StartPlay(false);
-        return kOk;
-    }
-    return m_reader && !PlaysOnThroughList() ? kFailed : SeekInList(target);
-}
-
-// Plays the file that holds the time, or else the first one after it from its start.
-int IMRVFilePlayer::SeekInList(const CKXTime& time)
-{
-    CloseReader();
-    const uint32_t target = time.GetPacked();
-    int result = kOk;
-    for (CKXFileDesc* file = m_files.GetHead(); file && !m_reader; file = m_files.GetNext(file)) {
-        const uint32_t start = file->m_start.GetPacked();
-        const uint32_t end = file->m_end.GetPacked();
-        if (IsForward() ? start <= target && target < end : start < target && target <= end)
-            result = OpenReader(*file, time);
-        else if ((IsForward() ? start : end) >= target)
-            result = OpenReader(*file, file->m_start);
-    }
-    return m_reader ? kOk : EndPlay(result);
+    return Follow(m_playlist.Seek(hasTime ? *time : CKXTime::FromPacked(0), force));
 }
 
 int IMRVFilePlayer::SeekRatio(float ratio)
@@ -442,8 +353,8 @@ int IMRVFilePlayer::SeekRatio(float ratio)
         return kWrongState;
 
     uint64_t length = 0;
-    ForwardTo(m_reader, &IMRVFileReader::GetLength, length);
-    if (length == 0 || !(ratio >= 0 && ratio <= 1) || m_reader->SeekRatio(ratio) != kOk)
+    ForwardTo(Reader(), &IMRVFileReader::GetLength, length);
+    if (length == 0 || !(ratio >= 0 && ratio <= 1) || Reader()->SeekRatio(ratio) != kOk)
         return kFailed;
 
     m_frameCount = std::min(uint64_t(double(length) * ratio), length - 1);
@@ -457,40 +368,15 @@ int IMRVFilePlayer::SeekRatio(float ratio)
 int IMRVFilePlayer::SkipFile(bool forward)
 {
     CKXGuard guard(m_lock);
-    if (!IsPlaying())
-        return kWrongState;
-
-    CKXFileDesc* file = m_reader ? Neighbour(m_reader->GetFileDesc(), forward) : nullptr;
-    if (!file && m_mode == kPlayRepeatList)
-        file = forward ? m_files.GetHead() : m_files.GetTail();
-    if (!file)
-        return kFailed;
-
-    const int result = PlayFirstThatOpens(file, forward, false);
-    return m_reader ? kOk : EndPlay(result);
+    return IsPlaying() ? Follow(m_playlist.Skip(forward)) : kWrongState;
 }
 
-int IMRVFilePlayer::SwitchFile(const CKXFileDesc* wanted)
+int IMRVFilePlayer::SwitchFile(const CKXFileDesc* file)
 {
     CKXGuard guard(m_lock);
     if (!IsPlaying())
         return kWrongState;
-    if (!wanted)
-        return kBadArgument;
-
-    if (m_reader && m_reader->GetFileDesc()->IsSameUri(*wanted) &&
-        MoveReader(m_reader->GetFileDesc()->m_start, true) == kOk) {
-        m_frameCount = 0;
-        StartPlay(true);
-        return kOk;
-    }
-
-    CKXFileDesc* file = FindFile(*wanted);
-    if (!file)
-        return kFailed;
-    const int result = PlaysOnThroughList() ? PlayFirstThatOpens(file, true, !IsForward())
-                                            : OpenReader(*file, IsForward() ? file->m_start : file->m_end);
-    return m_reader ? kOk : EndPlay(result);
+    return file ? Follow(m_playlist.Switch(*file)) : kBadArgument;
 }
 
 // The group's pass
@@ -500,12 +386,12 @@ bool IMRVFilePlayer::CheckProgress()
     CKXGuard guard(m_lock);
     if (!m_stallWatch.IsExpired(true))
         return m_stalled;
-    if (!m_reader)
+    if (!Reader())
         return m_stalled = true;
 
-    const uint64_t count = m_reader->GetRecvCount();
+    const uint64_t count = Reader()->GetRecvCount();
     const bool hasMoved = std::exchange(m_lastRecvCount, count) != count;
-    return m_stalled = !hasMoved && !m_reader->IsEnd() && !m_reader->TestState(kStreamPaused);
+    return m_stalled = !hasMoved && !Reader()->IsEnd() && !Reader()->TestState(kStreamPaused);
 }
 
 void IMRVFilePlayer::ReportPosition(MRVPlayPosition& slowest)
@@ -520,41 +406,33 @@ void IMRVFilePlayer::ReportPosition(MRVPlayPosition& slowest)
 void IMRVFilePlayer::AdvanceFiles()
 {
     CKXGuard guard(m_lock);
-    for (IMRVFileReader* reader : {m_reader.Get(), m_singleReader.Get()}) {
+    for (IMRVFileReader* reader : {Reader().Get(), m_singleReader.Get()}) {
         if (reader)
             reader->Throttle();
     }
-    if (!IsActive() || m_mode == kPlaySingleUrl || Status() == kViewConnecting || (m_reader && !IsFileOver()))
+    if (!IsActive() || m_playlist.Mode() == kPlaySingleUrl || Status() == kViewConnecting ||
+        (Reader() && !IsFileOver()))
         return;
 
-    CKXFileDesc* const current = m_reader ? m_reader->GetFileDesc() : nullptr;
-    CKXFileDesc* next = m_mode == kPlayOneFile ? nullptr : Neighbour(current, IsForward());
-    if (IsForward() && m_mode == kPlayRepeatFile)
-        next = current;
-    else if (IsForward() && m_mode == kPlayRepeatList && !next)
-        next = m_files.GetHead();
-
-    const int result = PlayFirstThatOpens(next, IsForward(), !IsForward());
-    if (m_reader)
-        return;
-    EndPlay(result);
-    if (m_mode != kPlayRepeatList) {
-        CKXMsg message;
+    const MRVPlaylist::Move move = m_playlist.Advance();
+    Follow(move);
+    if (m_flags.TestFlag(kPlayerEnded)) {
+        CKXMsg message(move.error);
         message.SetFlag(kPlayerEnded);
-        message.SetValue(result);
         OnStreamEvent(this, KXEvent::PlaybackEnded, &message, 0);
     }
 }
 
 bool IMRVFilePlayer::IsFileOver() const
 {
-    const CKXFileDesc& file = *m_reader->GetFileDesc();
-    const bool isUsedUp = m_reader->IsEnd() && m_reader->IsDrained() && !m_pending.Current();
+    const CKXFileDesc& file = *Reader()->GetFileDesc();
+    const bool isUsedUp = Reader()->IsEnd() && Reader()->IsDrained() && !m_pending.Current();
     if (!IsForward())
         return isUsedUp || m_position.time <= file.m_start;
 
     // The last file of a device may still be growing, so there the end of the data is not the end.
-    const bool mayGrow = !m_files.GetNext(&file) && !m_reader->IsLocal() && !m_reader->IsRtsp() && VideoDecoder();
+    const bool mayGrow =
+        !m_playlist.Files().GetNext(&file) && !Reader()->IsLocal() && !Reader()->IsRtsp() && VideoDecoder();
     return mayGrow ? m_position.time.GetPacked() >= file.m_end.GetPacked() : isUsedUp;
 }
 
@@ -563,7 +441,7 @@ bool IMRVFilePlayer::IsFileOver() const
 void IMRVFilePlayer::WorkerStep(int& wait)
 {
     CKXGuard guard(m_lock);
-    const KXPtr<IMRVFileReader> reader = m_mode == kPlaySingleUrl ? m_singleReader : m_reader;
+    const KXPtr<IMRVFileReader> reader = m_playlist.Mode() == kPlaySingleUrl ? m_singleReader : Reader();
     if (!IsActive() || !reader)
         return;
 
@@ -580,7 +458,7 @@ int IMRVFilePlayer::PlayNext(IMRVFileReader& reader)
         return 0;
     // The end of a file of the list is dealt with in the next pass.
     if (fetched == MRVPendingFrames::Fetch::Starved)
-        return m_mode == kPlaySingleUrl && reader.IsEnd() && reader.IsDrained() ? kUntilWoken : kPollMs;
+        return m_playlist.Mode() == kPlaySingleUrl && reader.IsEnd() && reader.IsDrained() ? kUntilWoken : kPollMs;
 
     const KXPtr<IKXDecoderVideo> decoder = VideoDecoder();
     if (!decoder) {
@@ -628,7 +506,7 @@ int IMRVFilePlayer::StepVideo(IKXDecoderVideo& decoder, const CPacket& frame)
     const uint64_t now = KX_GetTickUs();
     if (const uint64_t remaining = m_pacer.TimeUntilDue(frame, GetSpeed(), now))
         return int(std::min<uint64_t>((remaining + 999) / 1000, kPollMs));
-    m_pacer.OnShown(frame, IsForward() && m_reader && m_reader->IsLocal(), now);
+    m_pacer.OnShown(frame, IsForward() && Reader() && Reader()->IsLocal(), now);
     PlayVideo(decoder);
     return 0;
 }

@@ -4,7 +4,7 @@
 #include "KXCore/player/MRVFramePacer.h"
 #include "KXCore/player/MRVPendingFrames.h"
 #include "KXCore/player/MRVPlayClock.h"
-#include "KXMedia/KXFileDesc.h"
+#include "KXCore/player/MRVPlaylist.h"
 
 class IMRVFilePlayerThread;
 
@@ -61,31 +61,24 @@ private:
 
     bool IsPlaying() const { return m_flags.TestFlag(kPlayerOpened) && m_flags.TestFlag(kPlayerPlaying); }
     bool IsActive() const { return IsPlaying() && !m_flags.TestFlag(kPlayerEnded); }
-    bool IsForward() const { return m_direction != kPlayBackward; }
+    bool IsForward() const { return m_playlist.IsForward(); }
     bool IsSynchronised() const;
     bool IsPaused() const;
     int GetSpeed() const;
-    // Whether a file that fails is passed over.
-    bool PlaysOnThroughList() const { return m_mode != kPlayOneFile && m_mode != kPlayRepeatFile; }
     int Hold(MRVPlayerFlag step);
 
     // From here on, all is under the player lock. Moving about:
     KXPtr<IMRVFileReader> NewReader();
-    int OpenReader(CKXFileDesc& file, const CKXTime& time);
-    void CloseReader();
+    const KXPtr<IMRVFileReader>& Reader() const { return m_playlist.Reader(); }
+    // Plays on from where the playlist has moved to; kFailed when that is nowhere.
+    int Follow(const MRVPlaylist::Move& move);
     void ClearPending();
-    int MoveReader(const CKXTime& time, bool force);
     void StartPlay(bool notify);
-    int PlayFirstThatOpens(CKXFileDesc* file, bool walkForward, bool fromEnd);
-    int SeekInList(const CKXTime& time);
     int SkipFile(bool forward);
-    int EndPlay(int error);
     bool IsFileOver() const;
-    CKXFileDesc* Neighbour(const CKXFileDesc* file, bool following) const;
-    CKXFileDesc* FindFile(const CKXFileDesc& like) const;
 
-    // The step. Each of these gives the milliseconds until it is worth calling again.
     void WorkerStep(int& wait) override;
+    // These two give the milliseconds until it is worth calling them again.
     int PlayNext(IMRVFileReader& reader);
     int StepVideo(IKXDecoderVideo& decoder, const CPacket& frame);
     // True when the frame is dealt with on the way to a seek's target.
@@ -104,12 +97,8 @@ private:
 
     // Guards the rest. The readers' callbacks never take it.
     CKXMutex m_lock;
-    CKXFileDescList m_files{CKXFileDescList::kAscending};
-    KXPtr<IMRVFileReader> m_reader;       // on a file of the list
+    MRVPlaylist m_playlist;
     KXPtr<IMRVFileReader> m_singleReader; // on the URL of OpenFile
-    int m_mode = kPlayList;
-    int m_speed = 1;
-    int m_direction = kPlayForward;
 
     MRVPendingFrames m_pending;
     MRVFramePacer m_pacer;

@@ -154,7 +154,7 @@ TEST_F(Playback, ShowsEachFrameWhenItsSpeedMakesItDue)
     }
 }
 
-TEST_F(Playback, PausesAndStepsByFrameAndByKeyFrame)
+TEST_F(Playback, PausesStepsAndTurnsRound)
 {
     OpenThreeFiles(kStill, 1);
     Seek(25'000'000);
@@ -181,6 +181,11 @@ TEST_F(Playback, PausesAndStepsByFrameAndByKeyFrame)
     m_player.SetHoldB();
     ExpectShown({75});
     EXPECT_TRUE(ShowsNothing());
+
+    m_player.SetDirection(kPlayBackward);
+    ExpectShown({75});
+    m_player.SetHoldA();
+    ExpectShown({50, 25});
 }
 
 TEST_F(Playback, MovesByFileAndByRatio)
