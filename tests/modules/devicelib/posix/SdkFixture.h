@@ -9,6 +9,8 @@
 #include "support/Packets.h"
 #include "support/Wait.h"
 
+#include <future>
+
 namespace GX_LIB {
 
 using test::Stays;
@@ -53,6 +55,15 @@ inline Bytes Payload(const Bytes& frame)
     return Copy(FieldView(frame).Slice(kFrameHeaderSize));
 }
 
+// Runs the clock fast until a call that waits for its time-out has returned.
+inline bool Hurried(const std::function<bool()>& call)
+{
+    auto result = std::async(std::launch::async, call);
+    while (result.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
+        os::AdvanceClock(500);
+    return result.get();
+}
+
 class SdkFixture : public testing::Test {
 protected:
     void SetUp() override
@@ -90,6 +101,13 @@ protected:
         EXPECT_TRUE(SDK_SetRealDataCallBack(play, &Frames::Add, &frames));
         m_sim->HoldMedia(false);
         return play;
+    }
+
+    void Ignore(uint8_t command)
+    {
+        m_sim->Intercept([command](const sim::Request& request) {
+            return request.Command() == command ? std::optional(Bytes()) : std::nullopt;
+        });
     }
 
     void ExpectNoViolations() const { EXPECT_THAT(m_sim->Violations(), testing::IsEmpty()); }
