@@ -27,13 +27,13 @@ CKXTime TimeFrom(const uint32_t* fields)
     return CKXTime::FromFields(field(0), field(1), field(2), field(3), field(4), field(5));
 }
 
-std::string FormatTime(const CKXTime& time)
+} // namespace
+
+std::string KXRecordDescriptor::FormatTime(const CKXTime& time)
 {
     return KX_Format("%d-%d-%d-%d-%d-%d", time.GetYear(), time.GetMonth(), time.GetDay(), time.GetHour(),
                      time.GetMinute(), time.GetSecond());
 }
-
-} // namespace
 
 std::optional<KXRecordDescriptor> KXRecordDescriptor::Parse(std::string_view text)
 {

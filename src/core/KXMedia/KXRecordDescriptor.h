@@ -16,6 +16,8 @@ struct KXRecordDescriptor {
     // Reads the start of a text; nothing unless all twenty numbers are there.
     static std::optional<KXRecordDescriptor> Parse(std::string_view text);
     std::string Format() const;
+    // "2024-8-29-10-0-0"
+    static std::string FormatTime(const CKXTime& time);
 
     uint32_t channel = 0; // from 0
     CKXTime start = CKXTime::FromPacked(0);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KXCore/download/DownloadApi.h"
 #include "plugin/control/PanelList.h"
 #include "plugin/control/WindowHookMap.h"
 #include "plugin/flat/PanelFunctions.h"
@@ -96,6 +97,15 @@ public:
     static constexpr auto& PanelStartSync = KXCore_PanelStartSync;
     static constexpr auto& PanelStopSync = KXCore_PanelStopSync;
     static constexpr auto& PanelGetSyncState = KXCore_PanelGetSyncState;
+
+    static constexpr auto& DownloadOpenLive = KXCore_DownloadOpenLive;
+    static constexpr auto& DownloadOpenFiles = KXCore_DownloadOpenFiles;
+    static constexpr auto& DownloadClose = KXCore_DownloadClose;
+    static constexpr auto& DownloadStart = KXCore_DownloadStart;
+    static constexpr auto& DownloadStop = KXCore_DownloadStop;
+    static constexpr auto& DownloadGetState = KXCore_DownloadGetState;
+    static constexpr auto& DownloadGetProgress = KXCore_DownloadGetProgress;
+    static constexpr auto& DownloadGetBitrate = KXCore_DownloadGetBitrate;
 
 private:
     void StartCore();

@@ -1,90 +1,260 @@
 #include "plugin/methods/DownloadMethods.h"
 
-STDMETHODIMP DownloadMethods::IDownloadStartLive(LONG, BSTR, LONG, LONG)
+#include "KXMedia/KXLocalUrl.h"
+#include "kxbase/KXString.h"
+#include "kxbase/KXUrl.h"
+#include "plugin/control/PluginCore.h"
+#include "plugin/storage/LocalFiles.h"
+#include "plugin/storage/UserSettings.h"
+#include "plugin/storage/WriteCheck.h"
+#include "plugin/text/FileList.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kPreviewPolls = 49;
+constexpr int kPreviewPollMs = 200;
+constexpr int kPreviewSettleMs = 500;
+
+// With an unknown folder or format the URL names no writer, and the download tells the page so by its error.
+std::string LocalUrl(const LocalFileRequest& request, const char* subFolder = "")
 {
-    return E_NOTIMPL;
+    const std::optional<std::string> url = KXBuildLocalFileUrl(request);
+    return url ? *url + subFolder : "filew://local/";
 }
 
-STDMETHODIMP DownloadMethods::IDownloadStartLiveEx(LONG, BSTR, LONG, LONG, BSTR, BSTR, BSTR)
+std::string LocalUrlOfList(const PageFileList& list, int folderType, int format, bool merge)
 {
-    return E_NOTIMPL;
+    return LocalUrl({.picture = list.LastIsPicture(), .folderType = folderType, .format = format, .merge = merge},
+                    format == kFormatKvr || format == kFormatAvi ? "video/" : "picture/");
 }
 
-STDMETHODIMP DownloadMethods::IDownloadStartFile(LONG, BSTR, LONG, LONG)
+// Whether a destination of the page's choosing is a local file URL, and gives every file a harmless name.
+bool IsSafeDestination(const std::string& localUrl, const CKXFileDescList& files)
 {
-    return E_NOTIMPL;
+    const CKXUrl url(localUrl);
+    if (!url.HasScheme("filew") || !KX_EqualNoCase(url.Host(), "local"))
+        return false;
+    return std::all_of(files.begin(), files.end(), [&](const CKXFileDesc* file) {
+        std::string path;
+        return KX_BuildLocalFileName(*file, localUrl, nullptr, nullptr, path) == kOk && KXIsSafeToWrite(path);
+    });
 }
 
-STDMETHODIMP DownloadMethods::IDownloadStartFileEx(LONG, BSTR, LONG, LONG, BSTR, BSTR, BSTR)
+bool AwaitPicture(const DownloadSlot& slot)
 {
-    return E_NOTIMPL;
+    for (int poll = 0; poll < kPreviewPolls; ++poll) {
+        KX_Sleep(kPreviewPollMs);
+        if (slot.IsComplete()) {
+            KX_Sleep(kPreviewSettleMs);
+            return true;
+        }
+    }
+    return false;
 }
 
-STDMETHODIMP DownloadMethods::IDownloadStartCut(LONG, BSTR, LONG, LONG)
+} // namespace
+
+STDMETHODIMP DownloadMethods::IDownloadStartLive(LONG view, BSTR url, LONG folderType, LONG format)
 {
-    return E_NOTIMPL;
+    return IDownloadStartLiveEx(view, url, folderType, format, nullptr, nullptr, nullptr);
 }
 
-STDMETHODIMP DownloadMethods::IDownloadStartCutEx(LONG, BSTR, LONG, LONG, BSTR, BSTR, BSTR)
+STDMETHODIMP DownloadMethods::IDownloadStartLiveEx(LONG view, BSTR url, LONG folderType, LONG format, BSTR encryptKey,
+                                                   BSTR decryptKey, BSTR mediaKey)
 {
-    return E_NOTIMPL;
+    return Guard([&] {
+        if (!IsTableView(view))
+            return;
+        IDownloadStop(view);
+        const Ansi source(url);
+        const std::string localUrl = LocalUrl({.withSize = true, .folderType = folderType, .format = format});
+        DownloadSlot& slot = m_downloads[view];
+        slot.OpenLive(localUrl, source);
+        slot.SetKeys({encryptKey, decryptKey, mediaKey});
+        slot.Start();
+        SavePlayer(localUrl, source.Text());
+    });
 }
 
-STDMETHODIMP DownloadMethods::IDownLoadFile(BSTR, BSTR, BSTR, BSTR, BSTR)
+STDMETHODIMP DownloadMethods::IDownloadStartFile(LONG view, BSTR urlList, LONG folderType, LONG format)
 {
-    return E_NOTIMPL;
+    return IDownloadStartFileEx(view, urlList, folderType, format, nullptr, nullptr, nullptr);
 }
 
-STDMETHODIMP DownloadMethods::IDownloadPicturePreview(BSTR)
+STDMETHODIMP DownloadMethods::IDownloadStartFileEx(LONG view, BSTR urlList, LONG folderType, LONG format,
+                                                   BSTR encryptKey, BSTR decryptKey, BSTR mediaKey)
 {
-    return E_NOTIMPL;
+    return Guard([&] {
+        const PageFileList list(Ansi(urlList).Text());
+        if (list.IsEmpty())
+            return;
+        IDownloadStop(view);
+        const std::string localUrl = LocalUrlOfList(list, folderType, format, false);
+        m_fileDownload.OpenFiles(localUrl, list.Files());
+        m_fileDownload.SetKeys({encryptKey, decryptKey, mediaKey});
+        m_fileDownload.Start();
+        SavePlayer(localUrl, list.LastUrl());
+    });
 }
 
-STDMETHODIMP DownloadMethods::IDownloadPicturePreviewEx(BSTR, BSTR, BSTR, BSTR)
+STDMETHODIMP DownloadMethods::IDownloadStartCut(LONG view, BSTR urlList, LONG folderType, LONG format)
 {
-    return E_NOTIMPL;
+    return IDownloadStartCutEx(view, urlList, folderType, format, nullptr, nullptr, nullptr);
 }
 
-STDMETHODIMP DownloadMethods::IDownloadStop(LONG)
+STDMETHODIMP DownloadMethods::IDownloadStartCutEx(LONG view, BSTR urlList, LONG folderType, LONG format,
+                                                  BSTR encryptKey, BSTR decryptKey, BSTR mediaKey)
 {
-    return E_NOTIMPL;
+    return Guard([&] {
+        const PageFileList list(Ansi(urlList).Text());
+        if (!IsTableView(view) || list.IsEmpty())
+            return;
+        IStopView(view);
+        IDownloadStop(view);
+        DownloadSlot& slot = m_cutDownloads[view];
+        slot.OpenFiles(LocalUrlOfList(list, folderType, format, true), list.Files());
+        slot.SetKeys({encryptKey, decryptKey, mediaKey});
+        slot.Start();
+    });
 }
 
-STDMETHODIMP DownloadMethods::IDownloadStopCut(LONG)
+STDMETHODIMP DownloadMethods::IDownLoadFile(BSTR urlList, BSTR dest, BSTR encryptKey, BSTR decryptKey, BSTR mediaKey)
 {
-    return E_NOTIMPL;
+    return Guard([&] {
+        const std::string urls = Ansi(urlList).Text();
+        if (urls.empty())
+            return S_FALSE;
+        const PageFileList list(urls);
+        DownloadSlot download;
+        if (!list.IsEmpty()) {
+            const std::string localUrl = Ansi(dest).Text();
+            if (!IsSafeDestination(localUrl, list.Files()) || !download.OpenFiles(localUrl, list.Files()))
+                return S_FALSE;
+            download.SetKeys({encryptKey, decryptKey, mediaKey});
+            // The earlier download may be writing the same file.
+            m_fileDownload.Close();
+            if (!download.Start())
+                return S_FALSE;
+        }
+        m_fileDownload = std::move(download);
+        return S_OK;
+    });
+}
+
+STDMETHODIMP DownloadMethods::IDownloadPicturePreview(BSTR url)
+{
+    return IDownloadPicturePreviewEx(url, nullptr, nullptr, nullptr);
+}
+
+STDMETHODIMP DownloadMethods::IDownloadPicturePreviewEx(BSTR url, BSTR encryptKey, BSTR decryptKey, BSTR mediaKey)
+{
+    return Guard([&] {
+        const std::string source = Ansi(url).Text();
+        if (source.empty())
+            return;
+        PageFileList list;
+        list.Add(source);
+        const std::string localUrl =
+            LocalUrl({.picture = list.LastIsPicture(), .folderType = kTempFolder, .format = kFormatJpg});
+        if (!m_fileDownload.OpenFiles(localUrl, list.Files()))
+            return;
+        m_fileDownload.SetKeys({encryptKey, decryptKey, mediaKey});
+        m_fileDownload.Start();
+
+        if (AwaitPicture(m_fileDownload)) {
+            m_fileDownload.Close();
+            std::string path;
+            if (KX_BuildLocalFileName(*list.Files().GetHead(), localUrl, nullptr, nullptr, path) == kOk)
+                KXShowPicture(os::AnsiToWide(path));
+        }
+        SavePlayer(localUrl, source);
+    });
+}
+
+STDMETHODIMP DownloadMethods::IDownloadStop(LONG view)
+{
+    return Guard([&] {
+        if (DownloadSlot* slot = SlotOf(view))
+            slot->Close();
+    });
+}
+
+STDMETHODIMP DownloadMethods::IDownloadStopCut(LONG view)
+{
+    return Guard([&] {
+        if (IsTableView(view))
+            m_cutDownloads[view].Close();
+        else
+            m_cutDownloads = {};
+    });
 }
 
 STDMETHODIMP DownloadMethods::IDownloadClose()
 {
-    return E_NOTIMPL;
+    return Guard([&] { m_fileDownload.Close(); });
 }
 
 STDMETHODIMP DownloadMethods::IDownloadStart()
 {
-    return E_NOTIMPL;
+    return Guard([&] { m_fileDownload.Start(); });
 }
 
-STDMETHODIMP DownloadMethods::IDownloadGetProgress(LONG, BSTR*)
+STDMETHODIMP DownloadMethods::IDownloadGetProgress(LONG view, BSTR* result)
 {
-    return E_NOTIMPL;
+    return Answer(result, [&] {
+        const DownloadSlot* slot = SlotOf(view);
+        return slot && !slot->IsEmpty() ? std::optional(slot->ProgressText()) : std::nullopt;
+    });
 }
 
-STDMETHODIMP DownloadMethods::IDownloadCutGetProgress(LONG, BSTR*)
+STDMETHODIMP DownloadMethods::IDownloadCutGetProgress(LONG view, BSTR* result)
 {
-    return E_NOTIMPL;
+    return IsTableView(view) ? Answer(result, [&] { return m_cutDownloads[view].ProgressText(); }) : S_FALSE;
 }
 
-STDMETHODIMP DownloadMethods::IDownloadGetBitrate(LONG, LONG*)
+STDMETHODIMP DownloadMethods::IDownloadGetBitrate(LONG view, LONG* bitrate)
 {
-    return E_NOTIMPL;
+    return Answer(bitrate, [&] {
+        const DownloadSlot* slot = SlotOf(view);
+        return slot && !slot->IsEmpty() ? LONG(slot->Bitrate()) : *bitrate;
+    });
 }
 
-STDMETHODIMP DownloadMethods::ISetSavePlayer(VARIANT_BOOL, BSTR)
+STDMETHODIMP DownloadMethods::ISetSavePlayer(VARIANT_BOOL save, BSTR downloadUrl)
 {
-    return E_NOTIMPL;
+    return Guard([&] {
+        m_savePlayer = save != VARIANT_FALSE;
+        m_playerUrl = Ansi(downloadUrl).Text();
+    });
 }
 
-void DownloadMethods::ReleaseDownloads() {}
+// Any other scheme would let a page copy the user's own files.
+void DownloadMethods::SavePlayer(const std::string& localUrl, const std::string& deviceUrl) const
+{
+    // Fetching lets the page's script run, and that may change the setting.
+    const std::string source = m_playerUrl;
+    if (m_savePlayer && (KX_StartsWithNoCase(source, "http://") || KX_StartsWithNoCase(source, "https://")))
+        KXCore_CopyPlayerToDownloadDir(localUrl.c_str(), source.c_str(), deviceUrl.c_str());
+}
 
-void DownloadMethods::SwapDownloads(int, int) {}
+DownloadSlot* DownloadMethods::SlotOf(LONG view)
+{
+    if (view < 0)
+        return &m_fileDownload;
+    return IsTableView(view) ? &m_downloads[view] : nullptr;
+}
+
+void DownloadMethods::ReleaseDownloads()
+{
+    m_downloads = {};
+    m_cutDownloads = {};
+    m_fileDownload.Close();
+}
+
+void DownloadMethods::SwapDownloads(int first, int second)
+{
+    if (IsTableView(first) && IsTableView(second))
+        std::swap(m_downloads[first], m_downloads[second]);
+}

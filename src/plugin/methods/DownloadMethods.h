@@ -1,16 +1,21 @@
 #pragma once
 
 #include "plugin/control/ControlBase.h"
+#include "plugin/methods/DownloadSlot.h"
+#include "plugin/text/PreviewStreams.h"
 
 // Saving live streams, recordings and pictures of a device to local files.
 class DownloadMethods : public virtual ControlBase {
 public:
     STDMETHODIMP IDownloadStartLive(LONG view, BSTR url, LONG folderType, LONG format) override;
-    STDMETHODIMP IDownloadStartLiveEx(LONG view, BSTR url, LONG folderType, LONG format, BSTR encryptKey, BSTR decryptKey, BSTR mediaKey) override;
+    STDMETHODIMP IDownloadStartLiveEx(LONG view, BSTR url, LONG folderType, LONG format, BSTR encryptKey,
+                                      BSTR decryptKey, BSTR mediaKey) override;
     STDMETHODIMP IDownloadStartFile(LONG view, BSTR urlList, LONG folderType, LONG format) override;
-    STDMETHODIMP IDownloadStartFileEx(LONG view, BSTR urlList, LONG folderType, LONG format, BSTR encryptKey, BSTR decryptKey, BSTR mediaKey) override;
+    STDMETHODIMP IDownloadStartFileEx(LONG view, BSTR urlList, LONG folderType, LONG format, BSTR encryptKey,
+                                      BSTR decryptKey, BSTR mediaKey) override;
     STDMETHODIMP IDownloadStartCut(LONG view, BSTR urlList, LONG folderType, LONG format) override;
-    STDMETHODIMP IDownloadStartCutEx(LONG view, BSTR urlList, LONG folderType, LONG format, BSTR encryptKey, BSTR decryptKey, BSTR mediaKey) override;
+    STDMETHODIMP IDownloadStartCutEx(LONG view, BSTR urlList, LONG folderType, LONG format, BSTR encryptKey,
+                                     BSTR decryptKey, BSTR mediaKey) override;
     STDMETHODIMP IDownLoadFile(BSTR list, BSTR dest, BSTR encryptKey, BSTR decryptKey, BSTR mediaKey) override;
     STDMETHODIMP IDownloadPicturePreview(BSTR url) override;
     STDMETHODIMP IDownloadPicturePreviewEx(BSTR url, BSTR encryptKey, BSTR decryptKey, BSTR mediaKey) override;
@@ -28,4 +33,18 @@ protected:
     void ReleaseDownloads();
     // Two views were exchanged.
     void SwapDownloads(int first, int second);
+
+private:
+    // A negative view means the download of files; null for a view beyond the tables.
+    DownloadSlot* SlotOf(LONG view);
+    void SavePlayer(const std::string& localUrl, const std::string& deviceUrl) const;
+
+    // The one download of files or of a picture, whichever view asked for it.
+    DownloadSlot m_fileDownload;
+    // Live downloads and cuts, by view.
+    std::array<DownloadSlot, kTableViews> m_downloads;
+    std::array<DownloadSlot, kTableViews> m_cutDownloads;
+
+    bool m_savePlayer = false;
+    std::string m_playerUrl;
 };

@@ -1,80 +1,133 @@
 #include "plugin/methods/PlaybackMethods.h"
 
+#include "KXMedia/KXRecordDescriptor.h"
+#include "KXRecord/RecordModule.h"
+#include "plugin/control/PluginCore.h"
+#include "plugin/text/PageTime.h"
 #include "plugin/text/PlaybackXml.h"
 
-STDMETHODIMP PlaybackMethods::IStartViewFile(LONG, BSTR)
+STDMETHODIMP PlaybackMethods::IStartViewFile(LONG view, BSTR urlList)
 {
-    return E_NOTIMPL;
+    return Guard([&] {
+        const PageFileList list(Ansi(urlList).Text());
+        if (list.IsEmpty())
+            return;
+        IStopView(view);
+        PlayList(view, list.Files());
+    });
 }
 
-STDMETHODIMP PlaybackMethods::IPlayFile(LONG, BSTR)
+STDMETHODIMP PlaybackMethods::IPlayFile(LONG view, BSTR file)
 {
-    return E_NOTIMPL;
+    return Guard([&] {
+        const std::string urls = Ansi(file).Text();
+        if (urls.empty() || m_playFiles.emplace(urls).IsEmpty())
+            return;
+        CKXFileDescList& files = m_playFiles->Files();
+        IStopView(view);
+        KX_DescribeLocalFiles(files);
+        PlayList(view, files);
+        KXCore_ViewSetFileDesc(m_panel, view, files.GetHead());
+    });
 }
 
-STDMETHODIMP PlaybackMethods::IPlaybackPause(LONG)
+void PlaybackMethods::PlayList(LONG view, const CKXFileDescList& files)
 {
-    return E_NOTIMPL;
+    CKXPluginCore::ViewOpenFiles(m_panel, view, &files);
+    CKXPluginCore::ViewPlay(m_panel, view);
+    // The magnifier was showing the player that has just been replaced.
+    if (view >= 0 && view == CKXPluginCore::PanelGetZoomView(m_panel))
+        CKXPluginCore::PanelSetZoomView(m_panel, view);
 }
 
-STDMETHODIMP PlaybackMethods::IPlaybackResume(LONG)
+STDMETHODIMP PlaybackMethods::IPlaybackPause(LONG view)
 {
-    return E_NOTIMPL;
+    return Guard([&] { CKXPluginCore::ViewPlaybackPause(m_panel, view); });
 }
 
-STDMETHODIMP PlaybackMethods::IPlaybackSpeed(LONG, LONG)
+STDMETHODIMP PlaybackMethods::IPlaybackResume(LONG view)
 {
-    return E_NOTIMPL;
+    return Guard([&] { CKXPluginCore::ViewPlaybackResume(m_panel, view); });
 }
 
-STDMETHODIMP PlaybackMethods::IPlaybackStep(LONG)
+STDMETHODIMP PlaybackMethods::IPlaybackSpeed(LONG view, LONG speed)
 {
-    return E_NOTIMPL;
+    return Guard([&] { CKXPluginCore::ViewPlaybackSpeed(m_panel, view, speed); });
 }
 
-STDMETHODIMP PlaybackMethods::ISetPlaybackMode(LONG, LONG, LONG*)
+STDMETHODIMP PlaybackMethods::IPlaybackStep(LONG view)
 {
-    return E_NOTIMPL;
+    return Guard([&] { CKXPluginCore::ViewPlaybackStep(m_panel, view); });
 }
 
-STDMETHODIMP PlaybackMethods::IPlaybackSeekTime(LONG, LONG)
+STDMETHODIMP PlaybackMethods::ISetPlaybackMode(LONG view, LONG mode, LONG* result)
 {
-    return E_NOTIMPL;
+    return Answer(result, [&] { return KXCore_ViewSetPlaybackMode(m_panel, view, mode) >= kOk; });
 }
 
-STDMETHODIMP PlaybackMethods::IPlaybackGetTime(LONG, LONG*)
+STDMETHODIMP PlaybackMethods::IPlaybackSeekTime(LONG view, LONG time)
 {
-    return E_NOTIMPL;
+    return Guard([&] {
+        const CKXTime target = TimeFromPage(time, CKXTime::FromPacked(0));
+        CKXPluginCore::ViewPlaybackSeekTime(m_panel, view, &target);
+    });
 }
 
-STDMETHODIMP PlaybackMethods::IGetPlaybackPos(LONG, double*)
+STDMETHODIMP PlaybackMethods::IPlaybackGetTime(LONG view, LONG* time)
 {
-    return E_NOTIMPL;
+    return Answer(time, [&] {
+        CKXTime playing = CKXTime::FromPacked(0);
+        CKXPluginCore::ViewGetPlaybackTime(m_panel, view, &playing);
+        return TimeForPage(playing);
+    });
 }
 
-STDMETHODIMP PlaybackMethods::ISetPlaybackPos(LONG, double)
+STDMETHODIMP PlaybackMethods::IGetPlaybackPos(LONG view, double* pos)
 {
-    return E_NOTIMPL;
+    return Answer(pos, [&] {
+        float ratio = 0;
+        CKXPluginCore::ViewGetPlaybackPos(m_panel, view, &ratio);
+        return ratio;
+    });
 }
 
-STDMETHODIMP PlaybackMethods::IStartSync(LONG)
+STDMETHODIMP PlaybackMethods::ISetPlaybackPos(LONG view, double pos)
 {
-    return E_NOTIMPL;
+    return Guard([&] { CKXPluginCore::ViewSetPlaybackPos(m_panel, view, float(pos)); });
+}
+
+STDMETHODIMP PlaybackMethods::IStartSync(LONG time)
+{
+    return Guard([&] {
+        const CKXTime start = TimeFromPage(time, CKXTime());
+        CKXPluginCore::PanelStartSync(m_panel, &start);
+    });
 }
 
 STDMETHODIMP PlaybackMethods::IStopSync()
 {
-    return E_NOTIMPL;
+    return Guard([&] { CKXPluginCore::PanelStopSync(m_panel); });
 }
 
-STDMETHODIMP PlaybackMethods::IGetSyncState(LONG*)
+STDMETHODIMP PlaybackMethods::IGetSyncState(LONG* state)
 {
-    return E_NOTIMPL;
+    return Answer(state, [&] {
+        uint32_t flags = 0;
+        return CKXPluginCore::PanelGetSyncState(m_panel, &flags) == kOk ? LONG(flags) : *state;
+    });
 }
 
-STDMETHODIMP PlaybackMethods::IGetFileTime(LONG, BSTR*)
+STDMETHODIMP PlaybackMethods::IGetFileTime(LONG index, BSTR* time)
 {
-    return E_NOTIMPL;
+    return Answer(time, [&]() -> std::optional<std::string> {
+        if (!m_playFiles)
+            return std::nullopt;
+        const CKXFileDescList& files = m_playFiles->Files();
+        if (index < 0 || index >= files.GetCount())
+            return "";
+        const CKXFileDesc& file = **std::next(files.begin(), index);
+        return KXRecordDescriptor::FormatTime(file.m_start) + ',' + KXRecordDescriptor::FormatTime(file.m_end);
+    });
 }
 
 STDMETHODIMP PlaybackMethods::ITransformToPlaybackXml(BSTR data, LONG h264Plus, LONG h265Plus, LONG type, BSTR* xml)

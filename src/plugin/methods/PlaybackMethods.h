@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plugin/control/ControlBase.h"
+#include "plugin/text/FileList.h"
 
 // Playback of recordings on a device or on disk, alone or synchronised.
 class PlaybackMethods : public virtual ControlBase {
@@ -21,4 +22,10 @@ public:
     STDMETHODIMP IGetSyncState(LONG* state) override;
     STDMETHODIMP IGetFileTime(LONG index, BSTR* time) override;
     STDMETHODIMP ITransformToPlaybackXml(BSTR data, LONG h264Plus, LONG h265Plus, LONG type, BSTR* result) override;
+
+private:
+    void PlayList(LONG view, const CKXFileDescList& files);
+
+    // The list of the last IPlayFile.
+    std::optional<PageFileList> m_playFiles;
 };

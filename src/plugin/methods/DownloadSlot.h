@@ -1,0 +1,41 @@
+#pragma once
+
+#include "plugin/control/Arguments.h"
+
+#include <memory>
+
+class CKXFileDescList;
+class IMRVDownload;
+
+// The keys of a download as the page gave them; those that it left out are null.
+struct DownloadKeys {
+    BSTR encrypt = nullptr;
+    BSTR decrypt = nullptr;
+    BSTR media = nullptr;
+};
+
+// Holds one download of the engine, or none. A download that is replaced or dropped is stopped and closed.
+class DownloadSlot {
+public:
+    // False, with the slot empty, when no download could be opened.
+    bool OpenLive(const std::string& localUrl, const char* sourceUrl);
+    bool OpenFiles(const std::string& localUrl, const CKXFileDescList& files);
+    // The keys go to a download that has not started.
+    void SetKeys(const DownloadKeys& keys);
+    bool Start();
+    void Close() { m_download.reset(); }
+
+    bool IsEmpty() const { return !m_download; }
+    // Whether it has ended, with everything fetched.
+    bool IsComplete() const;
+    // "state:18,error:0,progress:40,size:123456"; all four are 0 for an empty slot.
+    std::string ProgressText() const;
+    uint64_t Bitrate() const;
+
+private:
+    struct Closer {
+        void operator()(IMRVDownload* download) const;
+    };
+
+    std::unique_ptr<IMRVDownload, Closer> m_download;
+};

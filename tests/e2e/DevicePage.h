@@ -1,0 +1,45 @@
+// A page and a simulated device whose video shows the number of each frame.
+#pragma once
+
+#include "e2e/Page.h"
+#include "simdevice/Device.h"
+#include "support/Clip.h"
+
+namespace test {
+
+class DevicePage : public testing::Test {
+protected:
+    enum Command : uint8_t { kMedia = 0x11, kPlayBack = 0xC2, kSpeed = 0xCA, kPause = 0xCC };
+    static constexpr int kRate = 25;
+    static constexpr int kClipSeconds = 40;
+    static constexpr sim::DateTime kStart{2024, 3, 5, 10, 0, 0};
+
+    void TearDown() override { EXPECT_THAT(m_device.Violations(), testing::IsEmpty()); }
+
+    std::string LiveUrl(int idc = 1, int ids = 1) const;
+    // Adds it to the device and gives its URL.
+    std::string Add(const sim::Recording& recording);
+    // A video that begins with frame 0, that many seconds after kStart.
+    std::string AddVideo(int start, int seconds, int channel = 0, int kind = 0);
+    // That many seconds after kStart, as the page counts time.
+    int PageTime(int seconds);
+
+    // The number of the frame that a view shows, or -1.
+    static int FrameIn(const Picture& screen, Area view);
+    static int FrameIn(Area view) { return FrameIn(Screenshot(), view); }
+    static testing::AssertionResult ShowsFrameIn(Area view, int first, int last);
+    // Waits until the picture stands still, and gives its number.
+    static int StillFrameIn(Area view);
+
+    // Ten black or white bars, the lowest bit first, above a red stripe; a key frame every second.
+    const std::string m_clipPath = Clip(
+        "-f lavfi -i \"color=s=160x120:r=25:d=40,format=yuv420p,geq=lum='if(lt(Y,80),16+219*mod(floor(N/pow(2,floor(X/"
+        "16))),2),81)':cb='if(lt(Y,40),128,90)':cr='if(lt(Y,40),128,240)',noise=c0s=4:c0f=t\" -c:v libx264 -g 25 -bf 0 "
+        "-sc_threshold 0 -b:v 200k",
+        "h264");
+    const sim::ClipPtr m_clip = sim::LoadClip(m_clipPath, 160, 120);
+    sim::Device m_device{sim::Options().Serve(4, m_clip, m_clip)};
+    Page m_page;
+};
+
+} // namespace test
