@@ -13,6 +13,22 @@ enum PanelMessage : unsigned {
     kMsgStreamSlow = 1338,  // wParam: the view number
 };
 
+// Sent by a tile of the snapshot strip to the strip. Its picture sends the tile kMsgTileClick and kMsgDoubleClick.
+// A double click carries the addresses of CapturePictures and CaptureDetails, which last for the call.
+enum TileMessage : unsigned {
+    kMsgTileFace = 1329,
+    kMsgTileClick = 1332,
+    kMsgTileHumanShape = 1333,
+    kMsgTileVehicleShape = 1334,
+};
+
+// Sent by the strip to the window of the control that holds it, with the tile's wParam and lParam.
+enum StripHostMessage : unsigned {
+    kMsgHostFace = 6037,
+    kMsgHostHumanShape = 6038,
+    kMsgHostVehicleShape = 6039,
+};
+
 // Sent by the panel to a cell.
 enum ViewMessage : unsigned {
     kMsgViewFullScreen = 1331, // wParam: kEnterFullScreen or kLeaveFullScreen

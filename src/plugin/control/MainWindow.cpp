@@ -100,6 +100,9 @@ bool CMainWindow::HandleReport(UINT message, WPARAM wParam, LPARAM lParam)
     case kMsg3DInfo: On3DInfo(wParam, int(lParam)); break;
     case kMsgHostLeftButtonUp: m_events.Fire_ILButtonUp(); break;
     case kMsgHostStreamSlow: m_events.Fire_INetworkBad(int(wParam)); break;
+    case kMsgHostFace:
+    case kMsgHostHumanShape:
+    case kMsgHostVehicleShape: OnCaptureChosen(message, wParam, lParam); break;
     case kMsgCloudStatus:
         if (const std::wstring text = StringAt(wParam); !text.empty())
             m_events.Fire_ICloudStatus(text);

@@ -1,110 +1,274 @@
 #include "plugin/methods/SmartMethods.h"
 
-STDMETHODIMP SmartMethods::IEnableShowSmart(LONG, LONG)
+#include "KXPanel/PanelEvents.h"
+#include "KXPanel/captures/CaptureTexts.h"
+#include "KXPanel/captures/SideLayout.h"
+#include "KXShow/win/Gdi.h"
+#include "kxbase/KXBase64.h"
+#include "kxbase/KXString.h"
+#include "os/File.h"
+#include "plugin/control/PluginCore.h"
+#include "plugin/flat/ProcessFunctions.h"
+#include "plugin/flat/SmartFunctions.h"
+#include "plugin/storage/LocalFiles.h"
+#include "plugin/storage/WriteCheck.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kNoIndex = -1;
+
+// WM_SIZE has 16 bits for each side.
+KXSize WindowSize(LONG width, LONG height)
 {
-    return E_NOTIMPL;
+    constexpr LONG kLargest = 0x7FFF;
+    return {int(std::clamp<LONG>(width, 0, kLargest)), int(std::clamp<LONG>(height, 0, kLargest))};
 }
 
-STDMETHODIMP SmartMethods::ISetSmartAbility(LONG, LONG)
+std::string InstalledPicture(std::wstring_view name)
 {
-    return E_NOTIMPL;
+    return os::WideToAnsi(KXGetPicturePath(name));
 }
 
-STDMETHODIMP SmartMethods::ICreateSmartSnap(LONG, BSTR, BSTR, BSTR, LONG)
+std::wstring Base64(ByteSpan bytes)
 {
-    return E_NOTIMPL;
+    std::string text;
+    KX_Base64Encode(text, bytes.data(), bytes.size());
+    return {text.begin(), text.end()};
 }
 
-STDMETHODIMP SmartMethods::ISmartSnapStart(LONG)
+std::wstring Base64(const KXPtr<CPacket>& picture)
 {
-    return E_NOTIMPL;
+    return Base64(picture ? picture->Payload() : ByteSpan());
 }
 
-STDMETHODIMP SmartMethods::ISmartSnapStop(LONG)
+std::wstring RectText(const CapturePictures& pictures)
 {
-    return E_NOTIMPL;
+    const KXRect& rect = pictures.rect;
+    return os::AnsiToWide(KX_Format("%d,%d,%d,%d|%d,%d", rect.left, rect.top, rect.right, rect.bottom,
+                                    pictures.frameSize.width, pictures.frameSize.height));
 }
 
-STDMETHODIMP SmartMethods::ICreateSmartSnapPanel(LONG, LONG, LONG, LONG*)
+CProxy_IMainWindowEvents::Face FaceEvent(const CapturePictures& pictures, const CaptureDetails& details)
 {
-    return E_NOTIMPL;
+    return {.bigPicture = Base64(pictures.framePicture),
+            .smallPicture = Base64(pictures.picture),
+            .shoulderPicture = Base64(pictures.secondPicture),
+            .rect = RectText(pictures),
+            .feature = os::AnsiToWide(details.attributes),
+            .deviceNumber = os::AnsiToWide(details.text1),
+            .deviceInfo = os::AnsiToWide(details.text2),
+            .time = os::AnsiToWide(details.time),
+            .smallPicturePath = os::AnsiToWide(details.picturePath),
+            .shoulderPicturePath = os::AnsiToWide(details.secondPicturePath),
+            .bigPicturePath = os::AnsiToWide(details.framePicturePath)};
 }
 
-STDMETHODIMP SmartMethods::ICreateSmartSnapPanelEx(LONG, LONG, LONG, LONG, LONG, double, LONG*)
+CProxy_IMainWindowEvents::Shape ShapeEvent(const CapturePictures& pictures, const CaptureDetails& details)
 {
-    return E_NOTIMPL;
+    return {.bigPicture = Base64(pictures.framePicture),
+            .smallPicture = Base64(pictures.picture),
+            .rect = RectText(pictures),
+            .deviceNumber = os::AnsiToWide(details.text1),
+            .deviceInfo = os::AnsiToWide(details.text2),
+            .time = os::AnsiToWide(details.time),
+            .smallPicturePath = os::AnsiToWide(details.picturePath),
+            .bigPicturePath = os::AnsiToWide(details.framePicturePath),
+            .extra = os::AnsiToWide(details.attributes)};
+}
+
+} // namespace
+
+STDMETHODIMP SmartMethods::IEnableShowSmart(LONG view, LONG typeMask)
+{
+    return Guard([&] { CKXPluginCore::ViewEnableShowSmart(m_panel, view, typeMask); });
+}
+
+STDMETHODIMP SmartMethods::ISetSmartAbility(LONG view, LONG mask)
+{
+    return Guard([&] { KXCore_ViewSetSmartAbility(m_panel, view, mask); });
+}
+
+STDMETHODIMP SmartMethods::ICreateSmartSnap(LONG view, BSTR uri, BSTR userName, BSTR password, LONG decode)
+{
+    return Guard(
+        [&] { KXCore_ViewCreateSmartSnap(m_panel, view, Ansi(uri), Ansi(userName), Ansi(password), decode != 0); });
+}
+
+STDMETHODIMP SmartMethods::ISmartSnapStart(LONG view)
+{
+    return Guard([&] { KXCore_ViewSmartSnapStart(m_panel, view); });
+}
+
+STDMETHODIMP SmartMethods::ISmartSnapStop(LONG view)
+{
+    return Guard([&] {
+        KXCore_ViewSmartSnapStop(m_panel, view);
+        KXCore_ViewDestroySmartSnap(m_panel, view);
+    });
+}
+
+STDMETHODIMP SmartMethods::ICreateSmartSnapPanel(LONG viewNum, LONG mode, LONG columnCount, LONG* retIndex)
+{
+    const SmartSnapStyle plain;
+    return ICreateSmartSnapPanelEx(viewNum, mode, columnCount, plain.type, plain.captionRows, plain.aspect, retIndex);
+}
+
+STDMETHODIMP SmartMethods::ICreateSmartSnapPanelEx(LONG view, LONG mode, LONG columnCount, LONG type, LONG rowNum,
+                                                   double scale, LONG* retIndex)
+{
+    return Answer(retIndex, [&] {
+        IDeleteSmartSnapPanel();
+        const KXRect area = ClientRectOf(m_childWindow);
+        const int size = mode == kSnapRow ? area.Height() : area.Width();
+        const SmartSnapStyle style{
+            .mode = mode, .columns = columnCount, .type = type, .captionRows = rowNum, .aspect = scale};
+        if (KXCore_SmartSnapPanelCreate(&m_smartSnapPanel, m_childWindow, nullptr, view, size, 0, style) != kOk)
+            return kNoIndex;
+        SetupSmartSnapPanel();
+        return CKXPluginCore::Instance().AddSmartSnapPanel(m_smartSnapPanel);
+    });
 }
 
 STDMETHODIMP SmartMethods::IDeleteSmartSnapPanel()
 {
-    return E_NOTIMPL;
+    return Guard([&] {
+        CKXPluginCore::Instance().RemoveSmartSnapPanel(m_smartSnapPanel);
+        KXCore_SmartSnapPanelDestroy(std::exchange(m_smartSnapPanel, nullptr));
+    });
 }
 
-STDMETHODIMP SmartMethods::ISmartSnapPanelSetSize(LONG, LONG)
+STDMETHODIMP SmartMethods::ISmartSnapPanelSetSize(LONG width, LONG height)
 {
-    return E_NOTIMPL;
+    return Guard([&] {
+        if (const KXSize size = WindowSize(width, height); ResizeWindows(size.width, size.height))
+            KXCore_SmartSnapPanelSetSize(m_smartSnapPanel, size.width, size.height);
+    });
 }
 
-STDMETHODIMP SmartMethods::ISmartSnapPanelSetImage(BSTR)
+STDMETHODIMP SmartMethods::ISmartSnapPanelSetImage(BSTR path)
 {
-    return E_NOTIMPL;
+    return Guard([&] { KXCore_SmartSnapPanelSetImage(m_smartSnapPanel, Ansi(path)); });
 }
 
-STDMETHODIMP SmartMethods::IVideoPanelLinkSmartSnapPanel(LONG)
+STDMETHODIMP SmartMethods::IVideoPanelLinkSmartSnapPanel(LONG index)
 {
-    return E_NOTIMPL;
+    return Guard([&] { KXCore_PanelLinkSmartSnapPanel(m_panel, CKXPluginCore::Instance().GetSmartSnapPanel(index)); });
 }
 
-STDMETHODIMP SmartMethods::ISmartSetType(LONG)
+STDMETHODIMP SmartMethods::ISmartSetType(LONG type)
 {
-    return E_NOTIMPL;
+    return Guard([&] {
+        KXCore_SmartSnapPanelSetType(m_smartSnapPanel, type);
+        SetupSmartSnapPanelByType(type);
+    });
 }
 
 STDMETHODIMP SmartMethods::ISmartSnapshotMultiRow()
 {
-    return E_NOTIMPL;
+    KXCore_SetSmartSnapshotMultiRow();
+    return S_OK;
 }
 
-STDMETHODIMP SmartMethods::ICreateFaceComparisonPanel(LONG, LONG*)
+STDMETHODIMP SmartMethods::ICreateFaceComparisonPanel(LONG viewNum, LONG* retIndex)
 {
-    return E_NOTIMPL;
+    return Answer(retIndex, [&] {
+        IDeleteFaceComparisonPanel();
+        const int width = ClientRectOf(m_childWindow).Width();
+        if (KXCore_FaceComparisonPanelCreate(&m_faceComparisonPanel, m_childWindow, nullptr, width, viewNum) != kOk)
+            return kNoIndex;
+        SetupFaceComparisonPanel();
+        return CKXPluginCore::Instance().AddFaceComparisonPanel(m_faceComparisonPanel);
+    });
 }
 
 STDMETHODIMP SmartMethods::IDeleteFaceComparisonPanel()
 {
-    return E_NOTIMPL;
+    return Guard([&] {
+        CKXPluginCore::Instance().RemoveFaceComparisonPanel(m_faceComparisonPanel);
+        KXCore_FaceComparisonPanelDestroy(std::exchange(m_faceComparisonPanel, nullptr));
+    });
 }
 
-STDMETHODIMP SmartMethods::IFaceComparisonPanelSetSize(LONG, LONG)
+STDMETHODIMP SmartMethods::IFaceComparisonPanelSetSize(LONG width, LONG height)
 {
-    return E_NOTIMPL;
+    return Guard([&] {
+        if (const KXSize size = WindowSize(width, height); ResizeWindows(size.width, size.height))
+            KXCore_FaceComparisonPanelSetSize(m_faceComparisonPanel, size.width, size.height);
+    });
 }
 
-STDMETHODIMP SmartMethods::IFaceComparisonPanelSetImage(BSTR)
+STDMETHODIMP SmartMethods::IFaceComparisonPanelSetImage(BSTR path)
 {
-    return E_NOTIMPL;
+    return Guard([&] { KXCore_FaceComparisonPanelSetImage(m_faceComparisonPanel, Ansi(path)); });
 }
 
-STDMETHODIMP SmartMethods::IVideoPanelLinkFaceComparisonPanel(LONG)
+STDMETHODIMP SmartMethods::IVideoPanelLinkFaceComparisonPanel(LONG index)
 {
-    return E_NOTIMPL;
+    return Guard(
+        [&] { KXCore_PanelLinkFaceComparisonPanel(m_panel, CKXPluginCore::Instance().GetFaceComparisonPanel(index)); });
 }
 
-STDMETHODIMP SmartMethods::ISetSmartSnapshotPath(BSTR)
+STDMETHODIMP SmartMethods::ISetSmartSnapshotPath(BSTR path)
 {
-    return E_NOTIMPL;
+    return Guard([&] {
+        const Ansi folder(path);
+        if (folder.Text().empty() || KXIsSafeToWriteInto(os::AnsiToWide(folder.Text())))
+            KXCore_PanelSetSmartSnapshotPath(m_panel, folder);
+    });
 }
 
-STDMETHODIMP SmartMethods::ISetText(LONG, BSTR)
+STDMETHODIMP SmartMethods::ISetText(LONG index, BSTR text)
 {
-    return E_NOTIMPL;
+    return Guard([&] { KXCore_SetText(index, Ansi(text)); });
 }
 
-STDMETHODIMP SmartMethods::IGetSmartSnapPicture(BSTR, BSTR*)
+STDMETHODIMP SmartMethods::IGetSmartSnapPicture(BSTR picPath, BSTR* picture)
 {
-    return E_NOTIMPL;
+    return Answer(picture, [&] { return Base64(AsBytes(os::ReadWholeFile(Ansi(picPath).Text()).value_or(""))); });
 }
 
-void SmartMethods::ReleaseSidePanels() {}
+void SmartMethods::ResizeSidePanels(int width, int height)
+{
+    KXCore_SmartSnapPanelSetSize(m_smartSnapPanel, width, height);
+    KXCore_FaceComparisonPanelSetSize(m_faceComparisonPanel, width, height);
+}
 
-void SmartMethods::ResizeSidePanels(int, int) {}
+void SmartMethods::ReleaseSidePanels()
+{
+    IDeleteSmartSnapPanel();
+    IDeleteFaceComparisonPanel();
+}
+
+void SmartMethods::OnCaptureChosen(UINT message, WPARAM pictures, LPARAM details)
+{
+    if (!pictures || !details)
+        return;
+    const auto& sent = *reinterpret_cast<const CapturePictures*>(pictures);
+    const auto& said = *reinterpret_cast<const CaptureDetails*>(details);
+    if (message == kMsgHostFace)
+        m_events.Fire_IFaceStorage(FaceEvent(sent, said));
+    else if (message == kMsgHostHumanShape)
+        m_events.Fire_IHumanShape(ShapeEvent(sent, said));
+    else
+        m_events.Fire_IVehicleShape(ShapeEvent(sent, said));
+}
+
+void SmartMethods::SetupSmartSnapPanel()
+{
+    KXCore_SmartSnapPanelSetImage(m_smartSnapPanel, InstalledPicture(L"smartsnap.jpg").c_str());
+}
+
+void SmartMethods::SetupSmartSnapPanelByType(int type)
+{
+    if (type == kSnapPlates)
+        KXCore_SmartSnapPanelSetImage(m_smartSnapPanel, InstalledPicture(L"LPR.jpg").c_str());
+    else if (type == kSnapVehicles)
+        KXCore_SmartSnapPanelSetImage(m_smartSnapPanel, InstalledPicture(L"Vehicle.jpg").c_str());
+}
+
+void SmartMethods::SetupFaceComparisonPanel()
+{
+    KXCore_FaceComparisonPanelSetImage(m_faceComparisonPanel, InstalledPicture(L"facecomparison.jpg").c_str());
+}

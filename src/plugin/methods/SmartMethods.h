@@ -2,6 +2,9 @@
 
 #include "plugin/control/ControlBase.h"
 
+class IMRVFaceComparisionPanel;
+class IMRVSmartSnapPanel;
+
 // Analytics: overlays, smart streams, and the side panels that show their captures.
 class SmartMethods : public virtual ControlBase {
 public:
@@ -11,7 +14,8 @@ public:
     STDMETHODIMP ISmartSnapStart(LONG view) override;
     STDMETHODIMP ISmartSnapStop(LONG view) override;
     STDMETHODIMP ICreateSmartSnapPanel(LONG viewNum, LONG mode, LONG columnCount, LONG* retIndex) override;
-    STDMETHODIMP ICreateSmartSnapPanelEx(LONG view, LONG mode, LONG columnCount, LONG type, LONG rowNum, double scale, LONG* retIndex) override;
+    STDMETHODIMP ICreateSmartSnapPanelEx(LONG view, LONG mode, LONG columnCount, LONG type, LONG rowNum, double scale,
+                                         LONG* retIndex) override;
     STDMETHODIMP IDeleteSmartSnapPanel() override;
     STDMETHODIMP ISmartSnapPanelSetSize(LONG width, LONG height) override;
     STDMETHODIMP ISmartSnapPanelSetImage(BSTR path) override;
@@ -32,4 +36,14 @@ protected:
     void ResizeSidePanels(int width, int height);
     // Destroys the side panels, when the window goes; the video panel has gone already.
     void ReleaseSidePanels();
+    // Tells the page of a tile that has been double-clicked.
+    void OnCaptureChosen(UINT message, WPARAM pictures, LPARAM details);
+
+private:
+    void SetupSmartSnapPanel();
+    void SetupSmartSnapPanelByType(int type);
+    void SetupFaceComparisonPanel();
+
+    IMRVSmartSnapPanel* m_smartSnapPanel = nullptr;
+    IMRVFaceComparisionPanel* m_faceComparisonPanel = nullptr;
 };

@@ -65,15 +65,17 @@ void IMRVVideoPanel::Close()
 {
     // All streams stop first: while one draws, its cell's tools may reach into the other cells.
     for (Cell& cell : m_cells) {
+        cell.view->DestroySmartSnap();
         cell.view->DisconnectPlayer();
         cell.player->Close();
     }
     for (SidePanel* side : {m_smartSnapPanel, m_faceComparisonPanel}) {
         if (side) {
             UnlinkSidePanel(*side);
-            side->OnUnlinked();
+            side->OnUnlinked(*this);
         }
     }
+    m_captures.Stop();
 
     m_fullScreen.reset();
     Show(false);
@@ -393,31 +395,39 @@ void IMRVVideoPanel::UpdateZoomView()
 void IMRVVideoPanel::LinkSmartSnapPanel(SidePanel* panel)
 {
     LinkSidePanel(m_smartSnapPanel, panel);
+    m_captures.LinkSnapshots(dynamic_cast<RecordDisplay<ISmartInfo>*>(panel));
 }
 
 void IMRVVideoPanel::LinkFaceComparisonPanel(SidePanel* panel)
 {
     LinkSidePanel(m_faceComparisonPanel, panel);
+    m_captures.LinkComparisons(dynamic_cast<RecordDisplay<IFaceCompareInfo>*>(panel));
 }
 
 void IMRVVideoPanel::LinkSidePanel(SidePanel*& slot, SidePanel* panel)
 {
     if (SidePanel* previous = slot; previous && previous != panel) {
         UnlinkSidePanel(*previous);
-        previous->OnUnlinked();
+        previous->OnUnlinked(*this);
     }
     slot = panel;
-    if (panel)
+    if (panel) {
+        panel->OnLinked(*this);
         panel->SetColor(m_borderColour, m_backgroundColour);
+    }
 }
 
 void IMRVVideoPanel::UnlinkSidePanel(SidePanel& panel)
 {
     if (m_fullScreen)
         m_fullScreen->Release(panel);
-    for (SidePanel** slot : {&m_smartSnapPanel, &m_faceComparisonPanel}) {
-        if (*slot == &panel)
-            *slot = nullptr;
+    if (m_smartSnapPanel == &panel) {
+        m_smartSnapPanel = nullptr;
+        m_captures.LinkSnapshots(nullptr);
+    }
+    if (m_faceComparisonPanel == &panel) {
+        m_faceComparisonPanel = nullptr;
+        m_captures.LinkComparisons(nullptr);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "KXPanel/PanelEvents.h"
 #include "KXPanel/SnapshotFolders.h"
 #include "KXPanel/SplitLayout.h"
+#include "KXPanel/captures/CaptureWorkers.h"
 #include "KXPanel/win/FullScreen.h"
 #include "KXPanel/win/HoverBar.h"
 #include "KXPanel/win/MRVVideoView.h"
@@ -84,8 +85,9 @@ public:
     void LinkFaceComparisonPanel(SidePanel* panel);
     void UnlinkSidePanel(SidePanel& panel);
     int SetSmartSnapshotPath(const char* folder);
-    // Safe on any thread.
+    // These two are safe on any thread.
     SnapshotFolders GetSnapshotFolders() const;
+    CaptureWorkers& Captures() { return m_captures; }
 
 private:
     struct Cell {
@@ -152,4 +154,5 @@ private:
     const SidePlacement m_sidePlacement = SidePlacement::None;
     mutable CKXMutex m_folderLock;
     SnapshotFolders m_snapshotFolders;
+    CaptureWorkers m_captures;
 };

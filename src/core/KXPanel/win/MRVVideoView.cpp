@@ -1,6 +1,8 @@
 #include "KXPanel/win/MRVVideoView.h"
 
 #include "KXCore/player/MRVPlayer.h"
+#include "KXCore/smart/MRVStreamSmart.h"
+#include "KXMedia/KXMsg.h"
 #include "KXMedia/KXShow.h"
 #include "KXPanel/win/MRVVideoPanel.h"
 #include "KXShow/PicturePlacement.h"
@@ -146,6 +148,45 @@ int IMRVVideoView::SetVideolostLogo(const char* path)
     if (!m_alive)
         Invalidate();
     return result;
+}
+
+int IMRVVideoView::CreateSmartSnap(const char* uri, const char* user, const char* password, bool decode)
+{
+    DestroySmartSnap();
+    if (auto stream = std::make_unique<IMRVStreamSmart>(decode); stream->Open(uri, user, password) == kOk)
+        m_smartStream = std::move(stream);
+    return kOk;
+}
+
+void IMRVVideoView::StartSmartSnap()
+{
+    if (!m_smartStream)
+        return;
+    m_smartStream->Connect(this, KXCallback<&IMRVVideoView::OnSmartFrame>);
+    m_smartStream->Start();
+}
+
+void IMRVVideoView::StopSmartSnap()
+{
+    if (!m_smartStream)
+        return;
+    m_smartStream->Disconnect(this, KXCallback<&IMRVVideoView::OnSmartFrame>);
+    m_smartStream->Stop();
+}
+
+void IMRVVideoView::DestroySmartSnap()
+{
+    IMRVStreamSmart_Destroy(std::move(m_smartStream));
+}
+
+void IMRVVideoView::OnSmartFrame(void* /*sender*/, KXEvent code, void* data, intptr_t param)
+{
+    if (code != KXEvent::SmartResult || !data)
+        return;
+    const auto kind = SmartKind(reinterpret_cast<const CKXMsg*>(param)->GetValue());
+    if (m_smartAbility & KX_Bit(int(kind)))
+        m_panel.Captures().Take(*static_cast<IKXSmartFrame*>(data), kind, m_panel.GetSnapshotFolders().For(kind),
+                                Info());
 }
 
 int IMRVVideoView::SetDrawKind(int kind)

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "KXMedia/KXViewInfo.h"
 #include "KXPanel/NetworkCheck.h"
 #include "KXPanel/PanelGeometry.h"
-#include "KXMedia/KXViewInfo.h"
 #include "KXPanel/ViewTool.h"
 #include "KXPanel/win/OverlayPopup.h"
 #include "KXPanel/win/VideoLostLogo.h"
@@ -12,6 +12,7 @@
 #include <vector>
 
 class IMRVPlayer;
+class IMRVStreamSmart;
 class IMRVVideoPanel;
 
 // The index and the view number of the magnifier, which is a cell outside the layout.
@@ -74,6 +75,14 @@ public:
     void SetCheckNetwork(int windowMs, int percent) { m_networkCheck.Configure(windowMs, percent); }
     int SetVideolostLogo(const char* path);
 
+    // The stream of analytics results, whose captures go to the panel's side panels. A new one replaces the old; the
+    // cell has none when it cannot be opened. The ability has a bit for each SmartKind that is taken.
+    int CreateSmartSnap(const char* uri, const char* user, const char* password, bool decode);
+    void StartSmartSnap();
+    void StopSmartSnap();
+    void DestroySmartSnap();
+    void SetSmartAbility(int mask) { m_smartAbility = mask; }
+
     int DrawKind() const { return m_drawKind; }
     int SetDrawKind(int kind);
     // Also decides whether a double click maximises the cell.
@@ -100,6 +109,7 @@ private:
 
     void OnDrawEvent(void* sender, KXEvent code, void* data, intptr_t param);
     void OnStreamPacket(void* sender, KXEvent code, void* data, intptr_t param);
+    void OnSmartFrame(void* sender, KXEvent code, void* data, intptr_t param);
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnSize(KXSize size);
@@ -131,6 +141,7 @@ private:
     OverlayPopup m_popup;
     VideoLostLogo m_logo;
     NetworkCheck m_networkCheck;
+    std::unique_ptr<IMRVStreamSmart> m_smartStream;
     std::vector<std::unique_ptr<ViewTool>> m_tools;
 
     std::atomic<bool> m_rendering = false;
@@ -138,6 +149,7 @@ private:
     std::atomic<uint64_t> m_lastPictureTick = 0;
     std::atomic<ViewPlayMode> m_playMode = ViewPlayMode::Unset;
     std::atomic<int> m_smartMask = 0;
+    std::atomic<int> m_smartAbility = 0;
     std::atomic<int> m_displayMode = 0;
     std::atomic<float> m_displayRatio = 1;
     std::atomic<int> m_drawKind = kNoDrawKind;

@@ -4,6 +4,7 @@
 #include "KXShow/MRVVideoShow.h"
 #include "KXShow/win/GdiOverlaySurface.h"
 #include "KXShow/win/MRVOpenglPlayer.h"
+#include "KXShow/win/MRVPlayerSmartFrame.h"
 #include "kxbase/KXString.h"
 
 namespace {
@@ -56,10 +57,12 @@ int KXShow_UnInit()
 
 KXPtr<IKXInterface> KXShow_CreateInterface(const char* name, const char* /*url*/)
 {
+    if (name && KX_EqualNoCase(name, IKXShowDrawOSD::kName))
+        return KXMake<IMRVPlayerSmartFrame>();
     if (!name || !KX_EqualNoCase(name, IKXShow::kName))
         return nullptr;
     const CKXGuard guard(g_moduleLock);
-    return KXMake<IMRVVideoShow>(g_device, g_pool, nullptr);
+    return KXMake<IMRVVideoShow>(g_device, g_pool, KXMake<IMRVPlayerSmartFrame>());
 }
 
 } // namespace

@@ -65,7 +65,7 @@ public:
     bool IsHorizontal() const override { return true; }
     void Place(const KXRect& rect) override { MoveWindowRect(rect); }
     void SetColor(COLORREF, COLORREF) override {}
-    void OnUnlinked() override { unlinked = true; }
+    void OnUnlinked(IMRVVideoPanel&) override { unlinked = true; }
 
     bool unlinked = false;
 };

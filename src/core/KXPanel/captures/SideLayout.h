@@ -1,0 +1,43 @@
+// Where the tiles of the snapshot strip and the rows of the face-comparison list lie.
+#pragma once
+
+#include "KXMedia/KXGeometry.h"
+
+#include <vector>
+
+inline constexpr int kCaptionLine = 20;
+
+enum SmartSnapMode : int { kSnapGrid = 0, kSnapRow = 1 };
+enum SmartSnapType : int { kSnapPlates = 1, kSnapVehicles = 3 };
+
+// Gives the tiles of every strip in the process two caption lines, for good.
+void KX_SetSnapshotMultiRow();
+
+// The looks of a strip, as the page gives them.
+struct SmartSnapStyle {
+    int mode = kSnapGrid; // anything but kSnapRow is columns
+    int columns = 1;
+    int type = 0;
+    int captionRows = 1;
+    double aspect = 0; // of a tile's picture; 0 for that of a face
+
+    // A line above the picture and two below it.
+    bool HasLargeCaption() const { return type == kSnapPlates; }
+    bool HasTwoCaptionLines() const;
+};
+
+// How many of `count` tiles in a row, or rows of tiles, fit on the screen; at least 1. `size` is the strip's thickness.
+int CalcSmartSnapCount(const SmartSnapStyle& style, int size, int count, KXSize screen);
+// The first tiles, as many as fit.
+std::vector<KXRect> PlaceSnapTiles(const SmartSnapStyle& style, int count, KXSize panel);
+KXRect PlaceTilePicture(const SmartSnapStyle& style, KXSize tile);
+
+// The same for a face-comparison list.
+int CalcComparisonRowCount(int width, int count, int screenHeight);
+std::vector<KXRect> PlaceComparisonRows(int count, KXSize panel);
+
+struct ComparisonPictures {
+    KXRect captured;
+    KXRect library;
+};
+ComparisonPictures PlaceComparisonPictures(KXSize row);

@@ -1,0 +1,102 @@
+// What the snapshot strip and the face-comparison list have in common.
+#pragma once
+
+#include "KXPanel/captures/RecordFeed.h"
+#include "KXPanel/captures/win/Canvas.h"
+#include "KXPanel/captures/win/MRVSmartSnapPic.h"
+#include "KXPanel/win/MRVVideoPanel.h"
+
+#include <set>
+#include <vector>
+
+// A side panel of equal child windows, each of which shows a record. It belongs to its window's thread, but for the
+// operations of RecordDisplay. A derived class calls Close in its destructor.
+template <class Item, class Record>
+class CapturePanel : public CKXObject, public SidePanel, public RecordDisplay<Record> {
+public:
+    // Leaves every video panel that feeds it, and destroys the windows.
+    void Close()
+    {
+        for (IMRVVideoPanel* source : std::exchange(m_sources, {}))
+            source->UnlinkSidePanel(*this);
+        m_items.clear();
+        DestroyWindow();
+    }
+
+    // Null for an index out of range.
+    Item* GetView(size_t index) const { return index < m_items.size() ? m_items[index].get() : nullptr; }
+
+    void Layout(const KXRect& rect)
+    {
+        MoveWindowRect(rect);
+        const std::vector<KXRect> places = PlaceItems(int(m_items.size()), rect.Size());
+        for (size_t index = 0; index < m_items.size(); ++index) {
+            if (index < places.size())
+                m_items[index]->MoveWindowRect(places[index]);
+            m_items[index]->Show(index < places.size());
+        }
+        Invalidate();
+    }
+
+    // What an item shows until it has a picture. kFailed for a path that is absent, empty or too long.
+    int SetDefaultImage(const char* path)
+    {
+        const auto picture = LoadDefaultPicture(path);
+        if (!picture)
+            return kFailed;
+        for (const auto& item : m_items)
+            item->SetImage(picture);
+        return kOk;
+    }
+
+    void SetColor(COLORREF border, COLORREF background) override
+    {
+        SetBackground(border);
+        for (const auto& item : m_items)
+            item->SetColor(background);
+        RedrawWindow(Window(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+    }
+
+    void Place(const KXRect& rect) override { Layout(rect); }
+    void OnLinked(IMRVVideoPanel& source) override { m_sources.insert(&source); }
+    void OnUnlinked(IMRVVideoPanel& source) override { m_sources.erase(&source); }
+
+    size_t Capacity() const override { return m_items.size(); }
+    void ShowRecord(size_t place, std::shared_ptr<const Record> record) override
+    {
+        GetView(place)->SetInfo(std::move(record));
+    }
+
+protected:
+    // The arguments are those of each item's constructor.
+    template <class... Arguments>
+    bool CreateWithItems(const wchar_t* className, const KXRect& rect, HWND parent, int count,
+                         const Arguments&... arguments)
+    {
+        if (!CreateWindowOf({.className = className}, rect, parent))
+            return false;
+        for (int index = 0; index < count; ++index)
+            m_items.emplace_back(std::make_unique<Item>(arguments...))->Create(0, 0, 0, 0, Window());
+        Layout(rect);
+        Show(true);
+        UpdateWindow(Window());
+        return true;
+    }
+
+    // The places of the first items, as many as fit.
+    virtual std::vector<KXRect> PlaceItems(int count, KXSize size) const = 0;
+    bool IsLinked() const { return !m_sources.empty(); }
+
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message != WM_PAINT)
+            return CKXWindow::WindowProc(message, wParam, lParam);
+        const Canvas background(Window(), Background());
+        return 0;
+    }
+
+private:
+    // Fixed while a video panel is linked.
+    std::vector<std::unique_ptr<Item>> m_items;
+    std::set<IMRVVideoPanel*> m_sources;
+};
