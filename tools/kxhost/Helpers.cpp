@@ -17,6 +17,7 @@
 //   threadCount(), handleCount(), socketCount(), canUnloadNow()
 #include "kxhost/Helpers.h"
 
+#include "kxhost/GdiObjects.h"
 #include "kxhost/Probes.h"
 #include "os/CodePage.h"
 

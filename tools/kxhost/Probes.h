@@ -6,7 +6,6 @@
 // Of this process.
 int CountThreads();
 int CountHandles();
-int CountGdiObjects();
 int CountSockets();
 
 // Calls a method of a dual interface through its table, and gives the HRESULT itself: IDispatch hides an S_FALSE.

@@ -80,6 +80,9 @@ int IMRVVideoShow::AddView(KXWindowHandle window)
     if (!FindView(window))
         m_views.push_back(std::make_unique<IMRVShowView>(*this, m_device, m_smartOverlay.Get(), window));
     PublishViewStates();
+    // A renderer takes a while to get ready, and so does the stream.
+    if (m_device.IsVisible(window) && !m_renderers.contains(window))
+        EnsureRenderer(window, PictureKind::I420);
     return kOk;
 }
 

@@ -142,8 +142,8 @@ TEST_F(VideoShow, DrawsALonePictureOnceTheRendererIsReady)
     device.ready = false;
     const CKXFrame frame = Frame(5);
     show->PutFrame(&frame);
-    ASSERT_TRUE(test::WaitFor([&] { return device.renderersMade == 1; }));
-    EXPECT_EQ(show->Refresh(kWindow), kFailed);
+    ASSERT_TRUE(test::WaitFor([&] { return show->Refresh(kWindow) == kFailed; }));
+    EXPECT_EQ(device.renderersMade, 1);
 
     device.ready = true;
     EXPECT_TRUE(test::WaitFor([&] { return device.Drawn() == std::vector{5}; }));

@@ -45,7 +45,6 @@ bool IMRVVideoPanel::Create(int x, int y, int width, int height, HWND parent)
     SetSize(width, height);
     SetColor(m_backgroundColour, m_borderColour, m_selectedColour);
     SetTimer(Window(), kTopEdgeTimer, kTopEdgeTimerMs, nullptr);
-    SetTimer(Window(), kPopupTimer, kPopupTimerMs, nullptr);
     Show(true);
     UpdateWindow(Window());
     return true;
@@ -497,6 +496,11 @@ void IMRVVideoPanel::ReportMouseAtTop()
         Notify(PanelEvent::MouseAtTop, &atTop);
 }
 
+void IMRVVideoPanel::WatchPopups()
+{
+    SetTimer(Window(), kPopupTimer, kPopupTimerMs, nullptr);
+}
+
 void IMRVVideoPanel::FollowPopups()
 {
     bool anyRendering = false;
@@ -504,7 +508,9 @@ void IMRVVideoPanel::FollowPopups()
         cell.view->FollowPopup();
         anyRendering |= cell.view->IsRendering();
     }
-    if (anyRendering && m_layout.PageList().size() > 1)
+    if (!anyRendering)
+        KillTimer(Window(), kPopupTimer);
+    else if (m_layout.PageList().size() > 1)
         HideCoveredViews();
 }
 

@@ -89,6 +89,9 @@ public:
     SnapshotFolders GetSnapshotFolders() const;
     CaptureWorkers& Captures() { return m_captures; }
 
+    // For a cell that begins to render: the overlay popups follow their cells until none does any more.
+    void WatchPopups();
+
 private:
     struct Cell {
         std::unique_ptr<IMRVVideoView> view;

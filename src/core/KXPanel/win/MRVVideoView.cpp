@@ -386,6 +386,8 @@ void IMRVVideoView::NotifyStateChanged()
 
 void IMRVVideoView::OnStateChanged()
 {
+    if (m_rendering)
+        m_panel.WatchPopups();
     RunTimer(kTickTimer, kSlowTimerMs, m_rendering || m_magnifiedView);
     RunTimer(kMagnifierTimer, kFastTimerMs, m_magnifiedView != nullptr);
     RunTimer(kFitTimer, kSlowTimerMs, m_rendering && m_displayMode == kDisplayFullScreenFit);

@@ -55,7 +55,7 @@ private:
             if (ready > 0)
                 Serve(watch, buffer);
             else if (ready < 0)
-                m_thread.Rest(kPollMs);
+                m_thread.Rest(watch.records.empty() ? os::kInfinite : kPollMs);
         }
     }
 

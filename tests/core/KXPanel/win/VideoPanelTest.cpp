@@ -3,6 +3,7 @@
 #include "KXPanel/win/GdiPlus.h"
 #include "PanelFixture.h"
 #include "kxbase/KXThread.h"
+#include "kxhost/GdiObjects.h"
 #include "support/Clip.h"
 #include "support/Folders.h"
 #include "support/Geometry.h"
@@ -309,9 +310,7 @@ TEST_F(VideoPanel, LeavesNothingBehind)
         panel.reset();
         EXPECT_EQ(GetObjectType(brush), 0u);
     };
-    const auto resources = [] {
-        return std::tuple(CountWindows(), CKXThread::GetCount(), GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS));
-    };
+    const auto resources = [] { return std::tuple(CountWindows(), CKXThread::GetCount(), CountGdiObjects()); };
     cycle();
     const auto before = resources();
     for (int i = 0; i < 10; ++i)
