@@ -6,7 +6,6 @@
 
 using namespace test;
 using testing::ElementsAre;
-using testing::IsEmpty;
 
 TEST(Panel, MethodsAreHarmlessWithoutAPanelAndTooManyViewsAreRefused)
 {
@@ -104,8 +103,8 @@ TEST(Panel, TheLogoComesOnlyFromAPictureOnTheWebAndStaysInItsFolder)
     page.Call("ISetVideolostLogo", server.Url("/logo.dll"), "C1");
     page.Call("ISetVideolostLogo", "file:///" + WinePath(site.Path("logo.png")), "C2");
     page.Call("ISetVideolostLogo", server.Url("/logo.png"), "C3\\below");
-    page.Call("ISetVideolostLogo", server.Url("/missing.png"), "C4");
     page.Call("ISetVideolostLogo", server.Url("/logo.png"), "C4");
+    page.Call("ISetVideolostLogo", server.Url("/missing.png"), "C5");
     EXPECT_THAT(installation.Files(), ElementsAre("C4/logo.png", "Talmora.dll", "kxhost.exe"));
     EXPECT_TRUE(ScreenShows(page.Cell(1, 2).Centre(), kLogo));
 

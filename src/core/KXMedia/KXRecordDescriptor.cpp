@@ -8,6 +8,8 @@ namespace {
 
 // What stands between the twenty numbers.
 constexpr std::string_view kSeparators = "_-----_-----_______";
+constexpr size_t kNumberCount = kSeparators.size() + 1;
+constexpr size_t kTimeFields = 6;
 
 // Devices write the same 32 bits as signed or as unsigned numbers.
 std::optional<uint32_t> TakeNumber(std::string_view& text)
@@ -37,28 +39,30 @@ std::string KXRecordDescriptor::FormatTime(const CKXTime& time)
 
 std::optional<KXRecordDescriptor> KXRecordDescriptor::Parse(std::string_view text)
 {
-    std::array<uint32_t, kSeparators.size() + 1> numbers{};
-    for (size_t index = 0; index < numbers.size(); ++index) {
-        if (index > 0) {
-            if (!text.starts_with(kSeparators[index - 1]))
-                return std::nullopt;
-            text.remove_prefix(1);
-        }
-        const std::optional<uint32_t> number = TakeNumber(text);
-        if (!number)
-            return std::nullopt;
-        numbers[index] = *number;
+    KXRecordDescriptor descriptor;
+    return descriptor.Read(text) == kNumberCount ? std::optional(descriptor) : std::nullopt;
+}
+
+size_t KXRecordDescriptor::Read(std::string_view text)
+{
+    std::array<uint32_t, kTimeFields> from{};
+    std::array<uint32_t, kTimeFields> to{};
+    const std::array<uint32_t*, kNumberCount> fields{
+        &channel, &from[0], &from[1], &from[2], &from[3],       &from[4], &from[5],        &to[0],    &to[1],      &to[2],
+        &to[3],   &to[4],   &to[5],   &disk,    &firstPosition, &cluster, &secondPosition, &fileType, &occurrence, &kilobytes};
+
+    size_t count = 0;
+    while (const std::optional<uint32_t> number = TakeNumber(text)) {
+        *fields[count++] = *number;
+        if (count == kNumberCount || !text.starts_with(kSeparators[count - 1]))
+            break;
+        text.remove_prefix(1);
     }
-    return KXRecordDescriptor{.channel = numbers[0],
-                              .start = TimeFrom(&numbers[1]),
-                              .end = TimeFrom(&numbers[7]),
-                              .disk = numbers[13],
-                              .firstPosition = numbers[14],
-                              .cluster = numbers[15],
-                              .secondPosition = numbers[16],
-                              .fileType = numbers[17],
-                              .occurrence = numbers[18],
-                              .kilobytes = numbers[19]};
+    if (count > kTimeFields)
+        start = TimeFrom(from.data());
+    if (count > 2 * kTimeFields)
+        end = TimeFrom(to.data());
+    return count;
 }
 
 std::string KXRecordDescriptor::Format() const

@@ -15,6 +15,8 @@ struct KXRecordDescriptor {
 
     // Reads the start of a text; nothing unless all twenty numbers are there.
     static std::optional<KXRecordDescriptor> Parse(std::string_view text);
+    // Takes as many numbers as the text has, and gives their count. A time that is not whole stays as it was.
+    size_t Read(std::string_view text);
     std::string Format() const;
     // "2024-8-29-10-0-0"
     static std::string FormatTime(const CKXTime& time);

@@ -1,34 +1,16 @@
 #include "plugin/text/PageTexts.h"
 
+#include "KXMedia/KXRecordDescriptor.h"
 #include "kxbase/KXText.h"
 #include "plugin/text/ScanNumbers.h"
 
 namespace {
-
-constexpr std::string_view kDescriptorPattern = "%d_%d-%d-%d-%d-%d-%d_%d-%d-%d-%d-%d-%d_%d_%d_%d_%d_%d_%d_%d";
-// Positions in it. The four numbers before the file type are the device's own name for the file.
-enum DescriptorField : size_t { kChannel = 0, kStart = 1, kEnd = 7, kFileType = 17, kCode, kSize, kFieldCount };
-constexpr size_t kTimeFields = 6;
 
 bool ReadKey(std::string_view text, std::string_view key, int& value)
 {
     const auto number = KX_NumberAfter(text, key);
     value = number.value_or(value);
     return number.has_value();
-}
-
-CKXTime TimeAt(std::span<const int> numbersRead, size_t first)
-{
-    CKXTime time = CKXTime::FromPacked(0);
-    if (numbersRead.size() < first + kTimeFields)
-        return time;
-    time.SetYear(numbersRead[first]);
-    time.SetMonth(numbersRead[first + 1]);
-    time.SetDay(numbersRead[first + 2]);
-    time.SetHour(numbersRead[first + 3]);
-    time.SetMinute(numbersRead[first + 4]);
-    time.SetSecond(numbersRead[first + 5]);
-    return time;
 }
 
 } // namespace
@@ -48,19 +30,14 @@ bool KXParseRecordFileDesc(std::string_view text, KXRecordFileDesc& desc)
     if (!descriptor)
         return false;
 
-    std::array<int, kFieldCount> numbers{};
-    numbers[kFileType] = desc.fileType;
-    numbers[kCode] = desc.code;
-    numbers[kSize] = desc.sizeKiB;
-    const std::span read(numbers.data(), ScanNumbers(*descriptor, kDescriptorPattern, numbers));
-
-    if (!read.empty())
-        desc.channel = int(unsigned(numbers[kChannel]) + 1);
-    desc.start = TimeAt(read, kStart);
-    desc.end = TimeAt(read, kEnd);
-    desc.fileType = numbers[kFileType];
-    desc.code = numbers[kCode];
-    desc.sizeKiB = numbers[kSize];
+    KXRecordDescriptor read{.fileType = uint32_t(desc.fileType), .occurrence = uint32_t(desc.code), .kilobytes = uint32_t(desc.sizeKiB)};
+    if (read.Read(*descriptor) > 0)
+        desc.channel = int(read.channel + 1);
+    desc.start = read.start;
+    desc.end = read.end;
+    desc.fileType = int(read.fileType);
+    desc.code = int(read.occurrence);
+    desc.sizeKiB = int(read.kilobytes);
     return true;
 }
 

@@ -1,0 +1,79 @@
+#include "os/CodePage.h"
+#include "plugin/storage/LocalFiles.h"
+#include "plugin/storage/UserSettings.h"
+#include "plugin/storage/WriteCheck.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <shlobj.h>
+
+namespace {
+
+// The rig's Wine prefix is thrown away afterwards; on a real Windows these tests would change the user's settings.
+class Storage : public testing::Test {
+protected:
+    Storage() { std::filesystem::remove_all(KXGetUserDataDir()); }
+
+    const std::wstring scratch = KXGetUserDataDir() + L"scratch\\";
+};
+
+} // namespace
+
+TEST_F(Storage, AFreshProfileHasDefaultsAndKeepsWhatIsWritten)
+{
+    EXPECT_TRUE(KXReadFolderPath(kSnapFolder).ends_with(LR"(\AppData\LocalLow\Talmora\SnapPath\)"));
+    EXPECT_TRUE(KXDirectoryExists(KXReadFolderPath(kTempFolder)));
+    EXPECT_EQ(KXReadRecordSize(), 256);
+    EXPECT_FALSE(CheckCustomFolder(kCutFolder));
+    EXPECT_FALSE(KXDirectoryExists(KXGetUserDataDir()));
+
+    EXPECT_TRUE(KXWriteRecordSize(64));
+    EXPECT_TRUE(KXWriteFolderPath(kCutFolder, LR"(C:\My cuts)"));
+    EXPECT_TRUE(CheckCustomFolder(kCutFolder));
+    EXPECT_EQ(KXBuildLocalFileUrl({.withSize = true, .folderType = kCutFolder}),
+              R"(filew://local/type=rec&size=64&format=kvr&pathname=C:\My cuts\)");
+    EXPECT_EQ(KXBuildLocalFileUrl({.folderType = 5}), std::nullopt);
+}
+
+TEST_F(Storage, AFolderSettingCannotChangeAnythingElse)
+{
+    for (const std::wstring& text : {std::wstring(L"C:\\a\r\nRecordSize=1"), std::wstring(L"C:\\a&filename=x.exe"),
+                                     std::wstring(MAX_PATH, L'a')})
+        EXPECT_FALSE(KXWriteFolderPath(kRecordFolder, text));
+    EXPECT_FALSE(KXWriteFolderPath(kTempFolder, L"C:\\a"));
+    EXPECT_FALSE(CheckCustomFolder(kRecordFolder));
+
+    KXWriteFolderPath(kRecordFolder, KXGetShellFolder(CSIDL_STARTUP | CSIDL_FLAG_CREATE));
+    EXPECT_EQ(KXBuildLocalFileUrl({}), std::nullopt);
+}
+
+TEST_F(Storage, FoldersAreMadeWithTheirParentsAndExistWhateverTheirAttributes)
+{
+    const std::wstring folder = scratch + L"a\\.hidden";
+    ASSERT_TRUE(KXCreateDirectoryPath(folder + L"\\"));
+    ASSERT_NE(GetFileAttributesW(folder.c_str()), DWORD(FILE_ATTRIBUTE_DIRECTORY));
+    EXPECT_TRUE(KXDirectoryExists(folder));
+    EXPECT_FALSE(KXFileExists(folder));
+
+    EXPECT_FALSE(KXCreateDirectoryPath(scratch + L"long\\" + std::wstring(220, L'x')));
+    EXPECT_FALSE(KXDirectoryExists(scratch + L"long"));
+}
+
+TEST_F(Storage, TheWriteCheckJudgesTheFileThatAPathReallyNames)
+{
+    ASSERT_TRUE(KXCreateDirectoryPath(scratch));
+    EXPECT_TRUE(KXIsSafeToWrite(scratch + L"new folder\\table.xls"));
+    EXPECT_TRUE(KXIsSafeToWrite(std::string("C:/table.xls")));
+    EXPECT_EQ(KXResolvePath(L"C:/nowhere/../new/table.xls"), LR"(C:\new\table.xls)");
+    for (const wchar_t* name : {L"x.exe", L"x.exe.", L"x.exe\\.", L"x.exe\\a\\..", L"x.txt:s", L"nul"})
+        EXPECT_FALSE(KXIsSafeToWrite(scratch + name)) << name;
+    EXPECT_FALSE(KXIsSafeToWrite(scratch + std::wstring(L"x.exe\0.txt", 10)));
+
+    const std::wstring startup = KXGetShellFolder(CSIDL_STARTUP | CSIDL_FLAG_CREATE);
+    wchar_t shortName[MAX_PATH]{};
+    ASSERT_GT(GetShortPathNameW(startup.c_str(), shortName, MAX_PATH), 0u);
+    ASSERT_NE(startup, shortName);
+    for (const std::wstring& folder : {startup, std::wstring(shortName), startup + L"\\..\\Startup.\\new"})
+        EXPECT_FALSE(KXIsSafeToWrite(folder + L"\\x.txt")) << folder;
+}
