@@ -1,5 +1,6 @@
 #include "e2e/Cameras.h"
 #include "e2e/Page.h"
+#include "simdevice/Device.h"
 
 using namespace test;
 using testing::ElementsAre;
@@ -116,16 +117,19 @@ TEST_F(LiveView, DoubleClicksAndSplitsSwitchBetweenMainAndSubStream)
 
 TEST_F(LiveView, AStreamAtHalfItsDeclaredRateIsReported)
 {
-    const RtspServer slow(ColourStream("/slow", "red") + "fps=12.5");
+    const sim::Device device(sim::Options{.livePace = sim::Pace::HalfSpeed}.Serve(1, sim::LoadClip(ColourClip("red"), 160, 96)));
+    const std::string url = device.Url("/mode=real&idc=1&ids=1");
     page.Call("ICreatePanel", 4, 4, true);
-    page.Call("IStartView", slow.Url("/slow"), 2);
+    page.Call("IStartView", url, 2);
     page.Call("ISetCheckNetwork", 2, 2000, 85);
     // The same stream in a view that is content with much less.
-    page.Call("IStartView", slow.Url("/slow"), 1);
+    page.Call("IStartView", url, 1);
     page.Call("ISetCheckNetwork", 1, 2000, 2);
 
     EXPECT_TRUE(page.Fires("INetworkBad(2)"));
     EXPECT_THAT(page.Events("INetworkBad(1)"), IsEmpty());
+    EXPECT_TRUE(Shows({kIdle, kRed, kRed, kIdle}));
+    page.Call("IStopView", -1);
 }
 
 TEST_F(LiveView, ViewsBeyondTheTablesStopAloneAndWithAll)

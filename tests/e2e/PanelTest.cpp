@@ -104,7 +104,7 @@ TEST(Panel, TheLogoComesOnlyFromAPictureOnTheWebAndStaysInItsFolder)
     page.Call("ISetVideolostLogo", "file:///" + WinePath(site.Path("logo.png")), "C2");
     page.Call("ISetVideolostLogo", server.Url("/logo.png"), "C3\\below");
     page.Call("ISetVideolostLogo", server.Url("/logo.png"), "C4");
-    page.Call("ISetVideolostLogo", server.Url("/missing.png"), "C5");
+    page.Call("ISetVideolostLogo", "http://127.0.0.1:1/unreachable.png", "C5");
     EXPECT_THAT(installation.Files(), ElementsAre("C4/logo.png", "Talmora.dll", "kxhost.exe"));
     EXPECT_TRUE(ScreenShows(page.Cell(1, 2).Centre(), kLogo));
 

@@ -42,7 +42,8 @@ struct Recording {
     uint32_t Kilobytes() const;
 };
 
-enum class Pace { RealTime, FullSpeed };
+// HalfSpeed is a network that cannot keep up: the frames still declare their clip's rate.
+enum class Pace { RealTime, FullSpeed, HalfSpeed };
 
 // Where media is cut. Equal bounds cut at a fixed size, others at random.
 struct Cutting {

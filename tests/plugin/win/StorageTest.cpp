@@ -10,10 +10,13 @@
 
 namespace {
 
-// The rig's Wine prefix is thrown away afterwards; on a real Windows these tests would change the user's settings.
 class Storage : public testing::Test {
 protected:
-    Storage() { std::filesystem::remove_all(KXGetUserDataDir()); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(std::getenv("TALMORA_BIN")) << "outside the rig this would delete the user's own recordings";
+        std::filesystem::remove_all(KXGetUserDataDir());
+    }
 
     const std::wstring scratch = KXGetUserDataDir() + L"scratch\\";
 };

@@ -30,8 +30,8 @@ Clock::time_point Feed::Pump(Link& link, Clock::time_point now)
         Source::Step step = m_source->Next();
         ended = step.frames.empty();
         std::move(step.frames.begin(), step.frames.end(), std::back_inserter(batch.frames));
-        if (m_pace == Pace::RealTime)
-            m_due += step.duration;
+        if (m_pace != Pace::FullSpeed)
+            m_due += step.duration * (m_pace == Pace::HalfSpeed ? 2 : 1);
     }
     SendStep(link, batch);
     if (!ended)
