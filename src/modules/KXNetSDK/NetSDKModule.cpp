@@ -3,8 +3,11 @@
 #include "KXNetSDK/manager/DeviceUrl.h"
 #include "KXNetSDK/search/ZUTASearchEvent.h"
 #include "KXNetSDK/search/ZUTASearchFile.h"
+#include "KXNetSDK/session/SnapshotSession.h"
 #include "KXNetSDK/stream/ZUTAStream.h"
 #include "KXNetSDK/stream/ZUTAStreamFile.h"
+#include "KXNetSDK/talk/ZUTATalk.h"
+#include "KXNetSDK/upgrade/ZUTADeviceUpgradeEx.h"
 
 namespace {
 
@@ -23,16 +26,25 @@ Module& TheModule()
     return module;
 }
 
-ZUTAManagerPtr CurrentManager()
-{
-    CKXGuard guard(TheModule().lock);
-    return TheModule().manager;
-}
-
 template <class Object>
 KXPtr<IKXInterface> Make(ZUTAManagerPtr manager, const CKXUrl&)
 {
     return KXMake<Object>(std::move(manager));
+}
+
+KXPtr<IKXInterface> MakeSnapshot(ZUTAManagerPtr manager, const CKXUrl&)
+{
+    return KXMake<CZUTASnapshot>(manager->GetCustomID());
+}
+
+// Only a URL that names its protocol gets the session, whatever its scheme.
+KXPtr<IKXInterface> MakeUpgrade(ZUTAManagerPtr manager, const CKXUrl& url)
+{
+    const std::optional<uint32_t> protocol = AccessProtocolOf(url);
+    if (!protocol)
+        return nullptr;
+    const bool asksForSession = *protocol != kAccessLibrary && url.Path().find("ap=") != std::string::npos;
+    return (asksForSession ? Make<IZUTADeviceUpgradeEx> : Make<IZUTADeviceUpgrade>)(std::move(manager), url);
 }
 
 constexpr struct {
@@ -41,8 +53,12 @@ constexpr struct {
 } kObjects[] = {
     {"IKXStream", Make<IZUTAStream>},
     {"IKXStreamFileR", Make<IZUTAStreamFile>},
+    {IKXDevice::kPluginName, Make<IZUTADeviceUpgrade>},
+    {IKXAudioTalk::kName, Make<IZUTATalk>},
     {"IKXFSSearchFileAV", Make<IZUTASearchFile>},
     {"IKXFSSearchEvent", Make<IZUTASearchEvent>},
+    {"IKXSnapshot", MakeSnapshot},
+    {IKXDevice::kUpgradeName, MakeUpgrade},
 };
 
 } // namespace
@@ -73,9 +89,15 @@ int KXNetSDK_ModuleUninit()
     return module.users;
 }
 
+ZUTAManagerPtr KXNetSDK_GetManager()
+{
+    CKXGuard guard(TheModule().lock);
+    return TheModule().manager;
+}
+
 int KXNetSDK_SetParam(int kind, const char* text)
 {
-    const ZUTAManagerPtr manager = CurrentManager();
+    const ZUTAManagerPtr manager = KXNetSDK_GetManager();
     return manager && kind == kParamCustomId ? manager->SetCustomID(text ? text : "") : kOk;
 }
 
@@ -86,7 +108,7 @@ KXPtr<IKXInterface> KXNetSDK_CreateInterface(const char* name, const char* url)
         return nullptr;
     for (const auto& object : kObjects) {
         if (object.name == name) {
-            ZUTAManagerPtr manager = CurrentManager();
+            ZUTAManagerPtr manager = KXNetSDK_GetManager();
             return manager ? object.make(std::move(manager), parsed) : nullptr;
         }
     }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "KXCore/download/DownloadApi.h"
+#include "KXCore/talk/TalkApi.h"
 #include "plugin/control/PanelList.h"
 #include "plugin/control/WindowHookMap.h"
+#include "plugin/flat/DeviceFunctions.h"
 #include "plugin/flat/PanelFunctions.h"
 #include "plugin/flat/PlaybackFunctions.h"
 #include "plugin/flat/ViewFunctions.h"
@@ -55,6 +57,11 @@ public:
 
     // Logs the URL, without its secrets.
     static int ViewOpenUrl(IMRVVideoPanel* panel, int view, const char* url);
+    // Without keys.
+    static int CreatePlugin(KXDevicePtr& device, const char* url)
+    {
+        return KXCore_CreatePlugin(device, url, nullptr, nullptr);
+    }
 
     // The other forwarders are the flat functions themselves.
     static constexpr auto& PanelCreate = KXCore_PanelCreate;
@@ -70,6 +77,17 @@ public:
     static constexpr auto& PanelSetZoomView = KXCore_PanelSetZoomView;
     static constexpr auto& PanelForwardMouseWheel = KXCore_PanelForwardMouseWheel;
     static constexpr auto& PanelEnableZoom = KXCore_PanelEnableZoom;
+
+    static constexpr auto& DestroyPlugin = KXCore_DestroyPlugin;
+    static constexpr auto& PluginStartUpgrade = KXCore_PluginStartUpgrade;
+    static constexpr auto& PluginStopUpgrade = KXCore_PluginStopUpgrade;
+    static constexpr auto& PluginGetUpgradeStatus = KXCore_PluginGetUpgradeStatus;
+    static constexpr auto& PluginGetUpgradeProgress = KXCore_PluginGetUpgradeProgress;
+    static constexpr auto& PluginImportConfig = KXCore_PluginImportConfig;
+    static constexpr auto& PluginExportConfig = KXCore_PluginExportConfig;
+    static constexpr auto& PluginDownloadCert = KXCore_PluginDownloadCert;
+    static constexpr auto& PluginInstallCert = KXCore_PluginInstallCert;
+    static constexpr auto& TalkStop = KXCore_TalkStop;
 
     static constexpr auto& ViewOpenFiles = KXCore_ViewOpenFiles;
     static constexpr auto& ViewClose = KXCore_ViewClose;

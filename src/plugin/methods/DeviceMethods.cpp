@@ -1,68 +1,78 @@
 #include "plugin/methods/DeviceMethods.h"
 
-STDMETHODIMP DeviceMethods::IDeviceOpen(BSTR)
+#include "plugin/control/PluginCore.h"
+
+#include <algorithm>
+
+STDMETHODIMP DeviceMethods::IDeviceOpen(BSTR url)
 {
-    return E_NOTIMPL;
+    return Guard([&] { CKXPluginCore::CreatePlugin(m_device, Ansi(url)); });
 }
 
-STDMETHODIMP DeviceMethods::IDeviceOpenEx(BSTR, BSTR, BSTR)
+STDMETHODIMP DeviceMethods::IDeviceOpenEx(BSTR url, BSTR encryptKey, BSTR decryptKey)
 {
-    return E_NOTIMPL;
+    return Guard([&] { KXCore_CreatePlugin(m_device, Ansi(url), Ansi(encryptKey), Ansi(decryptKey)); });
 }
 
 STDMETHODIMP DeviceMethods::IDeviceClose()
 {
-    return E_NOTIMPL;
+    return Guard([&] { CKXPluginCore::DestroyPlugin(m_device); });
 }
 
-STDMETHODIMP DeviceMethods::IStartUpgrade(BSTR)
+STDMETHODIMP DeviceMethods::IStartUpgrade(BSTR fileName)
 {
-    return E_NOTIMPL;
+    return Guard([&] { CKXPluginCore::PluginStartUpgrade(m_device, Ansi(fileName)); });
 }
 
 STDMETHODIMP DeviceMethods::IStopUpgrade()
 {
-    return E_NOTIMPL;
+    return Guard([&] { CKXPluginCore::PluginStopUpgrade(m_device); });
 }
 
-STDMETHODIMP DeviceMethods::IUpgradeGetProgress(LONG*)
+STDMETHODIMP DeviceMethods::IUpgradeGetProgress(LONG* progress)
 {
-    return E_NOTIMPL;
+    return Answer(progress, [&] { return CKXPluginCore::PluginGetUpgradeProgress(m_device); });
 }
 
-STDMETHODIMP DeviceMethods::IUpgradeGetStatus(LONG*)
+STDMETHODIMP DeviceMethods::IUpgradeGetStatus(LONG* status)
 {
-    return E_NOTIMPL;
+    return Answer(status, [&] { return CKXPluginCore::PluginGetUpgradeStatus(m_device); });
 }
 
-STDMETHODIMP DeviceMethods::IUpgradeOpenEx(BSTR, BSTR, BSTR, BSTR, BSTR)
+// The path is ignored: this starts no upgrade.
+STDMETHODIMP DeviceMethods::IUpgradeOpenEx(BSTR url, BSTR, BSTR encryptKey, BSTR decryptKey, BSTR mediaKey)
 {
-    return E_NOTIMPL;
+    return Guard(
+        [&] { KXCore_CreateUpgrade(m_upgrade, Ansi(url), Ansi(encryptKey), Ansi(decryptKey), Ansi(mediaKey)); });
 }
 
 STDMETHODIMP DeviceMethods::IUpgradeCloseEx()
 {
-    return E_NOTIMPL;
+    return Guard([&] { KXCore_DestroyUpgrade(m_upgrade); });
 }
 
-STDMETHODIMP DeviceMethods::IImportConfig(BSTR, LONG*)
+STDMETHODIMP DeviceMethods::IImportConfig(BSTR fileName, LONG* result)
 {
-    return E_NOTIMPL;
+    return Answer(result, [&] { return CKXPluginCore::PluginImportConfig(m_device, Ansi(fileName)); });
 }
 
-STDMETHODIMP DeviceMethods::IExportConfig(BSTR, LONG*)
+STDMETHODIMP DeviceMethods::IExportConfig(BSTR fileName, LONG* result)
 {
-    return E_NOTIMPL;
+    return Answer(result, [&] { return std::min(CKXPluginCore::PluginExportConfig(m_device, Ansi(fileName)), 1); });
 }
 
-STDMETHODIMP DeviceMethods::IHttpsDownloadCert(BSTR, LONG, LONG*)
+STDMETHODIMP DeviceMethods::IHttpsDownloadCert(BSTR fileName, LONG type, LONG* result)
 {
-    return E_NOTIMPL;
+    return Answer(result, [&] { return CKXPluginCore::PluginDownloadCert(m_device, Ansi(fileName), type); });
 }
 
-STDMETHODIMP DeviceMethods::IHttpsInstallCert(BSTR, LONG, LONG*)
+STDMETHODIMP DeviceMethods::IHttpsInstallCert(BSTR fileName, LONG type, LONG* result)
 {
-    return E_NOTIMPL;
+    return Answer(result, [&] { return CKXPluginCore::PluginInstallCert(m_device, Ansi(fileName), type); });
 }
 
-void DeviceMethods::ReleaseDevices() {}
+void DeviceMethods::ReleaseDevices()
+{
+    CKXPluginCore::DestroyPlugin(m_device);
+    KXCore_DestroyUpgrade(m_upgrade);
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plugin/control/ControlBase.h"
+#include "plugin/flat/DeviceFunctions.h"
 
 // The device object: firmware upgrade, configuration files and certificates.
 class DeviceMethods : public virtual ControlBase {
@@ -22,4 +23,9 @@ public:
 protected:
     // Closes the device and upgrade objects, when the window goes.
     void ReleaseDevices();
+
+private:
+    KXDevicePtr m_device;
+    // Only held: every method that upgrades works on the device object.
+    KXDevicePtr m_upgrade;
 };

@@ -1,28 +1,74 @@
 #include "plugin/methods/TalkMethods.h"
 
-STDMETHODIMP TalkMethods::ITalkStart(BSTR, LONG*)
+#include "KXCodec/CodecModule.h"
+#include "KXMedia/KXVideoCodec.h"
+#include "plugin/control/PluginCore.h"
+
+#include <mmsystem.h>
+
+namespace {
+
+// Only asks; nothing is opened.
+bool HasMicrophone()
 {
-    return E_NOTIMPL;
+    constexpr WAVEFORMATEX kFormat = {.wFormatTag = WAVE_FORMAT_PCM,
+                                      .nChannels = 1,
+                                      .nSamplesPerSec = 44100,
+                                      .nAvgBytesPerSec = 88200,
+                                      .nBlockAlign = 2,
+                                      .wBitsPerSample = 16};
+    return waveInOpen(nullptr, WAVE_MAPPER, &kFormat, 0, 0, WAVE_FORMAT_QUERY) == MMSYSERR_NOERROR;
 }
 
-STDMETHODIMP TalkMethods::ITalkStartEx(BSTR, BSTR, BSTR, BSTR, LONG*)
+} // namespace
+
+STDMETHODIMP TalkMethods::ITalkStart(BSTR url, LONG* result)
 {
-    return E_NOTIMPL;
+    return ITalkStartEx(url, nullptr, nullptr, nullptr, result);
 }
 
-STDMETHODIMP TalkMethods::ITalkSetKey(BSTR, BSTR, BSTR, BSTR)
+STDMETHODIMP TalkMethods::ITalkStartEx(BSTR url, BSTR encryptKey, BSTR decryptKey, BSTR mediaKey, LONG* result)
 {
-    return E_NOTIMPL;
+    return Answer(result, [&]() -> int {
+        if (!HasMicrophone())
+            return kFailed;
+        const Ansi device(url);
+        const int started = KXCore_TalkStart(device, Ansi(encryptKey), Ansi(decryptKey), Ansi(mediaKey));
+        if (started == kOk)
+            m_talkUrls.insert(device.Text());
+        return started;
+    });
 }
 
-STDMETHODIMP TalkMethods::ITalkStop(BSTR)
+STDMETHODIMP TalkMethods::ITalkSetKey(BSTR url, BSTR encryptKey, BSTR decryptKey, BSTR mediaKey)
 {
-    return E_NOTIMPL;
+    return Guard([&] { KXCore_TalkSetKey(Ansi(url), Ansi(encryptKey), Ansi(decryptKey), Ansi(mediaKey)); });
 }
 
-STDMETHODIMP TalkMethods::IConvertToPCM(BSTR, BSTR*)
+STDMETHODIMP TalkMethods::ITalkStop(BSTR url)
 {
-    return E_NOTIMPL;
+    return Guard([&] {
+        const Ansi device(url);
+        CKXPluginCore::TalkStop(device);
+        m_talkUrls.erase(device.Text());
+    });
 }
 
-void TalkMethods::ReleaseTalk() {}
+// Both texts are Base64: an audio file, and its sound as 16-bit mono samples at 8000 Hz.
+STDMETHODIMP TalkMethods::IConvertToPCM(BSTR src, BSTR* data)
+{
+    bool isConverted = false;
+    const HRESULT result = Answer(data, [&] {
+        const auto converter = KXCast<IKXConvertVideo>(KXCodec_CreateInterface(IKXConvertVideo::kName));
+        std::string samples;
+        isConverted = converter && src && converter->ConvertToPCM(Ansi(src).Text(), {}, samples) == kOk;
+        return samples;
+    });
+    return result == S_OK && !isConverted ? S_FALSE : result;
+}
+
+void TalkMethods::ReleaseTalk()
+{
+    for (const std::string& url : std::exchange(m_talkUrls, {}))
+        CKXPluginCore::TalkStop(url.c_str());
+}

@@ -2,6 +2,8 @@
 
 #include "plugin/control/ControlBase.h"
 
+#include <set>
+
 // Two-way audio with a device.
 class TalkMethods : public virtual ControlBase {
 public:
@@ -12,6 +14,9 @@ public:
     STDMETHODIMP IConvertToPCM(BSTR src, BSTR* data) override;
 
 protected:
-    // Ends the talk, when the window goes.
+    // Ends every talk that this control has started, when the window goes.
     void ReleaseTalk();
+
+private:
+    std::set<std::string> m_talkUrls;
 };

@@ -2,15 +2,21 @@
 
 #include "KXMedia/KXMsg.h"
 #include "KXNetSDK/manager/DeviceUrl.h"
+#include "KXNetSDK/manager/ZUTAManager.h"
 #include "KXNetSDK/stream/StreamUrl.h"
 #include "KXNetSDK/stream/ZUTAStreamFile.h"
+#include "KXNetSDK/talk/ZUTATalkDevice.h"
 #include "devicelib/DeviceSdk.h"
+#include "devicelib/ServiceSdk.h"
 #include "kxbase/KXLog.h"
 #include "kxbase/KXString.h"
 
 #include <algorithm>
 
-IZUTADevice::IZUTADevice(IZUTAManager& manager) : m_manager(manager), m_loginTask([this] { Login(); }) {}
+IZUTADevice::IZUTADevice(IZUTAManager& manager)
+    : m_manager(manager), m_loginTask([this] { Login(); }), m_reconnectTask([this] { OnConnected(); })
+{
+}
 
 IZUTADevice::~IZUTADevice()
 {
@@ -36,9 +42,55 @@ int IZUTADevice::Open(const std::string& key, const std::string& url)
 int IZUTADevice::Connect(bool reconnect)
 {
     CKXGuard guard(m_fieldLock);
-    if (!reconnect && GetAccessProtocol() != kAccessSessions && m_loginState == LoginState::Idle)
+    if (reconnect)
+        FallBackToLibrary();
+    else if (GetAccessProtocol() != kAccessSessions && m_loginState == LoginState::Idle)
         StartLogin(LoginState::LoggingIn);
     return kOk;
+}
+
+void IZUTADevice::FallBackToLibrary()
+{
+    if (!m_isNewProtocolOn.exchange(false))
+        return;
+    SetAccessProtocol(kAccessLibrary);
+    // A login that is still to end starts everything by itself.
+    if (m_loginState == LoginState::LoggedIn || m_loginState == LoginState::LoggedOut)
+        m_reconnectTask.Start();
+    else
+        Connect(false);
+}
+
+bool IZUTADevice::FallsBackAfter(KXEvent code, const void* data)
+{
+    if (!CZUTAStreamBase::IsRefusalOfSessions(code, data))
+        return false;
+    KX_Log("-==============unsupport new connect protocal!");
+    Connect(true);
+    return true;
+}
+
+bool IZUTADevice::UsesSessions() const
+{
+    // The lock makes this wait for a fallback, until its login is under way.
+    CKXGuard guard(m_fieldLock);
+    return IsNewProtocolOn() && GetAccessProtocol() != kAccessLibrary;
+}
+
+bool IZUTADevice::IsReachable() const
+{
+    return !IsCloudDevice() || GetUrl().Host() == "127.0.0.1";
+}
+
+int IZUTADevice::OpenSession(CZUTAStreamBase& session, CKXUrl url) const
+{
+    KX_Log("+===========>new connect protocol!");
+    const CKXUrl own = GetUrl();
+    url.SetHost(own.Host(), own.Port());
+    url.SetAuth(own.User(), own.Password());
+    GetCredentials().GiveTo(session);
+    session.SetCustomID(m_manager.GetCustomID());
+    return session.Open(url);
 }
 
 void IZUTADevice::StartLogin(LoginState state)
@@ -142,7 +194,7 @@ SdkHandle IZUTADevice::CallLogin(SdkDeviceInfo& info, int& loginError) const
 
 SdkHandle IZUTADevice::GetLoginHandle(int playType)
 {
-    if (playType == kPlayMainStream)
+    if (playType == kPlayMainStream || IsNewProtocolOn())
         return m_mainLogin;
     CKXGuard guard(m_loginLock);
     if (!m_secondLogin && m_mainLogin)
@@ -155,6 +207,9 @@ int IZUTADevice::Logout()
     if (m_loginTask.IsRunning())
         KX_Log("%s, LoginID = %p, Logout Start.\n", LogPrefix().c_str(), GetMainLogin());
     m_loginTask.Join();
+    if (m_reconnectTask.IsRunning())
+        KX_Log("%s, LoginID2 = %p, Logout Start.\n", LogPrefix().c_str(), GetMainLogin());
+    m_reconnectTask.Join();
     return LogoutAll() ? kOk : kFailed;
 }
 
@@ -175,6 +230,7 @@ bool IZUTADevice::LogoutAll()
                succeeded);
     };
     logOut("LoginID2", std::exchange(m_secondLogin, nullptr));
+    StopListen();
     logOut("LoginID", m_mainLogin.exchange(nullptr));
     return succeeded;
 }
@@ -184,9 +240,10 @@ void IZUTADevice::OnConnected()
     m_stateSignal.Emit(this, kOnline);
     for (const KXPtr<IZUTAStreamLive>& live : LiveAdapters())
         live->OnStart();
-    CKXGuard guard(m_fileLock);
-    for (IZUTAStreamFile* file : m_files)
-        file->OnStart();
+    ForEachFile([](IZUTAStreamFile& file) { file.OnStart(); });
+    if (CKXGuard guard(m_talkLock); m_talk)
+        m_talk->Open();
+    StartListen();
 }
 
 void IZUTADevice::OnDisconnected()
@@ -194,9 +251,31 @@ void IZUTADevice::OnDisconnected()
     m_stateSignal.Emit(this, kOffline);
     for (const KXPtr<IZUTAStreamLive>& live : LiveAdapters())
         live->OnStop();
+    ForEachFile([this](IZUTAStreamFile& file) { file.OnLoginFailed(GetLoginResult()); });
+    if (CKXGuard guard(m_talkLock); m_talk)
+        m_talk->Close();
+    StopListen();
+}
+
+void IZUTADevice::ForEachFile(const std::function<void(IZUTAStreamFile&)>& call)
+{
     CKXGuard guard(m_fileLock);
     for (IZUTAStreamFile* file : m_files)
-        file->OnLoginFailed(GetLoginResult());
+        call(*file);
+}
+
+void IZUTADevice::StartListen()
+{
+    CKXGuard guard(m_loginLock);
+    if (!m_isListening && m_mainLogin)
+        m_isListening = SDK_StartListen(m_mainLogin);
+}
+
+void IZUTADevice::StopListen()
+{
+    CKXGuard guard(m_loginLock);
+    if (std::exchange(m_isListening, false))
+        SDK_StopListen(m_mainLogin);
 }
 
 int IZUTADevice::Emit(KXEvent code, int value)
@@ -270,6 +349,21 @@ int IZUTADevice::RemoveFileStream(IZUTAStreamFile& file)
 {
     CKXGuard guard(m_fileLock);
     return std::erase(m_files, &file) > 0 ? kOk : kNotFound;
+}
+
+IZUTATalkDevice& IZUTADevice::GetTalkDevice(const CKXUrl& url)
+{
+    CKXGuard guard(m_talkLock);
+    if (++m_talkUsers == 1)
+        m_talk = std::make_unique<IZUTATalkDevice>(*this, url);
+    return *m_talk;
+}
+
+void IZUTADevice::ReleaseTalkDevice()
+{
+    CKXGuard guard(m_talkLock);
+    if (--m_talkUsers == 0)
+        m_talk.reset();
 }
 
 int IZUTADevice::SetCredentials(const char* encrypt, const char* decrypt, const char* media)

@@ -9,13 +9,15 @@
 
 #include <map>
 
+class CZUTAStreamBase;
 class IZUTAManager;
 class IZUTAStreamFile;
+class IZUTATalkDevice;
 
 // One device: its logins, its events, and what is open on it. The manager makes, shares and deletes it.
 //
-// Lock order: the channel table or the file list, an adapter's mutex, the login lock, the field lock. The login lock
-// is never held while an event is emitted or an adapter is called.
+// Lock order: the channel table, the file list or the talk lock; an adapter's mutex; the login lock; the field lock.
+// The login lock is never held while an event is emitted or an adapter is called.
 class IZUTADevice : public CKXObject {
 public:
     enum class LoginState { Idle = 0, LoggingIn = 1, LoggedIn = 4, LoggedOut = 5, CloudLoggingIn = 7 };
@@ -37,7 +39,8 @@ public:
     // Starts the login.
     virtual int Open(const std::string& key, const std::string& url);
     virtual int Close() { return Logout(); }
-    // Starts the login of an idle device; one that has failed is not tried again. With `reconnect` it does nothing.
+    // Starts the login of an idle device; one that has failed is not tried again.
+    // With `reconnect` it gives up sessions, if it has used them, and starts all that is open through the library.
     virtual int Connect(bool reconnect);
 
     virtual bool IsCloudDevice() const { return false; }
@@ -66,6 +69,16 @@ public:
     void SetAccessProtocol(uint32_t protocols) { m_accessProtocols |= protocols; }
     bool HasAccessProtocol(uint32_t mask) const { return (m_accessProtocols & mask) != 0; }
     uint32_t GetAccessProtocol() const { return m_accessProtocols; }
+    // With this option, URLs that allow it are served by sessions and not by the library. It starts off.
+    void SetNewProtocol(bool isOn) { m_isNewProtocolOn = isOn; }
+    bool IsNewProtocolOn() const { return m_isNewProtocolOn; }
+    bool UsesSessions() const;
+    // A cloud device is not, until its port has been mapped to this computer.
+    bool IsReachable() const;
+    // Gives the session the keys and the custom identifier, and opens it at this device with the URL's path.
+    int OpenSession(CZUTAStreamBase& session, CKXUrl url) const;
+    // True, with Connect(true) done, for the event by which a session says that the device speaks none.
+    bool FallsBackAfter(KXEvent code, const void* data);
     // Local time; unset while the link is up.
     CKXTime GetDisconnectTime() const;
 
@@ -81,6 +94,9 @@ public:
     // A file adapter is started or failed when a login ends. Removing it waits for that.
     int AddFileStream(IZUTAStreamFile& file);
     int RemoveFileStream(IZUTAStreamFile& file);
+    // The one talk connection, made with its first user's URL. Each user opens it, and gives it back; the last ends it.
+    IZUTATalkDevice& GetTalkDevice(const CKXUrl& url);
+    void ReleaseTalkDevice();
 
 protected:
     // Note and forget the loss of the link.
@@ -112,6 +128,10 @@ private:
     SdkHandle LoginSecond();
     SdkHandle CallLogin(SdkDeviceInfo& info, int& loginError) const;
     bool IsLoggingIn() const;
+    void FallBackToLibrary();
+    void ForEachFile(const std::function<void(IZUTAStreamFile&)>& call);
+    void StartListen();
+    void StopListen();
     // The start of a log line about this device.
     std::string LogPrefix() const;
     std::vector<KXPtr<IZUTAStreamLive>> LiveAdapters();
@@ -120,6 +140,7 @@ private:
     std::atomic<int> m_refCount = 1;
     std::atomic<bool> m_isReleased = false;
     std::atomic<uint32_t> m_accessProtocols = 0;
+    std::atomic<bool> m_isNewProtocolOn = false;
     IKXSignal m_events;
     IKXSignal m_stateSignal;
 
@@ -134,6 +155,7 @@ private:
     std::atomic<SdkHandle> m_mainLogin = nullptr;
     SdkHandle m_secondLogin = nullptr;
     SdkExtraChannels m_extraChannels{};
+    bool m_isListening = false;
 
     CKXMutex m_channelLock;
     std::map<uint32_t, IZUTAChannel> m_channels;
@@ -141,5 +163,10 @@ private:
     CKXMutex m_fileLock;
     std::vector<IZUTAStreamFile*> m_files;
 
+    CKXMutex m_talkLock;
+    std::unique_ptr<IZUTATalkDevice> m_talk;
+    int m_talkUsers = 0;
+
     CLoginTask m_loginTask;
+    CLoginTask m_reconnectTask;
 };

@@ -60,6 +60,8 @@ int IZUTAStream::SetKeys(const char* encrypt, const char* decrypt, const char* m
 {
     CKXGuard guard(m_mutex);
     m_keys = StreamKeys::From(encrypt, decrypt, media);
+    if (m_live)
+        m_live->SetKeys(encrypt, decrypt, media);
     return m_device ? m_device->SetCredentials(encrypt, decrypt, media) : kOk;
 }
 

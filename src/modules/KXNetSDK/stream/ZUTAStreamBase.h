@@ -1,8 +1,8 @@
 #pragma once
 
-#include "KXMedia/KXMediaDesc.h"
-#include "KXMedia/KXMsg.h"
 #include "KXNetCtrl/NETBitRate.h"
+#include "KXNetSDK/stream/MediaMemory.h"
+#include "KXNetSDK/stream/StateMessage.h"
 #include "kxbase/KXStream.h"
 
 // The packet path of the live and the file adapter. It keeps what a late subscriber needs for its first picture.
@@ -10,8 +10,8 @@ class IZUTAStreamBase : public IKXStream {
 public:
     const char* GetScheme() const override { return "zuta"; }
     int GetBitRate() override;
-    int GetMediaDesc(KXPtr<CKXMediaDesc>& desc) override;
-    int GetHeadPacket(KXPtr<CPacket>& packet) override;
+    int GetMediaDesc(KXPtr<CKXMediaDesc>& desc) override { return m_memory.GetMediaDesc(desc); }
+    int GetHeadPacket(KXPtr<CPacket>& packet) override { return m_memory.GetHeadPacket(packet); }
 
     // Whether an event of the device is a start report that concerns some other URL than this one.
     static bool IsForAnotherStream(KXEvent code, const void* data, const CKXUrl& url);
@@ -21,13 +21,9 @@ protected:
     bool OnSdkData(ByteSpan frame);
     int OnRecvPacket(CPacket& packet);
     // The data of SourceStarted and SourceFailed.
-    CKXMsg MakeMessage(int value) const;
+    CKXMsg MakeMessage(int value) const { return MakeStateMessage(Url(), value); }
 
 private:
-    void Remember(CPacket& packet);
-
     CNETBitRate m_meter{1000, 5000};
-    CKXMutex m_mediaLock;
-    KXPtr<CKXMediaDesc> m_desc;
-    KXPtr<CPacket> m_lastKeyFrame;
+    CMediaMemory m_memory;
 };

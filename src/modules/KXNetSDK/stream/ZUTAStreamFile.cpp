@@ -1,5 +1,7 @@
 #include "KXNetSDK/stream/ZUTAStreamFile.h"
 
+#include "KXCore/source/Forward.h"
+#include "KXNetSDK/session/FileSession.h"
 #include "KXNetSDK/stream/RecordFile.h"
 #include "devicelib/DeviceSdk.h"
 #include "kxbase/KXLog.h"
@@ -86,10 +88,14 @@ int IZUTAStreamFile::Seek(const CKXTime& time)
     std::unique_lock lock(m_mutex);
     if (!m_device)
         return kWrongState;
-    OnStop();
-    m_file.start = KX_TimeToRecord(std::max(time, m_fileStart));
+    const bool usesSessions = m_device->UsesSessions();
+    if (!usesSessions)
+        OnStop();
+    // Also for a session: the library plays from here if the device refuses that.
+    const CKXTime start = std::max(time, m_fileStart);
+    m_file.start = KX_TimeToRecord(start);
     m_file.end = KX_TimeToRecord(m_direction == kBackward ? m_fileStart : m_fileEnd);
-    const Outcome outcome = StartLocked();
+    const Outcome outcome = usesSessions ? SeekSession(start) : StartLocked();
     lock.unlock();
     return Tell(outcome);
 }
@@ -99,6 +105,9 @@ IZUTAStreamFile::Outcome IZUTAStreamFile::StartLocked()
     CKXGuard guard(m_mutex);
     if (!m_device)
         return {kWrongState};
+    if (!m_play && m_device->UsesSessions())
+        return StartSession();
+    m_session.Close();
     if (m_play || m_device->WaitLogin(0) != kOk)
         return {kOk};
     if (const int result = m_device->GetLoginResult(); result != kOk)
@@ -119,6 +128,59 @@ IZUTAStreamFile::Outcome IZUTAStreamFile::StartLocked()
     const int error = SDK_GetLastError();
     KX_Log("$$$$$$$$$$SDK_PlayBackByTime failed! err = %d\n", error);
     return Fail(kFailed, error);
+}
+
+IZUTAStreamFile::Outcome IZUTAStreamFile::StartSession()
+{
+    if (m_session.Get())
+        return {kOk};
+    if (!m_device->IsReachable())
+        return {kWrongState};
+
+    const auto session = KXMake<CZUTAStreamFile>();
+    session->Connect(this, KXCallback<&IZUTAStreamFile::OnSessionEvent>);
+    session->SetSpeed(m_direction, m_speed);
+    SetError(kOk);
+    ClearState(kStreamEnded);
+    m_session.Replace(session);
+    const int error = m_device->OpenSession(*session, Url());
+    if (error == kOk)
+        return {kOk};
+    KX_Log("===>ZUTAStreamFileR(%p/%p): url = %s, err = %d, create client Error.\n", static_cast<void*>(this),
+           static_cast<void*>(m_device.get()), Url().ForLog().c_str(), error);
+    return Fail(kFailed, error);
+}
+
+// As through the library, a seek ends a pause.
+IZUTAStreamFile::Outcome IZUTAStreamFile::SeekSession(const CKXTime& time)
+{
+    if (const Outcome outcome = StartSession(); outcome.result != kOk)
+        return outcome;
+    ClearState(kStreamEnded);
+    const int result = m_session.Get()->Seek(time);
+    if (IsPaused())
+        Resume();
+    return {result};
+}
+
+void IZUTAStreamFile::OnSessionEvent(void*, KXEvent code, void* data, intptr_t param)
+{
+    switch (code) {
+    case KXEvent::PacketReceived: OnRecvPacket(*static_cast<CPacket*>(data)); break;
+    case KXEvent::SourceStarted:
+        SetState(kStreamRunning);
+        Notify(code, kOk);
+        break;
+    case KXEvent::SourceFailed: Notify(code, SetError(static_cast<const CKXMsg*>(data)->GetValue())); break;
+    case KXEvent::EndOfFile:
+        SetState(kStreamEnded);
+        Emit(code);
+        break;
+    default:
+        // The device is held until the session has stopped.
+        if (!m_device->FallsBackAfter(code, data))
+            Emit(code, data, param);
+    }
 }
 
 IZUTAStreamFile::Outcome IZUTAStreamFile::Fail(int result, int error)
@@ -162,6 +224,7 @@ void IZUTAStreamFile::Notify(KXEvent code, int value)
 int IZUTAStreamFile::OnStop()
 {
     CKXGuard guard(m_mutex);
+    m_session.Close();
     if (const SdkHandle play = m_play.exchange(nullptr)) {
         KX_Log("$$$$$$$$$$SDK_StopPlayBack2, chn = %d\n", m_file.channel);
         SDK_StopPlayBack2(play);
@@ -176,10 +239,10 @@ int IZUTAStreamFile::OnStop()
 
 int IZUTAStreamFile::Pause()
 {
-    const SdkHandle play = m_play;
-    if (!play)
-        return kWrongState;
-    SDK_PausePlayBack(play, true);
+    if (const SdkHandle play = m_play)
+        SDK_PausePlayBack(play, true);
+    else if (const int result = ForwardTo(m_session.Get(), &IKXStream::Pause); result != kOk)
+        return result;
     SetState(kStreamPaused);
     return kOk;
 }
@@ -188,6 +251,7 @@ int IZUTAStreamFile::Resume()
 {
     if (const SdkHandle play = m_play)
         SDK_PausePlayBack(play, false);
+    ForwardTo(m_session.Get(), &IKXStream::Resume);
     ClearState(kStreamPaused);
     return kOk;
 }
@@ -196,8 +260,13 @@ int IZUTAStreamFile::SetDirection(int direction, int speed)
 {
     CKXGuard guard(m_mutex);
     m_direction = direction;
+    m_speed = speed;
     if (m_play)
         SDK_PlayBackControl(m_play, direction, speed);
+    if (const KXPtr<IKXStream> session = m_session.Get()) {
+        session->SetSpeed(direction, speed);
+        session->SetDirection(direction, speed);
+    }
     return kOk;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KXNetSDK/manager/ZUTAManager.h"
+#include "KXNetSDK/session/SessionSlot.h"
 #include "KXNetSDK/stream/ZUTAStreamBase.h"
 
 // Plays or downloads one recording or stored picture of a device. Opening starts nothing: Start and Seek do, and so
@@ -46,6 +47,9 @@ private:
     void FinalRelease() override;
     int OnStop();
     Outcome StartLocked();
+    Outcome StartSession();
+    Outcome SeekSession(const CKXTime& time);
+    void OnSessionEvent(void* sender, KXEvent code, void* data, intptr_t param);
     Outcome Fail(int result, int error);
     int Tell(Outcome outcome);
     void AnnounceStart();
@@ -58,7 +62,7 @@ private:
 
     const ZUTAManagerPtr m_manager;
 
-    // Under m_mutex. The library's callbacks never take it, as stopping waits for them.
+    // Under m_mutex. The callbacks of library and session never take it, as stopping waits for them.
     ZUTADevicePtr m_device;
     StreamKeys m_keys;
     bool m_wantsOwnDevice = false;
@@ -67,8 +71,10 @@ private:
     // Its times are those of the part to play.
     DvrRecordFileInfo m_file{};
     int m_direction = 1;
+    int m_speed = 1;
 
     // Changed under m_mutex.
+    CSessionSlot<IKXStream> m_session;
     std::atomic<SdkHandle> m_play = nullptr;
     std::atomic<int> m_totalKb = 0;
     std::atomic<int> m_reachedKb = 0;

@@ -2,6 +2,8 @@
 
 #include "KXNetSDK/device/ZUTADevice.h"
 #include "KXNetSDK/manager/DeviceUrl.h"
+#include "KXNetSDK/manager/ZUTAManager.h"
+#include "KXNetSDK/session/LiveSession.h"
 #include "devicelib/DeviceSdk.h"
 #include "kxbase/KXLog.h"
 
@@ -12,6 +14,13 @@ namespace {
 constexpr int kCombinedChannel = 255;
 
 std::atomic<int> g_sequence = 0;
+
+template <class Operation, class... Arguments>
+int AskSession(const CSessionSlot<IKXStream>& slot, Operation operation, Arguments... arguments)
+{
+    const KXPtr<IKXStream> session = slot.Get();
+    return session ? (session.Get()->*operation)(arguments...) : kNotSupported;
+}
 
 } // namespace
 
@@ -55,7 +64,7 @@ IZUTAStreamLive::Outcome IZUTAStreamLive::StartLocked()
         return {kWrongState};
     if (TestState(kStreamRunning))
         return {kOk};
-    Outcome outcome = Play();
+    Outcome outcome = m_device.UsesSessions() ? PlayOverSession() : Play();
     KX_Log("%s(this=%p, seq = %d), uri = %s, port = %d\n", "IZUTAStreamLive::OnStart", static_cast<void*>(this),
            m_sequence, Url().ForLog().c_str(), m_device.GetUrl().Port());
     return outcome;
@@ -90,6 +99,39 @@ IZUTAStreamLive::Outcome IZUTAStreamLive::Play()
     return {kOk, KXEvent::SourceStarted, MakeMessage(kOk)};
 }
 
+IZUTAStreamLive::Outcome IZUTAStreamLive::PlayOverSession()
+{
+    if (m_session.Get())
+        return {kOk};
+    if (!m_device.IsReachable())
+        return {kWrongState};
+
+    const auto session = KXMake<CZUTAStreamLive>();
+    session->Connect(this, KXCallback<&IZUTAStreamLive::OnSessionEvent>);
+    session->SetAutoReconnect(m_device.Manager().Config().autoReconnect);
+    m_session.Replace(session);
+    const int result = m_device.OpenSession(*session, Url());
+    if (result == kOk)
+        return {kOk};
+    m_session.Close();
+    SetState(kStreamEnded);
+    Log("Open Stream Error.");
+    return {kFailed, KXEvent::SourceFailed, MakeMessage(result)};
+}
+
+// It never takes the mutex, as stopping waits for it.
+void IZUTAStreamLive::OnSessionEvent(void*, KXEvent code, void* data, intptr_t param)
+{
+    if (code == KXEvent::SourceStarted)
+        SetState(kStreamRunning);
+    if (code == KXEvent::PacketReceived)
+        OnRecvPacket(*static_cast<CPacket*>(data));
+    else if (code == KXEvent::SourceStarted || code == KXEvent::SourceFailed)
+        Notify({kOk, code, MakeMessage(static_cast<const CKXMsg*>(data)->GetValue())});
+    else if (!m_device.FallsBackAfter(code, data))
+        Emit(code, data, param);
+}
+
 int IZUTAStreamLive::Notify(Outcome outcome)
 {
     if (outcome.message)
@@ -108,6 +150,7 @@ int IZUTAStreamLive::OnStop()
 
 void IZUTAStreamLive::StopSession()
 {
+    m_session.Close();
     if (const SdkHandle play = std::exchange(m_play, nullptr)) {
         SDK_SetRealDataCallBack(play, nullptr, nullptr);
         SDK_StopRealPlay(play);
@@ -116,6 +159,8 @@ void IZUTAStreamLive::StopSession()
 
 int IZUTAStreamLive::SendData(intptr_t ids)
 {
+    if (const KXPtr<IKXStream> session = m_session.Get())
+        return session->SendData(ids);
     std::unique_lock lock(m_mutex);
     if (!m_play)
         return kNotSupported;
@@ -130,10 +175,44 @@ int IZUTAStreamLive::SendData(intptr_t ids)
 
 int IZUTAStreamLive::RequestKeyFrame()
 {
+    if (const KXPtr<IKXStream> session = m_session.Get())
+        return session->RequestKeyFrame();
     CKXGuard guard(m_mutex);
     if (!m_play)
         return kWrongState;
     return SDK_MakeKeyFrame(m_login, Channel(), m_stream) ? kOk : kFailed;
+}
+
+// A session that is made later takes the device's keys.
+int IZUTAStreamLive::SetKeys(const char* encrypt, const char* decrypt, const char* media)
+{
+    AskSession(m_session, &IKXStream::SetKeys, encrypt, decrypt, media);
+    return kOk;
+}
+
+int IZUTAStreamLive::Pause()
+{
+    return AskSession(m_session, &IKXStream::Pause);
+}
+
+int IZUTAStreamLive::Resume()
+{
+    return AskSession(m_session, &IKXStream::Resume);
+}
+
+int IZUTAStreamLive::SendUserData(int kind, ByteSpan first, ByteSpan second)
+{
+    return AskSession(m_session, &IKXStream::SendUserData, kind, first, second);
+}
+
+int IZUTAStreamLive::SendRequest(int first, int second)
+{
+    return AskSession(m_session, &IKXStream::SendRequest, first, second);
+}
+
+int IZUTAStreamLive::SendBuffers(int kind, ByteSpan first, ByteSpan second, ByteSpan third)
+{
+    return AskSession(m_session, &IKXStream::SendBuffers, kind, first, second, third);
 }
 
 // Ending a play waits for this callback, so whatever arrives belongs to the current one.

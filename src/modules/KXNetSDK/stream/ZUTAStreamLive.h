@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KXNetSDK/session/SessionSlot.h"
 #include "KXNetSDK/stream/StreamUrl.h"
 #include "KXNetSDK/stream/ZUTAStreamBase.h"
 #include "devicelib/SdkTypes.h"
@@ -19,6 +20,13 @@ public:
     // Switches to the sub-stream with this "ids" number.
     int SendData(intptr_t ids) override;
     int RequestKeyFrame() override;
+    // Only a session can do these.
+    int SetKeys(const char* encrypt, const char* decrypt, const char* media) override;
+    int Pause() override;
+    int Resume() override;
+    int SendUserData(int kind, ByteSpan first, ByteSpan second) override;
+    int SendRequest(int first, int second) override;
+    int SendBuffers(int kind, ByteSpan first, ByteSpan second, ByteSpan third) override;
 
     // While the device logs in this does nothing, and the device calls it again afterwards.
     int OnStart();
@@ -39,6 +47,8 @@ private:
 
     Outcome StartLocked();
     Outcome Play();
+    Outcome PlayOverSession();
+    void OnSessionEvent(void* sender, KXEvent code, void* data, intptr_t param);
     int Notify(Outcome outcome);
     void StopSession();
     void Log(const char* what) const;
@@ -52,4 +62,6 @@ private:
     int m_stream;
     SdkHandle m_login = nullptr;
     SdkHandle m_play = nullptr;
+
+    CSessionSlot<IKXStream> m_session;
 };

@@ -32,7 +32,10 @@ enum DeviceCommand : uint8_t {
 class Tap {
 public:
     explicit Tap(const std::string& url, const char* name = "IKXStream")
-        : m_url(url), m_stream(KXCore_Create<IKXStream>(name, url.c_str()))
+        : Tap(url, KXCore_Create<IKXStream>(name, url.c_str()))
+    {
+    }
+    Tap(const std::string& url, KXPtr<IKXStream> stream) : m_url(url), m_stream(std::move(stream))
     {
         m_stream->Connect(this, KXCallback<&Tap::OnEvent>);
     }
@@ -101,7 +104,7 @@ private:
             m_progress = {message->first, message->second};
         } else {
             m_events += (m_events.empty() ? "" : " ") + std::to_string(int(code));
-            if (code != KXEvent::EndOfFile && message->GetValue() != 0)
+            if (code != KXEvent::EndOfFile && code != KXEvent::ExtendedReply && message->GetValue() != 0)
                 m_events += ":" + std::to_string(message->GetValue());
         }
     }

@@ -1,0 +1,143 @@
+#include "KXNetSDK/talk/ZUTATalkDevice.h"
+
+#include "KXMedia/KXAudio.h"
+#include "KXNetSDK/device/ZUTADevice.h"
+#include "KXNetSDK/stream/StateMessage.h"
+#include "KXNetSDK/talk/TalkAudio.h"
+#include "devicelib/DeviceSdk.h"
+#include "devicelib/ServiceSdk.h"
+#include "kxbase/KXLog.h"
+#include "kxbase/KXText.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr SdkTalkEncoding kALawEncoding = {.encodeType = 2, .bitsPerSample = 16, .sampleRate = kAudioSampleRate};
+
+} // namespace
+
+int IZUTATalkDevice::Open()
+{
+    CKXGuard guard(m_openLock);
+    if (m_talk)
+        return kOk;
+    if (!m_device.UsesSessions())
+        return OpenThroughLibrary();
+    if (!m_session.Get())
+        return m_device.IsReachable() ? OpenSession() : kOk;
+    if (const int codec = m_codec; codec != kCodecNone)
+        Notify(KXEvent::TalkCodec, kOk, codec);
+    return kOk;
+}
+
+int IZUTATalkDevice::OpenThroughLibrary()
+{
+    Close();
+    if (m_device.WaitLogin(0) != kOk)
+        return kOk;
+    if (const int result = m_device.GetLoginResult(); result != kOk) {
+        Notify(KXEvent::SourceFailed, result);
+        return result;
+    }
+    const int channel = std::max(KX_NumberAfter(m_url.Path(), "/idc=").value_or(0), 0);
+    SDK_SetTalkEncode(m_device.GetMainLogin(), &kALawEncoding);
+    m_talk = SDK_StartTalk(m_device.GetMainLogin(), this, OnSdkData, channel);
+    if (!m_talk) {
+        Notify(KXEvent::SourceFailed, SDK_GetLastError());
+        return kFailed;
+    }
+    Notify(KXEvent::SourceStarted, kOk);
+    return kOk;
+}
+
+int IZUTATalkDevice::OpenSession()
+{
+    const auto session = KXMake<CZUTATalk>();
+    session->Connect(this, KXCallback<&IZUTATalkDevice::OnEvent>);
+    session->SetAutoReconnect(false);
+    if (m_hearsDevice)
+        session->SetPendingRequest(*m_hearsDevice);
+    if (const int result = m_device.OpenSession(*session, SessionUrl()); result != kOk) {
+        KX_Log("===>IZUTATalkDevice(%p/%p): url = %s. Open Stream Error.\n", static_cast<void*>(this),
+               static_cast<void*>(&m_device), m_url.ForLog().c_str());
+        Notify(KXEvent::SourceFailed, result);
+        return kFailed;
+    }
+    m_session.Replace(session);
+    return kOk;
+}
+
+// A page may have put the talk's path behind that of a stream.
+CKXUrl IZUTATalkDevice::SessionUrl() const
+{
+    const std::string& path = m_url.Path();
+    const size_t mode = path.find("/mode");
+    if (mode == path.npos)
+        return m_url;
+    std::string text = m_url.Full().substr(0, m_url.Full().size() - path.size() + mode);
+    text.append(path, std::min(path.find("/talk"), path.size()));
+    return CKXUrl(text);
+}
+
+void IZUTATalkDevice::Close()
+{
+    CKXGuard guard(m_openLock);
+    if (const SdkHandle talk = std::exchange(m_talk, nullptr))
+        SDK_StopTalk(talk);
+    m_session.Close();
+    m_codec = kCodecNone;
+}
+
+int IZUTATalkDevice::SendAudio(CPacket* packet)
+{
+    if (!packet || !packet->IsAudioFrame())
+        return kBadArgument;
+    CKXGuard guard(m_openLock);
+    if (const KXPtr<CZUTATalk> session = m_session.Get())
+        return session->QueueAudio(*packet);
+    if (!m_talk)
+        return kWrongState;
+    const std::vector<uint8_t> block = WithAudioHead(*packet, TalkPath::Library);
+    SDK_TalkSendData(m_talk, block.data(), int(block.size()));
+    return kOk;
+}
+
+// A session that is made later takes the device's keys.
+void IZUTATalkDevice::SetCredentials(const StreamKeys& keys)
+{
+    if (const KXPtr<CZUTATalk> session = m_session.Get())
+        keys.GiveTo(*session);
+}
+
+void IZUTATalkDevice::SetOption(bool hearsDevice)
+{
+    CKXGuard guard(m_openLock);
+    m_hearsDevice = hearsDevice;
+    if (const KXPtr<CZUTATalk> session = m_session.Get())
+        session->SetPendingRequest(hearsDevice);
+}
+
+// Ending a talk waits for this callback, so whatever arrives belongs to the current one.
+void IZUTATalkDevice::OnSdkData(SdkHandle, const uint8_t* data, int length, int, void* user)
+{
+    if (!data || length <= 0)
+        return;
+    if (const KXPtr<CPacket> packet = ParseTalkAudio({data, size_t(length)}))
+        static_cast<IZUTATalkDevice*>(user)->m_events.Emit(user, KXEvent::PacketReceived, packet.Get());
+}
+
+void IZUTATalkDevice::OnEvent(void*, KXEvent code, void* data, intptr_t param)
+{
+    if (m_device.FallsBackAfter(code, data))
+        return;
+    if (code == KXEvent::TalkCodec)
+        m_codec = int(static_cast<const CKXMsg*>(data)->first);
+    m_events.Emit(this, code == KXEvent::SetupRefused ? KXEvent::SourceFailed : code, data, param);
+}
+
+void IZUTATalkDevice::Notify(KXEvent code, int value, int extra)
+{
+    CKXMsg message = MakeStateMessage(m_url, value, extra);
+    m_events.Emit(this, code, &message);
+}

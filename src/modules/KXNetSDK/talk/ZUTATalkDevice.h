@@ -1,0 +1,46 @@
+#pragma once
+
+#include "KXNetSDK/session/SessionSlot.h"
+#include "KXNetSDK/session/TalkSession.h"
+#include "devicelib/SdkTypes.h"
+
+class IZUTADevice;
+
+// The one talk connection of a device, which all its IZUTATalk objects share: through the library, or over a session.
+// Events: PacketReceived, TalkCodec, SourceStarted and SourceFailed. Some come under the open lock, so a subscriber
+// must not call this object.
+class IZUTATalkDevice final : public CKXObject {
+public:
+    IZUTATalkDevice(IZUTADevice& device, const CKXUrl& url) : m_device(device), m_url(url) {}
+    ~IZUTATalkDevice() override { Close(); }
+
+    // While the device logs in this does nothing, and the device calls it again afterwards. When the talk is open
+    // already it only repeats the codec, for a subscriber that has just come.
+    int Open();
+    void Close();
+    int SendAudio(CPacket* packet);
+    void SetCredentials(const StreamKeys& keys);
+    // Whether the device sends its sound. Only a session can ask for that.
+    void SetOption(bool hearsDevice);
+
+    IKXSignal& Events() { return m_events; }
+
+private:
+    int OpenThroughLibrary();
+    int OpenSession();
+    CKXUrl SessionUrl() const;
+    static void OnSdkData(SdkHandle talk, const uint8_t* data, int length, int source, void* user);
+    void OnEvent(void* sender, KXEvent code, void* data, intptr_t param);
+    void Notify(KXEvent code, int value, int extra = 0);
+
+    IZUTADevice& m_device;
+    const CKXUrl m_url;
+    IKXSignal m_events;
+    std::atomic<int> m_codec = kCodecNone;
+
+    // The callbacks never take it, as closing waits for them.
+    CKXMutex m_openLock;
+    SdkHandle m_talk = nullptr;
+    CSessionSlot<CZUTATalk> m_session;
+    std::optional<bool> m_hearsDevice;
+};

@@ -1,0 +1,170 @@
+#include "KXNetSDK/upgrade/ZUTADeviceUpgrade.h"
+
+#include "devicelib/DeviceSdk.h"
+#include "devicelib/ServiceSdk.h"
+#include "kxbase/KXLog.h"
+
+#include <array>
+#include <climits>
+#include <cstring>
+
+namespace {
+
+constexpr size_t kShortestPath = 6;
+constexpr int kLoginWaitMs = 15'000;
+constexpr int kCloudLoginWaitMs = 25'000;
+
+constexpr size_t kAbilitiesSize = 32;
+constexpr size_t kAbilityByte = 1;
+constexpr int kCertificateAbility = 0;
+constexpr int kDefaultWait = -1;
+
+} // namespace
+
+void IZUTADeviceUpgrade::FinalRelease()
+{
+    Close();
+    delete this;
+}
+
+int IZUTADeviceUpgrade::Open(const CKXUrl& url)
+{
+    if (url.IsEmpty())
+        return kBadArgument;
+    CKXGuard guard(m_lock);
+    return m_device ? kWrongState : m_manager->GetDevice(m_device, url.Full());
+}
+
+int IZUTADeviceUpgrade::Close()
+{
+    CKXGuard guard(m_lock);
+    IZUTADeviceUpgrade::StopUpgrade();
+    m_device.reset();
+    return kOk;
+}
+
+IZUTADevice* IZUTADeviceUpgrade::Device() const
+{
+    CKXGuard guard(m_lock);
+    return m_device.get();
+}
+
+int IZUTADeviceUpgrade::SetCredentials(const char* encrypt, const char* decrypt)
+{
+    CKXGuard guard(m_lock);
+    return m_device ? m_device->SetCredentials(encrypt, decrypt, encrypt) : kFailed;
+}
+
+int IZUTADeviceUpgrade::Connect(void* user, KXSignalCallback callback)
+{
+    IZUTADevice* device = Device();
+    return device ? device->Events().Connect(user, callback) : kWrongState;
+}
+
+int IZUTADeviceUpgrade::Disconnect(void* user, KXSignalCallback callback)
+{
+    IZUTADevice* device = Device();
+    return device ? device->Events().Disconnect(user, callback) : kWrongState;
+}
+
+int IZUTADeviceUpgrade::LoginWaitMs(const IZUTADevice& device)
+{
+    return device.IsCloudDevice() ? kCloudLoginWaitMs : kLoginWaitMs;
+}
+
+int IZUTADeviceUpgrade::CheckLogin()
+{
+    return m_device ? m_device->EnsureLogin(LoginWaitMs(*m_device)) : kWrongState;
+}
+
+int IZUTADeviceUpgrade::StartUpgrade(const char* path)
+{
+    if (!path || std::strlen(path) < kShortestPath)
+        return kBadArgument;
+    CKXGuard guard(m_lock);
+    if (IZUTADeviceUpgrade::StopUpgrade() != kOk)
+        return kWrongState;
+
+    int result = CheckLogin();
+    if (result == kOk) {
+        // Beforehand, as a small file may be done by the time that the calls return.
+        m_status.Reset(kUpgradeWriting);
+        m_upgrade = SDK_StartUpgrade(m_device->GetMainLogin(), path, OnProgress, this);
+        result = m_upgrade && SDK_SendUpgrade(m_upgrade) ? kOk : kFailed;
+    }
+    if (result != kOk) {
+        IZUTADeviceUpgrade::StopUpgrade();
+        // A page learns of it in no other way.
+        m_status.Reset(kUpgradeFailed);
+    }
+    return result;
+}
+
+int IZUTADeviceUpgrade::StopUpgrade()
+{
+    CKXGuard guard(m_lock);
+    if (!m_device)
+        return kWrongState;
+    if (const SdkHandle upgrade = std::exchange(m_upgrade, nullptr))
+        SDK_StopUpgrade(upgrade);
+    m_status.Reset(kUpgradeIdle);
+    return kOk;
+}
+
+void IZUTADeviceUpgrade::OnProgress(SdkHandle, SdkHandle, int total, int value, void* user)
+{
+    CUpgradeStatus& status = static_cast<IZUTADeviceUpgrade*>(user)->m_status;
+    if (total == 0)
+        status.SetState(value == kSdkUpgradeSucceeded ? kUpgradeSucceeded : kUpgradeFailed);
+    else if (total == kSdkUpgradeDeviceProgress)
+        status.SetWritten(value);
+    else
+        status.SetTransferred(uint32_t(value), uint32_t(total));
+    KX_Log(" status =  %d, progress = %d\n", status.GetState(), status.GetProgress());
+}
+
+int IZUTADeviceUpgrade::WhileIdle(const std::function<int(SdkHandle)>& call)
+{
+    CKXGuard guard(m_lock);
+    const int result = m_upgrade ? kWrongState : CheckLogin();
+    return result == kOk ? call(m_device->GetMainLogin()) : result;
+}
+
+int IZUTADeviceUpgrade::ImportConfig(const char* path)
+{
+    return WhileIdle([&](SdkHandle login) { return SDK_ImportDevFile(login, path); });
+}
+
+int IZUTADeviceUpgrade::ExportConfig(const char* path)
+{
+    return WhileIdle([&](SdkHandle login) { return SDK_ExportDevFile(login, path); });
+}
+
+int IZUTADeviceUpgrade::DownloadCert(const char* path, int value)
+{
+    return WhileIdle([&](SdkHandle login) { return SDK_ExportDevFileEx(login, path, value); });
+}
+
+int IZUTADeviceUpgrade::InstallCert(const char* path, int value)
+{
+    return WhileIdle([&](SdkHandle login) {
+        return SDK_ImportDevFileEx(login, path, value) ? QueryAbility(kCertificateAbility) : 0;
+    });
+}
+
+int IZUTADeviceUpgrade::QueryAbility(int bit)
+{
+    return WhileIdle([&](SdkHandle login) {
+        std::array<uint8_t, kAbilitiesSize> abilities{};
+        int size = 0;
+        SDK_GetDevConfig(login, kSdkConfigAbilityBits, abilities.data(), int(abilities.size()), &size, kDefaultWait);
+        return bit >= 0 && bit < CHAR_BIT && (abilities[kAbilityByte] & KX_Bit(bit)) != 0;
+    });
+}
+
+int IZUTADeviceUpgrade::GetChannelCount()
+{
+    CKXGuard guard(m_lock);
+    const int result = CheckLogin();
+    return result == kOk ? SDK_GetChannelCount(m_device->GetMainLogin()) : result;
+}

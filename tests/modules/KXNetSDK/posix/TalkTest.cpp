@@ -1,0 +1,152 @@
+#include "KXMedia/KXAudio.h"
+#include "SessionFixture.h"
+
+using namespace test;
+
+namespace {
+
+// An open talk, and what it emits.
+class Talker {
+public:
+    explicit Talker(const std::string& text) : m_talk(KXCore_Create<IKXAudioTalk>(IKXAudioTalk::kName, text.c_str()))
+    {
+        const CKXUrl url(text);
+        m_talk->Connect(this, KXCallback<&Talker::OnEvent>);
+        EXPECT_EQ(m_talk->Open(&url, 0, 0, 0), kOk);
+    }
+
+    IKXAudioTalk* operator->() const { return m_talk.Get(); }
+    int Say(int codec) const { return m_talk->SendAudio(KX_CreateAudioPacket(codec, Bytes(160, 0x5A)).Get()); }
+
+    // As "2119:8 2116": the codec or the error follows the code.
+    [[nodiscard]] bool Hears(const std::string& last) const
+    {
+        return WaitFor([&] {
+            const std::lock_guard lock(m_lock);
+            return m_events.ends_with(last);
+        });
+    }
+
+    std::string Sound() const
+    {
+        const std::lock_guard lock(m_lock);
+        return m_sound;
+    }
+
+private:
+    void OnEvent(void*, KXEvent code, void* data, intptr_t)
+    {
+        const std::lock_guard lock(m_lock);
+        if (code == KXEvent::PacketReceived) {
+            m_sound += AsText(static_cast<CPacket*>(data)->Payload());
+            return;
+        }
+        const auto* message = static_cast<const CKXMsg*>(data);
+        m_events += " " + std::to_string(int(code));
+        if (const intptr_t number = message->GetValue() + message->first)
+            m_events += ":" + std::to_string(number);
+    }
+
+    mutable std::mutex m_lock;
+    std::string m_events;
+    std::string m_sound;
+    const KXPtr<IKXAudioTalk> m_talk;
+};
+
+class ZutaTalk : public SessionFixture {
+protected:
+    void SetUp() override
+    {
+        m_device.Change([](sim::Options& options) { options.talkAudio = Bytes(800, 0x2A); });
+    }
+
+    Bytes Heard(size_t index) const
+    {
+        return WaitFor([&] { return m_device.TalkPackets().size() > index; }) ? m_device.TalkPackets()[index] : Bytes();
+    }
+
+    void ExpectSoundBothWays(const Talker& talker, size_t index = 0) const
+    {
+        ASSERT_TRUE(talker.Hears("2116"));
+        EXPECT_EQ(talker.Say(kCodecG711A), kOk);
+        EXPECT_EQ(Heard(index), Wire("0:000001F00E02A000", 8) + Bytes(160, 0x5A));
+        EXPECT_TRUE(WaitFor([&] { return talker.Sound().starts_with(std::string(480, 0x2A)); }));
+    }
+};
+
+TEST_F(ZutaTalk, GoesThroughTheLibraryOnceTheLoginHasEnded)
+{
+    m_device.Stall(true);
+    const Talker first(m_device.Url("/talk/idc=2"));
+    EXPECT_EQ(first.Say(kCodecG711A), kWrongState);
+    m_device.Stall(false);
+    ExpectSoundBothWays(first);
+    EXPECT_EQ(first.Say(kCodecH264), kBadArgument);
+
+    const Talker second(m_device.Url("/talk/idc=3"));
+    first->Close();
+    EXPECT_EQ(first.Say(kCodecG711A), kWrongState);
+    EXPECT_EQ(second.Say(kCodecG711A), kOk);
+    EXPECT_FALSE(Heard(1).empty());
+    second->Close();
+    EXPECT_TRUE(AllLinksClose());
+}
+
+TEST_F(ZutaTalk, GoesOverASession)
+{
+    TurnNewProtocolOn();
+    const Talker talker(m_device.Url("/mode=real&idc=1&ids=1/talk/idc=2/ap=2/inner=1"));
+    ExpectSoundBothWays(talker);
+    EXPECT_EQ(Sent(0xA9), Wire("0:A9 9:02"));
+    EXPECT_EQ(Sent(0x0B), Request("0:0B 11:1400 13:0200", Credentials()));
+    EXPECT_EQ(Sent(0x0C), Request("0:0C 11:0200 13:01 15:401F 17:01"));
+    EXPECT_EQ(Sent(0x0D), Request("0:0D 11:0200 13:01 17:01"));
+    EXPECT_EQ(Sent(0xA2), Wire("0:A2 11:A8") + Heard(0));
+
+    EXPECT_EQ(talker->Control(0), kOk);
+    EXPECT_EQ(Sent(0x0D, 1), Request("0:0D 11:0200 17:01"));
+    EXPECT_TRUE(Talker(m_device.Url("/talk/ap=2")).Hears("2119:4"));
+    talker->Close();
+    EXPECT_TRUE(AllLinksClose());
+}
+
+TEST_F(ZutaTalk, ASessionTakesTheCodecAndTheFormThatTheDeviceAsksFor)
+{
+    const struct {
+        sim::SessionOptions device;
+        const char* events;
+        uint8_t index;
+        int codec;
+        Bytes head;
+    } cases[] = {
+        {{.talkAbilities = 0x11}, "2119:8 2116", 4, kCodecPcm, Wire("0:000001F00C02A000", 8)},
+        {{.talkAbilities = 0x06}, "2119:5 2116", 1, kCodecG711U, Wire("0:000001F00A02A000", 8)},
+        {{.talkAbilities = 0x40, .rawTalkAudio = true}, "2116", 0, kCodecG711A, Wire("0:000001E3A0000000", 8)},
+    };
+    TurnNewProtocolOn();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SetSessions(cases[i].device);
+        const Talker talker(m_device.Url("/talk/idc=0/ap=2"));
+        ASSERT_TRUE(talker.Hears(cases[i].events));
+        EXPECT_EQ(sim::Get16(Sent(0x0C, i), 11), 0xFFFFu);
+        EXPECT_EQ(Sent(0x0C, i).at(14), cases[i].index);
+        talker.Say(cases[i].codec);
+        EXPECT_TRUE(AsText(Heard(i)).starts_with(AsText(cases[i].head))) << i;
+    }
+}
+
+TEST_F(ZutaTalk, ARefusalIsReportedOrAnsweredByTheLibrary)
+{
+    TurnNewProtocolOn();
+    const std::string url = m_device.Url("/talk/ap=2");
+    Refuse(0x0B, 11);
+    EXPECT_TRUE(Talker(url).Hears("2104:-27"));
+    SetSessions({.setupCommand = 0x64});
+    EXPECT_TRUE(Talker(url).Hears("2104:-8"));
+
+    SetSessions({.setupStatus = 1});
+    ExpectSoundBothWays(Talker(url));
+    EXPECT_EQ(m_device.AcceptedLogins(), 1u);
+}
+
+} // namespace
