@@ -3,29 +3,17 @@
 #include "KXMedia/KXAudio.h"
 #include "kxbase/KXMutex.h"
 #include "support/Packets.h"
-#include "support/Process.h"
+#include "support/RigSound.h"
 #include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-const std::string kRawFormat = " --raw --format=s16le --rate=8000 --channels=1 --latency-msec=50";
-
-// A loaded machine leaves gaps in the sound, so the tone is looked for in stretches of 100 ms.
-bool HoldsTone(std::string_view samples)
-{
-    constexpr size_t kStretch = 1600;
-    int stretches = 0;
-    for (; samples.size() >= kStretch; samples.remove_prefix(kStretch))
-        stretches += std::abs(test::Pitch(samples.substr(0, kStretch)) - 1000) < 20;
-    return stretches >= 10;
-}
-
 TEST(WaveDevices, AToneLeavesThroughTheLoudspeaker)
 {
     const test::Packets tone = test::TonePackets(kCodecG711A);
-    const test::Process recorder("parec --device=speaker.monitor" + kRawFormat);
+    const test::Process recorder = test::RecordLoudspeaker();
     const auto playback = KXCast<IKXAudioPlay>(KXAudio_CreateInterface(IKXAudioPlay::kName));
     int user = 0;
     // Once before, to show that the device can be closed and opened again.
@@ -38,7 +26,7 @@ TEST(WaveDevices, AToneLeavesThroughTheLoudspeaker)
     EXPECT_TRUE(test::WaitFor([&] {
         while (sent * 40 < KX_GetTickMs() - start + 300)
             EXPECT_EQ(playback->PlayPacket(&user, tone[sent++ % tone.size()].Get()), kOk);
-        return HoldsTone(recorder.Output());
+        return test::HoldsTone(recorder.Output());
     }));
     EXPECT_EQ(playback->SetVolume(80), kOk);
 }
@@ -58,15 +46,13 @@ TEST(WaveDevices, AToneEntersThroughTheMicrophone)
         std::string heard;
     } listener;
 
-    const test::Process speaker(
-        "ffmpeg -v error -f lavfi -i sine=f=1000:r=8000 -f s16le - | paplay --device=microphone" +
-        kRawFormat);
+    const test::Process speaker = test::SpeakIntoMicrophone();
     const auto capture = KXCast<IKXAudioCapture>(KXAudio_CreateInterface(IKXAudioCapture::kName));
     capture->SetCodec(kCodecPcm);
     capture->Connect(&listener, KXCallback<&Listener::OnEvent>);
     EXPECT_TRUE(test::WaitFor([&] {
         CKXGuard guard(listener.lock);
-        return HoldsTone(listener.heard);
+        return test::HoldsTone(listener.heard);
     }));
 }
 

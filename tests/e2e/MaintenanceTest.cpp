@@ -1,0 +1,97 @@
+#include "e2e/Page.h"
+#include "simdevice/Device.h"
+
+using namespace test;
+
+namespace {
+
+class Maintenance : public testing::Test {
+protected:
+    void TearDown() override { EXPECT_THAT(m_device.Violations(), testing::IsEmpty()); }
+
+    // A file of random bytes, by its path for the page.
+    std::string RandomFile(const std::string& name, size_t size) const
+    {
+        test::Run("head -c " + std::to_string(size) + " /dev/urandom > " + Quote(m_folder.Path(name)));
+        return PathOf(name);
+    }
+    std::string PathOf(const std::string& name) const { return WinePath(m_folder.Path(name)); }
+    sim::Bytes Content(const std::string& name) const { return ReadBytes(m_folder.Path(name)); }
+
+    [[nodiscard]] bool LogsOut() const
+    {
+        return WaitFor([this] { return m_device.OpenConnections() == 0; });
+    }
+
+    const TempFolder m_folder;
+    sim::Device m_device;
+    Page m_page;
+};
+
+TEST_F(Maintenance, UpgradesTheFirmware)
+{
+    EXPECT_EQ(m_page.CallInt("IUpgradeGetProgress"), -5);
+    m_page.Call("IDeviceOpen", "no URL");
+    EXPECT_EQ(m_page.CallInt("IUpgradeGetStatus"), -5);
+
+    m_page.Call("IDeviceOpen", m_device.Url());
+    EXPECT_EQ(m_page.CallInt("IUpgradeGetStatus"), 4);
+    m_page.Call("IStartUpgrade", RandomFile("firmware.bin", 1 << 20));
+    ASSERT_TRUE(m_page.Becomes("control.IUpgradeGetStatus()", "1"));
+    EXPECT_EQ(m_page.CallInt("IUpgradeGetProgress"), 100);
+    EXPECT_TRUE(m_device.Uploads().at(0).data == Content("firmware.bin"));
+
+    EXPECT_EQ(m_page.CallInt("IExportConfig", PathOf("settings.cfg")), -7);
+    m_page.Call("IStopUpgrade");
+    EXPECT_EQ(m_page.CallInt("IUpgradeGetStatus"), 4);
+    EXPECT_EQ(m_page.CallInt("IUpgradeGetProgress"), 0);
+
+    m_page.Call("IDeviceClose");
+    m_page.Call("IDeviceClose");
+    EXPECT_EQ(m_page.CallInt("IUpgradeGetStatus"), -5);
+    EXPECT_TRUE(LogsOut());
+}
+
+TEST_F(Maintenance, ConfigurationAndCertificatesComeBackUnchanged)
+{
+    constexpr uint32_t kAbilityBits = 271;
+    EXPECT_EQ(m_page.CallInt("IExportConfig", PathOf("out.cfg")), -5);
+    m_device.Change([](sim::Options& options) {
+        options.items[kAbilityBits] = sim::Item(kAbilityBits, sim::Bytes{0, 1});
+    });
+    m_page.Call("IDeviceOpenEx", m_device.Url(), "first", "second");
+
+    EXPECT_EQ(m_page.CallInt("IImportConfig", RandomFile("in.cfg", 100'000)), 1);
+    EXPECT_EQ(m_page.CallInt("IExportConfig", PathOf("out.cfg")), 1);
+    EXPECT_TRUE(Content("out.cfg") == Content("in.cfg"));
+    EXPECT_EQ(m_page.CallInt("IImportConfig", PathOf("missing.cfg")), 0);
+
+    EXPECT_EQ(m_page.CallInt("IHttpsInstallCert", RandomFile("in.pem", 2000), 2), 1);
+    EXPECT_EQ(m_page.CallInt("IHttpsDownloadCert", PathOf("out.pem"), 2), 1);
+    EXPECT_TRUE(Content("out.pem") == Content("in.pem"));
+
+    EXPECT_EQ(m_page.CallInt("IExportConfig", PathOf("planted.exe")), 0);
+    EXPECT_EQ(m_page.CallInt("IHttpsDownloadCert", PathOf("planted.bat"), 2), 0);
+    EXPECT_THAT(m_folder.Files(), testing::ElementsAre("in.cfg", "in.pem", "out.cfg", "out.pem"));
+}
+
+TEST_F(Maintenance, NoObjectOutlivesItsSlotOrTheControl)
+{
+    const sim::Device other;
+    m_page.Call("IUpgradeOpenEx", m_device.Url(), RandomFile("firmware.bin", 100), "a", "b", "c");
+    ASSERT_TRUE(WaitFor([&] { return m_device.AcceptedLogins() == 1; }));
+    m_page.Call("IUpgradeCloseEx");
+    EXPECT_TRUE(LogsOut());
+    EXPECT_THAT(m_device.Uploads(), testing::IsEmpty());
+
+    m_page.Call("IDeviceOpen", m_device.Url());
+    ASSERT_TRUE(WaitFor([&] { return m_device.AcceptedLogins() == 2; }));
+    m_page.Call("IDeviceOpen", other.Url());
+    ASSERT_TRUE(WaitFor([&] { return other.AcceptedLogins() == 1; }));
+    EXPECT_TRUE(LogsOut());
+
+    m_page.Eval("first = control; second = createControl(0, 0, 50, 50); destroyControl(first)");
+    EXPECT_TRUE(WaitFor([&] { return other.OpenConnections() == 0; }));
+}
+
+} // namespace
