@@ -13,10 +13,12 @@
 //   destroyControl([CONTROL])
 //   screenRect([CONTROL])           "x,y,width,height"
 //   resultOf(CONTROL, METHOD, ARG...)   the HRESULT of a call
-//   sendMessage(CONTROL, MESSAGE, WPARAM, LPARAM)   a text is passed as its address
-//   threadCount(), handleCount(), socketCount(), canUnloadNow()
+//   listMethods(CONTROL)            from the type library: "NAME:TYPE,TYPE NAME: ...", with the VARTYPEs of the
+//   arguments answerDialog(BUTTON[, TEXT]), dialogTitles()    see Dialogs.h sendMessage(CONTROL, MESSAGE, WPARAM,
+//   LPARAM)   a text is passed as its address threadCount(), handleCount(), socketCount(), canUnloadNow()
 #include "kxhost/Helpers.h"
 
+#include "kxhost/Dialogs.h"
 #include "kxhost/GdiObjects.h"
 #include "kxhost/Probes.h"
 #include "os/CodePage.h"
@@ -173,6 +175,9 @@ void Helpers::AddProbes()
     Add(L"resultOf", [this](const Arguments& in) {
         return CallDirectly(*ControlOf(in[0]).Dispatch(), in[1].ToText(), {in.begin() + 2, in.end()});
     });
+    Add(L"listMethods", [this](const Arguments& in) { return ListMethods(*ControlOf(in[0]).Dispatch()); });
+    Add(L"answerDialog", [](const Arguments& in) { AnswerDialog(in[0].ToInt(), in[1].ToText()); });
+    Add(L"dialogTitles", [](const Arguments&) { return TakeDialogTitles(); });
     Add(L"sendMessage", [this](const Arguments& in) {
         SendMessageW(WindowOf(ControlOf(in[0])), UINT(in[1].ToInt()), WPARAM(MessageParameter(in[2])),
                      MessageParameter(in[3]));

@@ -57,6 +57,19 @@ HRESULT CallFunction(IDispatch& object, const FUNCDESC& function, Arguments argu
     return result.scode;
 }
 
+std::wstring Describe(ITypeInfo& description, const FUNCDESC& function)
+{
+    com::Variant name;
+    name.vt = VT_BSTR;
+    Check(description.GetDocumentation(function.memid, &name.bstrVal, nullptr, nullptr, nullptr), "GetDocumentation");
+    std::wstring text = name.ToText() + L':';
+    for (int index = 0; index < function.cParams; ++index) {
+        if (const VARTYPE type = function.lprgelemdescParam[index].tdesc.vt; type != VT_PTR)
+            text.append(index > 0 ? L"," : L"").append(std::to_wstring(type));
+    }
+    return text;
+}
+
 } // namespace
 
 int CountThreads()
@@ -104,4 +117,17 @@ HRESULT CallDirectly(IDispatch& object, std::wstring method, Arguments arguments
     Check(description->GetFuncDesc(index, &function), "GetFuncDesc");
     const auto release = [&](FUNCDESC* held) { description->ReleaseFuncDesc(held); };
     return CallFunction(object, *std::unique_ptr<FUNCDESC, decltype(release)>(function, release), std::move(arguments));
+}
+
+std::wstring ListMethods(IDispatch& object)
+{
+    const auto description = TableDescriptionOf(object);
+    std::wstring methods;
+    FUNCDESC* function = nullptr;
+    for (UINT index = 0; description->GetFuncDesc(index, &function) == S_OK; ++index) {
+        if (function->invkind == INVOKE_FUNC)
+            methods.append(methods.empty() ? L"" : L" ").append(Describe(*description.Get(), *function));
+        description->ReleaseFuncDesc(function);
+    }
+    return methods;
 }

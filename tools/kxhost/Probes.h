@@ -10,3 +10,5 @@ int CountSockets();
 
 // Calls a method of a dual interface through its table, and gives the HRESULT itself: IDispatch hides an S_FALSE.
 HRESULT CallDirectly(IDispatch& object, std::wstring method, Arguments arguments);
+// The methods of a dual interface, as listMethods gives them to a script.
+std::wstring ListMethods(IDispatch& object);

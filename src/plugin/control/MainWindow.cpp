@@ -94,6 +94,7 @@ bool CMainWindow::HandleReport(UINT message, WPARAM wParam, LPARAM lParam)
     case kMsgUpgradeRate: m_events.Fire_IOnlineUpgradeRate(int(wParam)); break;
     case kMsgHostMaximize: OnViewDblClick(wParam, int(lParam)); break;
     case kMsgViewsChanged: OnViewsChanged(); break;
+    case kMsgAlarmPass: OnAlarmPass(); break;
     case kMsgConnectState: m_events.Fire_ConnectState(int(lParam)); break;
     case kMsgHostRightButtonUp: OnRightClick(); break;
     case kMsgViewsExchanged: OnExchangeView(int(wParam), int(lParam)); break;

@@ -16,6 +16,7 @@ int KXCore_ViewOpenFiles(IMRVVideoPanel* panel, int view, const CKXFileDescList*
 {
     return WithPlayer<kWrongState>(panel, view, [=](IMRVPlayer& player) {
         panel->SetPlayMode(view, ViewPlayMode::File);
+        panel->GetView(view)->SetUrl({});
         return player.OpenFileList(files);
     });
 }

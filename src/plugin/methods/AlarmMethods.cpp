@@ -1,28 +1,66 @@
 #include "plugin/methods/AlarmMethods.h"
 
-STDMETHODIMP AlarmMethods::IAlarmSnapshot(BSTR, LONG, LONG)
+#include "plugin/com/Module.h"
+#include "plugin/storage/LocalFiles.h"
+#include "plugin/storage/UserSettings.h"
+
+#include <mmsystem.h>
+
+namespace {
+
+constexpr size_t kLongestAlarmUrl = 259;
+
+std::wstring AlarmDocumentPath()
 {
-    return E_NOTIMPL;
+    return KXGetUserDataDir() + L"AlarmInfo.xml";
 }
 
-STDMETHODIMP AlarmMethods::IGetAlarmPath(BSTR*)
+} // namespace
+
+STDMETHODIMP AlarmMethods::IAlarmSnapshot(BSTR url, LONG, LONG type)
 {
-    return E_NOTIMPL;
+    return Guard([&] {
+        const std::string stream = Ansi(url).Text();
+        const auto destination = KXBuildLocalFileUrl({.picture = true, .folderType = type, .format = kFormatBmp});
+        if (!m_childWindow || stream.empty() || stream.size() > kLongestAlarmUrl || !destination)
+            return;
+        if (!m_alarmSnapshot)
+            m_alarmSnapshot = std::make_unique<CAlarmSnaspshot>([this] { return Post(kMsgAlarmPass); });
+        m_alarmSnapshot->Start();
+        m_alarmSnapshot->AddUrl(stream, *destination);
+    });
 }
 
-STDMETHODIMP AlarmMethods::ISaveAlarmInfo(BSTR)
+void AlarmMethods::OnAlarmPass()
 {
-    return E_NOTIMPL;
+    if (m_alarmSnapshot)
+        m_alarmSnapshot->RunPass(m_panel);
 }
 
-STDMETHODIMP AlarmMethods::IGetAlarmInfo(BSTR*)
+STDMETHODIMP AlarmMethods::IGetAlarmPath(BSTR* path)
 {
-    return E_NOTIMPL;
+    return Answer(path, AlarmDocumentPath);
+}
+
+STDMETHODIMP AlarmMethods::ISaveAlarmInfo(BSTR alarmXml)
+{
+    return Guard([&] {
+        KXCreateDirectoryPath(KXGetUserDataDir());
+        // A new file, so that a link in the place of the old one is not followed.
+        DeleteFileW(AlarmDocumentPath().c_str());
+        WriteAll(OpenFileHandle(AlarmDocumentPath(), GENERIC_WRITE, 0, CREATE_NEW), Ansi(alarmXml).Text());
+    });
+}
+
+STDMETHODIMP AlarmMethods::IGetAlarmInfo(BSTR* info)
+{
+    return Answer(info, [] {
+        const FileHandle file = OpenFileHandle(AlarmDocumentPath(), GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+        return file ? std::optional(ReadUpTo(file, SIZE_MAX)) : std::nullopt;
+    });
 }
 
 STDMETHODIMP AlarmMethods::IPlayAlarmSound()
 {
-    return E_NOTIMPL;
+    return Guard([] { PlaySoundW((com::ModuleFolder() + L"alarm.wav").c_str(), nullptr, SND_ASYNC | SND_NOWAIT); });
 }
-
-void AlarmMethods::ReleaseAlarmSnapshot() {}

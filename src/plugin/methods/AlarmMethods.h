@@ -1,5 +1,6 @@
 #pragma once
 
+#include "plugin/control/AlarmSnapshot.h"
 #include "plugin/control/ControlBase.h"
 
 // Alarm snapshots, the alarm document and the alarm sound.
@@ -12,6 +13,10 @@ public:
     STDMETHODIMP IPlayAlarmSound() override;
 
 protected:
+    void OnAlarmPass();
     // Stops the snapshot worker, when the window goes.
-    void ReleaseAlarmSnapshot();
+    void ReleaseAlarmSnapshot() { m_alarmSnapshot.reset(); }
+
+private:
+    std::unique_ptr<CAlarmSnaspshot> m_alarmSnapshot;
 };

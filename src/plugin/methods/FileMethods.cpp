@@ -1,58 +1,142 @@
 #include "plugin/methods/FileMethods.h"
 
-STDMETHODIMP FileMethods::IWriteFile(BSTR, BSTR)
+#include "KXMedia/KXLocalFile.h"
+#include "kxbase/KXBase64.h"
+#include "kxbase/KXString.h"
+#include "plugin/storage/WriteCheck.h"
+#include "plugin/text/TableText.h"
+
+namespace {
+
+constexpr wchar_t kByteOrderMark = 0xFEFF;
+constexpr size_t kTextBlockSize = 4096;
+constexpr size_t kShortestPicturePath = 7;
+
+bool ReplaceContent(const std::wstring& path, std::string_view bytes)
 {
-    return E_NOTIMPL;
+    return WriteAll(OpenFileHandle(path, GENERIC_WRITE, 0, CREATE_ALWAYS), bytes);
 }
 
-STDMETHODIMP FileMethods::IWriteExcel(BSTR, LONG, BSTR)
+bool WriteTextFile(const std::wstring& path, const std::wstring& text)
 {
-    return E_NOTIMPL;
+    const std::wstring marked = kByteOrderMark + text;
+    return KXIsSafeToWrite(path) &&
+           ReplaceContent(path, {reinterpret_cast<const char*>(marked.data()), marked.size() * sizeof(wchar_t)});
 }
 
-STDMETHODIMP FileMethods::IWriteExcelEx(BSTR, BSTR, LONG*)
+bool WritePictureFile(const std::string& path, const std::string& base64)
 {
-    return E_NOTIMPL;
+    const std::wstring widePath = os::AnsiToWide(path);
+    std::vector<uint8_t> picture;
+    KX_Base64Decode(picture, base64);
+    return widePath.find(L'\\') != widePath.npos && KXIsSafeToWrite(widePath) && KX_MakeDirs(path) == kOk &&
+           ReplaceContent(widePath, {reinterpret_cast<const char*>(picture.data()), picture.size()});
 }
 
-STDMETHODIMP FileMethods::IGetFileText(BSTR, BSTR*)
+// A zero character ends the text of its block only.
+std::wstring ReadTextFile(const FileHandle& file)
 {
-    return E_NOTIMPL;
+    std::wstring text;
+    std::string bytes;
+    do {
+        bytes = ReadUpTo(file, kTextBlockSize);
+        wchar_t block[kTextBlockSize / sizeof(wchar_t) + 1]{};
+        bytes.copy(reinterpret_cast<char*>(block), bytes.size());
+        text += block;
+    } while (bytes.size() == kTextBlockSize);
+    return text;
 }
 
-STDMETHODIMP FileMethods::IGetFileSize(BSTR, LONG*)
+FileHandle OpenForReadingAlone(const std::wstring& path)
 {
-    return E_NOTIMPL;
+    return OpenFileHandle(path, GENERIC_READ, 0, OPEN_EXISTING);
 }
 
-STDMETHODIMP FileMethods::IGetPictureSize(BSTR, LONG*)
+} // namespace
+
+STDMETHODIMP FileMethods::IWriteFile(BSTR path, BSTR content)
 {
-    return E_NOTIMPL;
+    return Guard([&] { WriteTextFile(Wide(path), Wide(content)); });
 }
 
-STDMETHODIMP FileMethods::IExportPicture(BSTR, BSTR, LONG, LONG*)
+STDMETHODIMP FileMethods::IWriteExcel(BSTR path, LONG, BSTR info)
 {
-    return E_NOTIMPL;
+    return Guard([&] { return WriteTextFile(Wide(path), FormatTable(Wide(info))) ? S_OK : S_FALSE; });
 }
 
-STDMETHODIMP FileMethods::IPictureView(BSTR)
+STDMETHODIMP FileMethods::IWriteExcelEx(BSTR fileName, BSTR content, LONG* result)
 {
-    return E_NOTIMPL;
+    const HRESULT answered = Answer(result, [&] { return WriteTextFile(Wide(fileName), Wide(content)); });
+    return answered == S_OK && !*result ? S_FALSE : answered;
 }
 
-STDMETHODIMP FileMethods::IReadFileOpen(BSTR, BSTR*)
+STDMETHODIMP FileMethods::IGetFileText(BSTR filePath, BSTR* text)
 {
-    return E_NOTIMPL;
+    return Answer(text, [&] {
+        const FileHandle file = OpenForReadingAlone(Wide(filePath));
+        return file ? std::optional(ReadTextFile(file)) : std::nullopt;
+    });
 }
 
-STDMETHODIMP FileMethods::IReadFileRead(BSTR, LONG, BSTR*)
+STDMETHODIMP FileMethods::IGetFileSize(BSTR filePath, LONG* size)
 {
-    return E_NOTIMPL;
+    return Answer(size, [&] {
+        const FileHandle file = OpenFileHandle(Wide(filePath), FILE_READ_EA, FILE_SHARE_READ, OPEN_EXISTING);
+        LARGE_INTEGER bytes{};
+        return file && GetFileSizeEx(file.get(), &bytes) ? bytes.LowPart : 0;
+    });
 }
 
-STDMETHODIMP FileMethods::IReadFileClose(BSTR)
+STDMETHODIMP FileMethods::IGetPictureSize(BSTR path, LONG* size)
 {
-    return E_NOTIMPL;
+    return Answer(size, [&] {
+        os::File file;
+        return file.Open(Ansi(path).Text(), os::File::Mode::Read) ? LONG(file.Size()) : -1;
+    });
 }
 
-void FileMethods::ReleaseReadFiles() {}
+STDMETHODIMP FileMethods::IExportPicture(BSTR pic, BSTR path, LONG, LONG* result)
+{
+    return path ? Answer(result, [&] { return WritePictureFile(Ansi(path).Text(), Ansi(pic).Text()); }) : S_OK;
+}
+
+STDMETHODIMP FileMethods::IPictureView(BSTR path)
+{
+    return Guard([&] {
+        if (const std::wstring picture = Wide(path); picture.size() >= kShortestPicturePath)
+            KXShowPicture(picture);
+    });
+}
+
+STDMETHODIMP FileMethods::IReadFileOpen(BSTR filePath, BSTR* handle)
+{
+    return Answer(handle, [&] {
+        const std::wstring path = Wide(filePath);
+        OutputDebugStringW(path.c_str());
+        FileHandle file = OpenForReadingAlone(path);
+        if (!file)
+            return std::string();
+        const std::string name = KX_Format("%x", unsigned(reinterpret_cast<uintptr_t>(file.get())));
+        m_readFiles[name] = std::move(file);
+        return name;
+    });
+}
+
+STDMETHODIMP FileMethods::IReadFileRead(BSTR handle, LONG readSize, BSTR* data)
+{
+    bool known = false;
+    const HRESULT answered = Answer(data, [&] {
+        const auto file = m_readFiles.find(Ansi(handle).Text());
+        known = file != m_readFiles.end();
+        const std::string bytes = known && readSize > 0 ? ReadUpTo(file->second, size_t(readSize)) : std::string();
+        std::string base64;
+        KX_Base64Encode(base64, bytes.data(), bytes.size());
+        return base64;
+    });
+    return answered == S_OK && !known ? S_FALSE : answered;
+}
+
+STDMETHODIMP FileMethods::IReadFileClose(BSTR handle)
+{
+    return Guard([&] { return m_readFiles.erase(Ansi(handle).Text()) ? S_OK : S_FALSE; });
+}

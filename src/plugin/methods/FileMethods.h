@@ -1,6 +1,9 @@
 #pragma once
 
 #include "plugin/control/ControlBase.h"
+#include "plugin/storage/LocalFiles.h"
+
+#include <map>
 
 // Reading and writing the files that the page names.
 class FileMethods : public virtual ControlBase {
@@ -19,5 +22,9 @@ public:
 
 protected:
     // Closes the files of IReadFileOpen, when the window goes.
-    void ReleaseReadFiles();
+    void ReleaseReadFiles() { m_readFiles.clear(); }
+
+private:
+    // By the text that the page knows them by.
+    std::map<std::string, FileHandle> m_readFiles;
 };

@@ -1,86 +1,138 @@
 #include "plugin/methods/FolderMethods.h"
 
-STDMETHODIMP FolderMethods::IGetPath(short, BSTR*)
+#include "KXMedia/KXLocalFile.h"
+#include "plugin/storage/FileDialogs.h"
+#include "plugin/storage/LocalFiles.h"
+#include "plugin/storage/UserSettings.h"
+
+#include <shlobj.h>
+
+namespace {
+
+constexpr double kMebibyte = 1024 * 1024;
+constexpr int kFolderCreated = 1;
+
+// "C:\" of "C:\data"; empty without a drive.
+std::wstring DriveRootOf(const std::wstring& path)
 {
-    return E_NOTIMPL;
+    constexpr size_t kLongestDrive = 30;
+    const size_t colon = path.find(L':');
+    return colon < kLongestDrive ? WithBackslash(path.substr(0, colon + 1)) : std::wstring();
 }
 
-STDMETHODIMP FolderMethods::ISetPath(BSTR, short)
+// With its closing backslash; empty on failure.
+std::wstring ProfileFolder()
 {
-    return E_NOTIMPL;
+    const std::wstring localData = KXGetShellFolder(CSIDL_LOCAL_APPDATA);
+    return KXGetDirectoryPart(localData.substr(0, localData.rfind(L'\\')));
 }
 
-STDMETHODIMP FolderMethods::IGetPicturePath(BSTR*)
+int CreateFolder(const std::wstring& folder)
 {
-    return E_NOTIMPL;
+    if (folder.empty() || KXDirectoryExists(folder))
+        return kFailed;
+    const int result = KX_MakeDirs(os::WideToAnsi(WithBackslash(folder)));
+    return result == kOk ? kFolderCreated : result;
 }
 
-STDMETHODIMP FolderMethods::ISetPicturePath(BSTR)
+} // namespace
+
+STDMETHODIMP FolderMethods::IGetPath(short type, BSTR* path)
 {
-    return E_NOTIMPL;
+    return Answer(path, [&] { return KXReadFolderPath(type); });
 }
 
-STDMETHODIMP FolderMethods::IGetRecordPath(BSTR*)
+STDMETHODIMP FolderMethods::ISetPath(BSTR path, short type)
 {
-    return E_NOTIMPL;
+    return Guard([&] { KXWriteFolderPath(type, Wide(path)); });
 }
 
-STDMETHODIMP FolderMethods::ISetRecordPath(BSTR)
+STDMETHODIMP FolderMethods::IGetPicturePath(BSTR* path)
 {
-    return E_NOTIMPL;
+    return IGetPath(kPictureFolder, path);
 }
 
-STDMETHODIMP FolderMethods::IGetRecordSize(LONG*)
+STDMETHODIMP FolderMethods::ISetPicturePath(BSTR path)
 {
-    return E_NOTIMPL;
+    return ISetPath(path, kPictureFolder);
 }
 
-STDMETHODIMP FolderMethods::ISetRecordSize(LONG)
+STDMETHODIMP FolderMethods::IGetRecordPath(BSTR* path)
 {
-    return E_NOTIMPL;
+    return IGetPath(kRecordFolder, path);
 }
 
-STDMETHODIMP FolderMethods::ISetCustomPath(LONG, BSTR)
+STDMETHODIMP FolderMethods::ISetRecordPath(BSTR path)
 {
-    return E_NOTIMPL;
+    return ISetPath(path, kRecordFolder);
 }
 
-STDMETHODIMP FolderMethods::ICheckFolderValid(BSTR, LONG*)
+STDMETHODIMP FolderMethods::IGetRecordSize(LONG* size)
 {
-    return E_NOTIMPL;
+    return Answer(size, KXReadRecordSize);
 }
 
-STDMETHODIMP FolderMethods::IGetDiskFreeSpace(BSTR, double*)
+STDMETHODIMP FolderMethods::ISetRecordSize(LONG size)
 {
-    return E_NOTIMPL;
+    return Guard([&] { KXWriteRecordSize(size); });
 }
 
-STDMETHODIMP FolderMethods::ICreateFolder(BSTR, LONG*)
+STDMETHODIMP FolderMethods::ISetCustomPath(LONG type, BSTR folder)
 {
-    return E_NOTIMPL;
+    return Guard([&] {
+        if (const std::wstring profile = ProfileFolder(); !profile.empty() && !CheckCustomFolder(type))
+            KXWriteFolderPath(type, profile + Wide(folder));
+    });
 }
 
-STDMETHODIMP FolderMethods::IOpenFolder(BSTR)
+STDMETHODIMP FolderMethods::ICheckFolderValid(BSTR folder, LONG* result)
 {
-    return E_NOTIMPL;
+    return Answer(result, [&] {
+        const std::wstring root = DriveRootOf(Wide(folder));
+        return !root.empty() && GetDriveTypeW(root.c_str()) == DRIVE_FIXED;
+    });
 }
 
-STDMETHODIMP FolderMethods::ISelectFolder(BSTR*)
+STDMETHODIMP FolderMethods::IGetDiskFreeSpace(BSTR disk, double* freeSpace)
 {
-    return E_NOTIMPL;
+    return Answer(freeSpace, [&] {
+        const std::wstring root = DriveRootOf(Wide(disk));
+        ULARGE_INTEGER bytes{};
+        const bool known = !root.empty() && GetDiskFreeSpaceExW(root.c_str(), &bytes, nullptr, nullptr);
+        return known ? double(bytes.QuadPart) / kMebibyte : 0;
+    });
 }
 
-STDMETHODIMP FolderMethods::IOpenFile(BSTR, BSTR*)
+STDMETHODIMP FolderMethods::ICreateFolder(BSTR folder, LONG* result)
 {
-    return E_NOTIMPL;
+    const HRESULT answered = Answer(result, [&] { return CreateFolder(Wide(folder)); });
+    return answered == S_OK && (!folder || !*folder) ? S_FALSE : answered;
 }
 
-STDMETHODIMP FolderMethods::IOpenMultiFile(BSTR, LONG, BSTR*)
+STDMETHODIMP FolderMethods::IOpenFolder(BSTR folder)
 {
-    return E_NOTIMPL;
+    return Guard([&] {
+        CreateFolder(Wide(folder));
+        KXShowFolder(Wide(folder));
+    });
 }
 
-STDMETHODIMP FolderMethods::ISaveFile(BSTR, BSTR, BSTR*)
+STDMETHODIMP FolderMethods::ISelectFolder(BSTR* folder)
 {
-    return E_NOTIMPL;
+    return Answer(folder, [&] { return ChooseFolder(Window()); });
+}
+
+STDMETHODIMP FolderMethods::IOpenFile(BSTR type, BSTR* path)
+{
+    return Answer(path, [&] { return ChooseFile(Window(), com::TextOf(type)); });
+}
+
+STDMETHODIMP FolderMethods::IOpenMultiFile(BSTR type, LONG size, BSTR* result)
+{
+    return Answer(result, [&] { return ChooseFiles(Window(), com::TextOf(type), size < 0 ? 1 : size_t(size)); });
+}
+
+STDMETHODIMP FolderMethods::ISaveFile(BSTR defaultName, BSTR type, BSTR* path)
+{
+    return Answer(path, [&] { return ChooseFileToSave(Window(), Wide(defaultName), com::TextOf(type)); });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plugin/control/ControlBase.h"
+#include "plugin/storage/SharedTexts.h"
 
 // Requests, texts shared between pages, and versions.
 class MiscMethods : public virtual ControlBase {
@@ -14,5 +15,8 @@ public:
 
 protected:
     // Lets go of the shared texts, when the window goes.
-    void ReleaseSubChannels();
+    void ReleaseSubChannels() { m_subChannelMaps.Clear(); }
+
+private:
+    SharedTexts m_subChannelMaps;
 };

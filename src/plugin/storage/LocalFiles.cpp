@@ -19,6 +19,26 @@ FileHandle OpenFileHandle(const std::wstring& path, DWORD access, DWORD sharing,
     return FileHandle(file == INVALID_HANDLE_VALUE ? nullptr : file);
 }
 
+std::string ReadUpTo(const FileHandle& file, size_t count)
+{
+    // In pieces, as the count may be far more than the file holds.
+    char piece[16 * 1024];
+    std::string bytes;
+    DWORD read = 0;
+    while (bytes.size() < count &&
+           ReadFile(file.get(), piece, DWORD(std::min(sizeof(piece), count - bytes.size())), &read, nullptr) &&
+           read > 0)
+        bytes.append(piece, read);
+    return bytes;
+}
+
+bool WriteAll(const FileHandle& file, std::string_view bytes)
+{
+    DWORD written = 0;
+    return file && WriteFile(file.get(), bytes.data(), DWORD(bytes.size()), &written, nullptr) &&
+           written == bytes.size();
+}
+
 std::wstring WithBackslash(std::wstring folder)
 {
     if (!folder.empty() && !folder.ends_with(L'\\'))
@@ -85,5 +105,17 @@ void KXShowPicture(const std::wstring& path)
     const std::wstring system = KXGetShellFolder(CSIDL_SYSTEM);
     const std::wstring parameters = system + L"//shimgvw.dll imageview_fullscreen " + picture;
     if (!system.empty() && parameters.size() < MAX_PATH)
-        ShellExecuteW(nullptr, L"open", (system + L"\\rundll32.exe").c_str(), parameters.c_str(), nullptr, SW_SHOWNORMAL);
+        ShellExecuteW(nullptr, L"open", (system + L"\\rundll32.exe").c_str(), parameters.c_str(), nullptr,
+                      SW_SHOWNORMAL);
+}
+
+void KXShowFolder(const std::wstring& path)
+{
+    // The explorer runs a file that it is given, and takes commas outside quotes for the start of an option.
+    const std::wstring folder = WithBackslash(KXResolvePath(path));
+    const std::wstring windows = KXGetShellFolder(CSIDL_WINDOWS);
+    if (windows.empty() || folder.starts_with(L'\\') || !KXDirectoryExists(folder))
+        return;
+    const std::wstring quoted = L'"' + folder + L'"';
+    ShellExecuteW(nullptr, L"open", (windows + L"\\explorer.exe").c_str(), quoted.c_str(), nullptr, SW_SHOWNORMAL);
 }

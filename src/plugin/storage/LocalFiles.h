@@ -15,6 +15,10 @@ using FileHandle = std::unique_ptr<void, HandleCloser>;
 // CreateFileW; null on failure.
 FileHandle OpenFileHandle(const std::wstring& path, DWORD access, DWORD sharing, DWORD disposition,
                           DWORD flags = FILE_ATTRIBUTE_NORMAL);
+// Fewer bytes at the end of the file or after an error.
+std::string ReadUpTo(const FileHandle& file, size_t count);
+// False also for a null file.
+bool WriteAll(const FileHandle& file, std::string_view bytes);
 
 // Appends one unless the text is empty or ends with one.
 std::wstring WithBackslash(std::wstring folder);
@@ -36,3 +40,5 @@ bool KXCreateDirectoryPath(const std::wstring& path);
 
 // Starts the system's picture viewer, but only on a picture file of this computer.
 void KXShowPicture(const std::wstring& path);
+// Starts the file explorer, but only on a folder of this computer.
+void KXShowFolder(const std::wstring& path);

@@ -118,6 +118,8 @@ std::string IMRVVideoView::Url() const
 
 void IMRVVideoView::SetUrl(std::string url)
 {
+    static std::atomic<uint64_t> lastSerial = 0;
+    m_streamSerial = ++lastSerial;
     const CKXGuard guard(m_textLock);
     m_url = std::move(url);
 }

@@ -61,6 +61,8 @@ public:
     void SetPlayMode(ViewPlayMode mode) { m_playMode = mode; }
     std::string Url() const;
     void SetUrl(std::string url);
+    // Changes with each SetUrl, and is never the same for two views: it tells whether a stream is still the caller's.
+    uint64_t StreamSerial() const { return m_streamSerial; }
     KXViewInfo Info() const;
     void SetInfo(const KXViewInfo& info);
     // Whether the cell's sound is to play while it is selected.
@@ -156,6 +158,7 @@ private:
 
     mutable CKXMutex m_textLock; // guards the next two
     std::string m_url;
+    std::atomic<uint64_t> m_streamSerial = 0;
     KXViewInfo m_info;
 
     bool m_sound = false;

@@ -1,0 +1,231 @@
+#include "e2e/Page.h"
+
+#include <filesystem>
+
+using namespace test;
+using namespace std::string_literals;
+using testing::ElementsAre;
+using testing::EndsWith;
+using testing::HasSubstr;
+using testing::IsEmpty;
+
+namespace {
+
+// A UTF-16LE file's bytes, as this machine is little-endian too.
+std::string Utf16File(std::u16string_view text)
+{
+    return "\xFF\xFE" + std::string(reinterpret_cast<const char*>(text.data()), text.size() * 2);
+}
+
+class Files : public testing::Test {
+protected:
+    static constexpr int kOk = 1, kCancel = 2, kYes = 6, kNo = 7;
+
+    std::string In(const std::string& name) const { return WinePath(m_folder.Path(name)); }
+
+    // The dialogs of the next call get these buttons and texts in turn.
+    void Answer(int button, const std::string& text = "")
+    {
+        m_page.Eval("answerDialog(" + Js(button) + "," + Js(text) + ")");
+    }
+
+    // Those that name the test's folder.
+    std::string RunningPrograms() const
+    {
+        std::string found;
+        std::error_code vanished;
+        for (const auto& process : std::filesystem::directory_iterator("/proc", vanished)) {
+            std::string line = ReadText(process.path() / "cmdline");
+            std::replace(line.begin(), line.end(), '\0', '|');
+            if (line.find(WinePath(m_folder.Path()).substr(2)) != line.npos)
+                found += line + '\n';
+        }
+        return found;
+    }
+
+    const TempFolder m_folder;
+    Page m_page;
+};
+
+} // namespace
+
+TEST_F(Files, FolderSettingsSurviveARestartAndCannotChangeOtherSettings)
+{
+    const std::string snapshots = m_page.Call("IGetPath", 2);
+    ASSERT_THAT(snapshots, EndsWith(R"(\AppData\LocalLow\Talmora\SnapPath\)"));
+    const std::string profile = snapshots.substr(0, snapshots.find("AppData"));
+    EXPECT_EQ(m_page.CallInt("IGetRecordSize"), 256);
+
+    m_page.Call("ISetRecordSize", 64);
+    m_page.Call("ISetRecordPath", R"(C:\Vidéo über alles)");
+    m_page.Call("ISetPicturePath", R"(C:\pictures\)");
+    m_page.Call("ISetCustomPath", 3, "ignored");
+    m_page.Call("ISetCustomPath", 4, R"(My\Cuts)");
+    m_page.Call("ISetPath", R"(C:\remote)", 1);
+    m_page.Call("ISetPath", "C:\\x\r\nSnapPath=C:\\evil", 1);
+    m_page.Call("ISetPath", R"(C:\x&filename=C:\evil)", 1);
+    m_page.Call("ISetPath", R"(C:\nowhere)", -1);
+
+    Page restarted;
+    EXPECT_EQ(restarted.CallInt("IGetRecordSize"), 64);
+    EXPECT_EQ(restarted.Call("IGetRecordPath"), R"(C:\Vidéo über alles\)");
+    EXPECT_EQ(restarted.Call("IGetPath", 1), R"(C:\remote\)");
+    EXPECT_EQ(restarted.Call("IGetPath", 2), snapshots);
+    EXPECT_EQ(restarted.Call("IGetPicturePath"), R"(C:\pictures\)");
+    EXPECT_EQ(restarted.Call("IGetPath", 4), profile + R"(My\Cuts\)");
+    EXPECT_THAT(restarted.Call("IGetPath", -1), EndsWith(R"(emp\)"));
+    std::filesystem::remove(NativePath(snapshots.substr(0, snapshots.find("SnapPath")) + "Config.ini"));
+}
+
+TEST_F(Files, FoldersAreCreatedAndDrivesMeasured)
+{
+    EXPECT_EQ(m_page.CallInt("ICreateFolder", In("un été/deux")), 1);
+    EXPECT_TRUE(std::filesystem::is_directory(m_folder.Path("un été/deux")));
+    EXPECT_EQ(m_page.CallInt("ICreateFolder", In("un été/")), -1);
+    WriteText(m_folder.Path("file"), "");
+    EXPECT_EQ(m_page.CallInt("ICreateFolder", In("file/below")), -23);
+    EXPECT_EQ(m_page.CallInt("ICreateFolder", ""), -1);
+    EXPECT_EQ(m_page.ResultOf("ICreateFolder", ""), kSFalse);
+
+    EXPECT_EQ(m_page.CallInt("ICheckFolderValid", R"(C:\no\such\folder)"), 1);
+    EXPECT_EQ(m_page.CallInt("ICheckFolderValid", R"(Q:\)"), 0);
+    EXPECT_EQ(m_page.CallInt("ICheckFolderValid", "relative"), 0);
+    const double free = double(std::filesystem::space(NativePath("C:\\")).available) / (1024 * 1024);
+    EXPECT_NEAR(m_page.CallDouble("IGetDiskFreeSpace", R"(C:\no\such\folder)"), free, free / 2);
+    EXPECT_EQ(m_page.CallDouble("IGetDiskFreeSpace", "relative"), 0);
+}
+
+TEST_F(Files, TextsAndTablesAreWrittenAsUtf16)
+{
+    const std::pair<const char*, std::u16string_view> tables[] = {{"{1,2},{3,4}", u"1\t2\t\n3\t4\t"},
+                                                                  {"x{录像 %s,,é}y{},{z},", u"录像 %s\t\té\t\n\nz\t\n"},
+                                                                  {"{a}{b,c", u"a\t\nb\tc\t"},
+                                                                  {"no group", u""}};
+    for (const auto& [rows, expected] : tables) {
+        EXPECT_EQ(m_page.ResultOf("IWriteExcel", In("报 表.xls"), 99, rows), kSOk);
+        EXPECT_EQ(ReadText(m_folder.Path("报 表.xls")), Utf16File(expected)) << rows;
+    }
+    EXPECT_EQ(m_page.CallInt("IWriteExcelEx", In("ex.xls"), "%d\t€\n"), 1);
+    EXPECT_EQ(ReadText(m_folder.Path("ex.xls")), Utf16File(u"%d\t€\n"));
+
+    const std::string text = std::string(5000, 'a') + "é";
+    m_page.Call("IWriteFile", In("é.txt"), text);
+    EXPECT_EQ(m_page.Call("IGetFileText", In("é.txt")), "\uFEFF" + text);
+    EXPECT_EQ(m_page.CallInt("IGetFileSize", In("é.txt")), 10004);
+
+    const std::string missing = In("no/such.txt");
+    EXPECT_EQ(m_page.ResultOf("IWriteExcel", missing, 1, "{a}"), kSFalse);
+    EXPECT_EQ(m_page.ResultOf("IWriteExcelEx", missing, "a"), kSFalse);
+    EXPECT_EQ(m_page.CallInt("IWriteExcelEx", missing, "a"), 0);
+    EXPECT_EQ(m_page.Call("IGetFileText", missing), "");
+    EXPECT_EQ(m_page.CallInt("IGetFileSize", missing), 0);
+    EXPECT_EQ(m_page.CallInt("IGetPictureSize", missing), -1);
+}
+
+TEST_F(Files, AnExportedPictureIsReadBackInPieces)
+{
+    const std::string path = In("new földer/p.jpg");
+    EXPECT_EQ(m_page.CallInt("IExportPicture", "/9gACg0aAAA=", path, 0), 1);
+    EXPECT_EQ(ReadText(m_folder.Path("new földer/p.jpg")), "\xFF\xD8\0\n\r\x1A\0\0"s);
+    EXPECT_EQ(m_page.CallInt("IGetPictureSize", path), 8);
+    EXPECT_EQ(m_page.CallInt("IExportPicture", "AAAA", "bare.jpg", 0), 0);
+
+    const std::string handle = m_page.Call("IReadFileOpen", path);
+    EXPECT_THAT(handle, testing::MatchesRegex("[0-9a-f]+"));
+    EXPECT_EQ(m_page.Call("IReadFileOpen", path), "");
+    EXPECT_EQ(m_page.Call("IReadFileRead", handle, -1), "");
+    EXPECT_EQ(m_page.Call("IReadFileRead", handle, 3), "/9gA");
+    EXPECT_EQ(m_page.Call("IReadFileRead", handle, INT32_MAX), "Cg0aAAA=");
+    EXPECT_EQ(m_page.Call("IReadFileRead", handle, 3), "");
+    EXPECT_EQ(m_page.ResultOf("IReadFileClose", handle), kSOk);
+    EXPECT_EQ(m_page.ResultOf("IReadFileClose", handle), kSFalse);
+    EXPECT_EQ(m_page.ResultOf("IReadFileRead", handle, 3), kSFalse);
+
+    // A page that goes does not keep the file locked.
+    EXPECT_NE(m_page.Call("IReadFileOpen", path), "");
+    m_page.Eval("destroyControl(); createControl(0, 0, 100, 100)");
+    EXPECT_NE(m_page.Call("IReadFileOpen", path), "");
+}
+
+TEST_F(Files, DialogsOpenAndReturnTheChoice)
+{
+    const std::string filter = "Tables (*.xls)\0*.xls\0All\0*.*\0"s;
+    std::filesystem::create_directory(NativePath(R"(C:\é f)"));
+    for (const char* name : {"a é.xls", "b.xls", "c.xls"})
+        WriteText(m_folder.Path(name), "");
+
+    Answer(kOk, In("a é.xls"));
+    EXPECT_EQ(m_page.Call("IOpenFile", filter), In("a é.xls"));
+    Answer(kOk, In("b.xls"));
+    EXPECT_EQ(m_page.Call("IOpenMultiFile", filter, -1), In("b.xls"));
+    // The dialog starts where the last one ended.
+    Answer(kOk, R"("a é.xls" "b.xls" "c.xls")");
+    EXPECT_EQ(m_page.Call("IOpenMultiFile", filter, 2), In("a é.xls") + "|" + In("b.xls"));
+    Answer(kOk, R"(C:\é f)");
+    EXPECT_EQ(m_page.Call("ISelectFolder"), R"(C:\é f)");
+
+    Answer(kCancel);
+    EXPECT_EQ(m_page.Call("IOpenFile", filter), "");
+    EXPECT_EQ(m_page.Call("IOpenMultiFile", filter, 2), "");
+    EXPECT_EQ(m_page.Call("ISelectFolder"), "");
+    EXPECT_EQ(m_page.Call("ISaveFile", "report.xls", filter), "");
+}
+
+TEST_F(Files, SavingAppendsTheExtensionAndAsksBeforeTheFinalNameOverwrites)
+{
+    const std::string filter = "All\0*.*\0"s;
+    for (const auto& [typed, path] : {std::pair{"a", "a.xls"}, {"a.xls", "a.xls"}, {"a.txt", "a.txt.xls"}}) {
+        Answer(kOk, In(typed));
+        EXPECT_EQ(m_page.Call("ISaveFile", "report.xls", filter), In(path));
+    }
+    EXPECT_THAT(m_page.Eval("dialogTitles()"), testing::Not(HasSubstr("Confirm")));
+    EXPECT_THAT(m_folder.Files(), IsEmpty());
+
+    WriteText(m_folder.Path("old.txt.xls"), "kept");
+    Answer(kOk, In("old.txt"));
+    Answer(kNo);
+    Answer(kOk, In("new"));
+    EXPECT_EQ(m_page.Call("ISaveFile", "report.xls", filter), In("new.xls"));
+    EXPECT_THAT(m_page.Eval("dialogTitles()"), HasSubstr(",Confirm Save As,"));
+    Answer(kOk, In("old.txt"));
+    Answer(kYes);
+    EXPECT_EQ(m_page.Call("ISaveFile", "report.xls", filter), In("old.txt.xls"));
+    EXPECT_EQ(ReadText(m_folder.Path("old.txt.xls")), "kept");
+}
+
+TEST_F(Files, AHostilePagePlantsNoProgram)
+{
+    const std::string data = m_page.Call("IGetAlarmPath");
+    const std::string startup =
+        data.substr(0, data.find("LocalLow")) + R"(Roaming\Microsoft\Windows\Start Menu\Programs\StartUp)";
+    ASSERT_TRUE(std::filesystem::is_directory(NativePath(startup)));
+
+    for (const std::string& path : {startup + R"(\x.txt)", startup + R"(\..\.\StartUp\x.txt)", In("x.exe"),
+                                    In("x.EXE."), In("x.bat "), In("x.txt:s"), In("new/x.lnk"), In("nul")}) {
+        SCOPED_TRACE(path);
+        m_page.Call("IWriteFile", path, "text");
+        EXPECT_EQ(m_page.ResultOf("IWriteExcel", path, 1, "{a}"), kSFalse);
+        EXPECT_EQ(m_page.CallInt("IWriteExcelEx", path, "text"), 0);
+        EXPECT_EQ(m_page.CallInt("IExportPicture", "TVqQ", path, 3), 0);
+    }
+    // In the ANSI code page, full-width letters become the plain ones.
+    m_page.Call("IExportPicture", "TVqQ", In("x.ｅｘｅ"), 3);
+    EXPECT_TRUE(std::filesystem::is_empty(m_folder.Path()));
+    EXPECT_TRUE(std::filesystem::is_empty(NativePath(startup)));
+}
+
+TEST_F(Files, TheExplorerGetsNothingButOneLocalFolder)
+{
+    WriteText(m_folder.Path("run.bat"), "echo ran > " + In("ran.txt"));
+    m_page.Call("IOpenFolder", In("run.bat"));
+    m_page.Call("IOpenFolder", In("a") + "\" \"" + In("run.bat"));
+    m_page.Call("IPictureView", In("run.bat"));
+    m_page.Call("IPictureView", In("missing.jpg"));
+    EXPECT_EQ(RunningPrograms(), "");
+
+    m_page.Call("IOpenFolder", In("a & run.bat,b"));
+    EXPECT_TRUE(std::filesystem::is_directory(m_folder.Path("a & run.bat,b")));
+    EXPECT_TRUE(WaitFor([&] { return !RunningPrograms().empty(); }));
+    EXPECT_THAT(RunningPrograms(), HasSubstr(R"(C:\windows\explorer.exe|)" + In("a & run.bat,b")));
+    EXPECT_THAT(m_folder.Files(), ElementsAre("run.bat"));
+}

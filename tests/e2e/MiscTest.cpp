@@ -1,0 +1,70 @@
+#include "e2e/Page.h"
+#include "support/HttpServer.h"
+#include "support/Peer.h"
+
+#include <filesystem>
+
+using namespace test;
+
+TEST(Cgi, ReturnsTheBodyOfASuccessfulPost)
+{
+    const HttpServer server;
+    Page page;
+    const std::string body = "é %s %n\r\n" + std::string(100000, 'x');
+    EXPECT_EQ(page.Call("IGetCGI", server.Url("/sized"), body), body);
+    EXPECT_EQ(page.Call("IGetCGI", server.Url("/chunked"), "a=1"), "a=1");
+    EXPECT_EQ(page.Call("IGetCGI", server.Url("/sized"), ""), "");
+    EXPECT_EQ(page.Call("IGetCGI", server.Url("/missing"), "a=1"), "error");
+    EXPECT_EQ(page.Call("IGetCGI", server.Url("/cut"), "a=1"), "error");
+}
+
+TEST(Cgi, SendsNothingForHttpsOrAHostWithALineBreak)
+{
+    const Listener listener;
+    const std::string host = "127.0.0.1:" + std::to_string(listener.Port());
+    Page page;
+    EXPECT_EQ(page.Call("IGetCGI", "http://" + host + "\r\nCookie:x/", "secret"), "error");
+    EXPECT_EQ(page.Call("IGetCGI", "HTTPS://" + host + "/", "secret"), "error");
+
+    // Whatever connections those made come before this one.
+    page.Start("control.IGetCGI(" + Js("http://" + host + "/last") + ", '')");
+    std::string request;
+    while (request.empty())
+        request = listener.Accept().ReceiveUntilClosed();
+    EXPECT_THAT(request, testing::StartsWith("POST /last "));
+    EXPECT_EQ(page.Finish(), "error");
+}
+
+TEST(SubChannels, PassBetweenProcessesWhileTheirControlLives)
+{
+    Page writer;
+    Page reader;
+    EXPECT_EQ(reader.ResultOf("IGetSubChannels", 8000), kSFalse);
+    const std::string longer(5000, '7');
+    for (const std::string& text : {std::string("1,2,通道"), longer, std::string(), std::string("3")}) {
+        EXPECT_EQ(writer.ResultOf("ISetSubChannels", 8000, text), kSOk);
+        EXPECT_EQ(reader.Call("IGetSubChannels", 8000), text);
+    }
+    EXPECT_EQ(reader.ResultOf("IGetSubChannels", 8001), kSFalse);
+    EXPECT_EQ(reader.ResultOf("ISetSubChannels", 8000, std::string(40000, 'x')), kSFalse);
+    EXPECT_EQ(reader.Call("IGetSubChannels", 8000), "3");
+
+    writer.Eval("destroyControl()");
+    EXPECT_EQ(reader.ResultOf("IGetSubChannels", 8000), kSFalse);
+}
+
+TEST(Versions, ComeFromTheFileBesideTheControl)
+{
+    const Installation installation;
+    Page page(installation.Path());
+    EXPECT_EQ(page.Call("IGetPluginVersion") + page.Call("IGetKH"), "");
+    WriteText(installation.Path("TalmoraConfig.ini"), "[Version_Info]\r\nVersion=2.5.1\r\n[Config]\r\nKH=C0042\r\n");
+    EXPECT_EQ(page.Call("IGetPluginVersion"), "2.5.1");
+    EXPECT_EQ(page.Call("IGetKH"), "C0042");
+    EXPECT_EQ(page.Call("IQueryNewVerInfo", "abc") + page.Call("IQueryNewVerInfo", "35"), "11");
+    EXPECT_EQ(page.Call("IQueryNewVerInfo", "36"), "");
+
+    page.Call("IStartQueryVer");
+    const std::string data = page.Call("IGetAlarmPath");
+    EXPECT_TRUE(std::filesystem::is_directory(NativePath(data.substr(0, data.find("LocalLow")) + R"(Local\Talmora)")));
+}
