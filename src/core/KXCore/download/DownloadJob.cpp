@@ -76,6 +76,8 @@ int DownloadJob::DropWriter()
 
 int DownloadJob::Move(CPacket& packet)
 {
+    if (const int result = PrepareWriter(); result != kOk)
+        return result;
     const int result = m_writer->Write(&packet);
     m_currentBytes += packet.GetFrameSize();
     m_events.Emit(m_reader.Get(), KXEvent::PacketReceived, &packet);

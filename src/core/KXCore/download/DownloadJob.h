@@ -29,6 +29,8 @@ public:
 protected:
     // Called when there is a writer and no packet. Gives the download's result once it is over.
     virtual std::optional<int> Advance() = 0;
+    // Called before each packet is written. An error ends the download.
+    virtual int PrepareWriter() { return kOk; }
     // The value of SourceFailed or DeviceLogin; 0 for SourceStarted and DeviceReconnected. On the source's thread.
     virtual void OnSourceState(KXEvent code, int value) = 0;
 

@@ -9,6 +9,11 @@ namespace {
 // Tells a device's record-file source to send as fast as it can.
 constexpr int kOptionDownload = 1;
 
+bool IsRtsp(const CKXFileDesc& file)
+{
+    return CKXUrl(file.m_uri).HasScheme("rtsp");
+}
+
 } // namespace
 
 FileDownload::FileDownload(std::string localUrl, const CKXFileDescList& files, IKXSignal& events)
@@ -72,12 +77,18 @@ int FileDownload::ResultOfFile() const
 int FileDownload::BeginFile(CKXFileDesc& file)
 {
     const int result = OpenSource(file);
-    return result != kOk || m_localFileIsOpen ? result : OpenLocalFile(file);
+    // Only its first frame shows that an RTSP server has the file.
+    return result != kOk || IsRtsp(file) ? result : PrepareWriter();
+}
+
+int FileDownload::PrepareWriter()
+{
+    return m_localFileIsOpen ? kOk : OpenLocalFile(*m_files.GetHead());
 }
 
 int FileDownload::OpenSource(CKXFileDesc& file)
 {
-    const bool isRtsp = CKXUrl(file.m_uri).HasScheme("rtsp");
+    const bool isRtsp = IsRtsp(file);
     if (isRtsp && !KX_BuildReplayUrl(file.m_uri, file.m_start, file.m_end))
         return kFailed;
     m_sourceHasClosed = false;
@@ -123,10 +134,14 @@ void FileDownload::EndFile(int result)
 // The reader is there for as long as it is subscribed to.
 void FileDownload::OnSourceState(KXEvent code, int value)
 {
-    if (code == KXEvent::DeviceLogin && value == kTimeout) {
+    if (m_reader->IsEnd())
+        return;
+    // An RTSP client tells of a refused or broken session as of a failed login, and would start the file over for ever.
+    const bool hasLoginFailed = code == KXEvent::DeviceLogin && value != kOk;
+    if (hasLoginFailed && value == kTimeout) {
         m_error = kTimeout;
         m_timedOut = true;
-    } else if (code == KXEvent::SourceFailed && !m_reader->IsEnd()) {
+    } else if (hasLoginFailed || code == KXEvent::SourceFailed) {
         if (value != kOk)
             m_sourceError = m_error = value;
         m_sourceHasClosed = true;

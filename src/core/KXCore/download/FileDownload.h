@@ -16,6 +16,7 @@ public:
 
 private:
     std::optional<int> Advance() override;
+    int PrepareWriter() override;
     void OnSourceState(KXEvent code, int value) override;
 
     bool IsFileOver() const;

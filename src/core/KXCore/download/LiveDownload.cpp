@@ -36,6 +36,6 @@ int LiveDownload::OpenLocalFile()
 void LiveDownload::OnSourceState(KXEvent code, int value)
 {
     const bool isBack = code == KXEvent::SourceStarted || code == KXEvent::DeviceReconnected;
-    if (isBack || (code == KXEvent::SourceFailed && value != kOk))
+    if (isBack || value != kOk)
         m_error = value;
 }

@@ -466,7 +466,7 @@ int IMRVFilePlayer::PlayNext(IMRVFileReader& reader)
         return 0;
     }
     const KXPtr<CPacket> packet = KXRetain(m_pending.Current());
-    if (packet->IsVideoFrame())
+    if (reader.IsFrame(*packet))
         return StepVideo(*decoder, *packet);
 
     m_pending.Take();

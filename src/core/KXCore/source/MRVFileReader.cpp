@@ -182,12 +182,17 @@ int IMRVFileReader::OnStreamEvent(void* sender, KXEvent code, void* data, intptr
     return code == KXEvent::PacketReceived && data ? Enqueue(*static_cast<CPacket*>(data)) : kOk;
 }
 
+bool IMRVFileReader::IsFrame(const CPacket& packet) const
+{
+    return packet.IsVideoFrame() || (IsRtsp() && packet.GetKind() == kFramePicture);
+}
+
 int IMRVFileReader::Enqueue(CPacket& packet)
 {
     CKXGuard guard(m_mutex);
-    if (packet.IsVideoFrame())
+    if (IsFrame(packet))
         m_lastVideoTime = packet.GetTime();
-    if (IsRtsp() && (TestState(kStreamEnded) || (packet.IsVideoFrame() && IsPastRtspEnd(m_lastVideoTime)))) {
+    if (IsRtsp() && (TestState(kStreamEnded) || (IsFrame(packet) && IsPastRtspEnd(m_lastVideoTime)))) {
         SetState(kStreamEnded);
         return kOk;
     }

@@ -32,6 +32,8 @@ public:
     CKXFileDesc* GetFileDesc() const override { return m_file; }
     bool IsLocal() const { return m_origin == Origin::Disk; }
     bool IsRtsp() const { return m_origin == Origin::Rtsp; }
+    // Whether the packet is one of the video: from an RTSP server a JPEG picture is, and from others it is a snapshot.
+    bool IsFrame(const CPacket& packet) const;
 
     // For the next source.
     int SetOption(int value) override;

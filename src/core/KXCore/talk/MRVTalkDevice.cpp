@@ -59,28 +59,21 @@ int IMRVTalkDevice::Send(CPacket* packet)
 void IMRVTalkDevice::OnEvent(void*, KXEvent code, void* data, intptr_t param)
 {
     switch (code) {
-    case KXEvent::PacketReceived:
-        m_listener.OnDeviceAudio(*this, static_cast<CPacket*>(data));
-        break;
+    case KXEvent::PacketReceived: m_listener.OnDeviceAudio(*this, static_cast<CPacket*>(data)); break;
     case KXEvent::TalkCodec:
         if (const auto* report = static_cast<const CKXMsg*>(data); report && report->GetValue() == kOk) {
             m_codec = int(report->first);
             m_listener.OnCodecReport();
         }
         break;
-    case KXEvent::TalkState:
-        SetStatus({int(reinterpret_cast<intptr_t>(data)), int(param)});
-        break;
+    case KXEvent::TalkState: SetStatus({int(reinterpret_cast<intptr_t>(data)), int(param)}); break;
     case KXEvent::SourceFailed:
     case KXEvent::DeviceDisconnected:
         if (data)
             SetStatus({kBroken, static_cast<const IKXState*>(data)->GetValue()});
         break;
-    case KXEvent::SourceStarted:
-        SetStatus({kTalking});
-        break;
-    default:
-        break;
+    case KXEvent::SourceStarted: SetStatus({kStarted}); break;
+    default: break;
     }
 }
 

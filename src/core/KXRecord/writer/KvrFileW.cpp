@@ -2,6 +2,27 @@
 
 #include "KXMedia/KXLocalFile.h"
 
+// A stream of JPEG pictures, as RTSP delivers it, is stored as Motion JPEG: only video frames are indexed and played.
+int CKXKvrFileW::Write(const CPacket* packet)
+{
+    m_isVideoStream |= packet && packet->IsVideoFrame();
+    if (m_isVideoStream || !packet || packet->GetKind() != kFramePicture || packet->GetMediaType() != kCodecJpeg)
+        return IKXLocalFileW::Write(packet);
+
+    const KXPtr<CPacket> frame = CPacket::FromFrame(packet->Frame());
+    if (frame) {
+        frame->InitHeader(kFrameDeviceKey);
+        frame->SetMediaType(kCodecMjpeg);
+    }
+    return IKXLocalFileW::Write(frame.Get());
+}
+
+int CKXKvrFileW::Close()
+{
+    m_isVideoStream = false;
+    return IKXLocalFileW::Close();
+}
+
 int CKXKvrFileW::CreateContainer(const std::string& path)
 {
     m_size = 0;

@@ -7,6 +7,8 @@
 class CKXKvrFileW final : public IKXLocalFileW {
 public:
     const char* GetType() const override { return "kvr"; }
+    int Write(const CPacket* packet) override;
+    int Close() override;
 
 private:
     int CreateContainer(const std::string& path) override;
@@ -17,4 +19,6 @@ private:
 
     os::File m_file;
     uint64_t m_size = 0;
+    // Once the stream has shown a video frame, a picture in it is a snapshot.
+    bool m_isVideoStream = false;
 };

@@ -57,7 +57,8 @@ protected:
 
     test::Camera& AwaitCamera(size_t index, const std::string& call = "Seek")
     {
-        EXPECT_TRUE(test::WaitFor([&] { return m_stage.CameraCount() > index && m_stage.GetCamera(index).Count(call); }));
+        EXPECT_TRUE(
+            test::WaitFor([&] { return m_stage.CameraCount() > index && m_stage.GetCamera(index).Count(call); }));
         return m_stage.GetCamera(index);
     }
 
@@ -82,7 +83,10 @@ protected:
         EXPECT_EQ(Now().percent, percent);
     }
 
-    std::string Frames(int first, int end) const { return test::Frames({m_clip.begin() + first, m_clip.begin() + end}); }
+    std::string Frames(int first, int end) const
+    {
+        return test::Frames({m_clip.begin() + first, m_clip.begin() + end});
+    }
     bool Holds(const std::string& name, int first, int end) const
     {
         return test::ReadText(m_folder.Path(name)) == Frames(first, end);
@@ -182,11 +186,12 @@ TEST_F(Download, AnRtspFileEndsAtItsEndTimeOrWithItsSession)
 {
     StartFiles({"rtsp://nvr/tracks/1", "rtsp://nvr/tracks/1"}, LocalUrl());
     AwaitCamera(0, "Open rtsp://nvr/tracks/1?starttime=20240305T100000Z&endtime=20240305T100001Z").Send(m_clip, 0, 25);
-    test::Camera& second = AwaitCamera(1, "Open rtsp://nvr/tracks/1?starttime=20240305T100001Z&endtime=20240305T100002Z");
+    test::Camera& second =
+        AwaitCamera(1, "Open rtsp://nvr/tracks/1?starttime=20240305T100001Z&endtime=20240305T100002Z");
     second.Send(m_clip, 25, 30);
-    CKXMsg closed;
-    second.Emit(KXEvent::SourceFailed, &closed);
-    ExpectEnd(kOk, 100);
+    CKXMsg closed(kNetworkError);
+    second.Emit(KXEvent::DeviceLogin, &closed);
+    ExpectEnd(kNetworkError, 100);
     EXPECT_TRUE(Holds(kFirstName, 0, 25) && Holds(kSecondName, 25, 31));
 }
 
@@ -203,10 +208,12 @@ TEST_F(Download, RecordsALiveStreamInPartsUntilItIsStopped)
     EXPECT_EQ(Now().percent, 0);
 
     CKXMsg broken(kReceiveFailed);
-    camera.Emit(KXEvent::SourceFailed, &broken);
-    EXPECT_EQ(Now().error, kReceiveFailed);
-    camera.Emit(KXEvent::SourceStarted);
-    EXPECT_EQ(Now().error, kOk);
+    for (const KXEvent code : {KXEvent::SourceFailed, KXEvent::DeviceLogin}) {
+        camera.Emit(code, &broken);
+        EXPECT_EQ(Now().error, kReceiveFailed);
+        camera.Emit(KXEvent::SourceStarted);
+        EXPECT_EQ(Now().error, kOk);
+    }
 
     KXCore_DownloadStop(m_download);
     EXPECT_EQ(camera.Count("Gone"), 1);

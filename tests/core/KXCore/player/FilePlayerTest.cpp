@@ -346,6 +346,48 @@ TEST_F(Playback, SynchronisedViewsOfDifferentFrameRatesStayTogether)
     EXPECT_EQ(m_group.GetFlags(), KX_Bit(kPlayerOpened) | KX_Bit(kPlayerSynchronised));
 }
 
+TEST_F(Playback, SynchronisedViewsPlayBackwardTogether)
+{
+    // Backward only key frames show: the first view's are 25 000 s apart, and the second's half as far.
+    AddFile(m_files, NumberedPackets(76, kStill), 0, 75);
+    Open(1);
+    CKXFileDescList otherFiles;
+    AddFile(otherFiles, NumberedPackets(151, kStill / 2), 0, 150);
+    IMRVPlayer other(Window(2), &m_group);
+    other.OpenFileList(&otherFiles);
+    other.Play();
+    const CKXTime start = ClipTime(50 * kStill);
+    m_group.SetSync(&start, true);
+    ExpectShown({50});
+    ExpectShown({100}, 1);
+
+    m_group.SetDirection(kPlayBackward);
+    ExpectShown({50});
+    ExpectShown({100}, 1);
+    for (const int number : Span(75, 0, -25)) {
+        EXPECT_TRUE(ShowsNothing(0) && ShowsNothing(1)) << number;
+        os::AdvanceClock(25 * kStill / 2);
+        ExpectShown({number}, 1);
+        if (number % 50 == 0)
+            ExpectShown({number / 2});
+    }
+    EXPECT_TRUE(Ends());
+}
+
+TEST_F(Playback, RecordsWhatItPlaysAcrossItsFiles)
+{
+    OpenThreeFiles();
+    const std::string url = "filew://local/type=rec&format=kvr&pathname=" + LocalPath(m_folder.Path("copy"));
+    ASSERT_EQ(m_player.StartRecord((url + "&filename=a.kvr").c_str(), nullptr, nullptr), kOk);
+    Seek(1000);
+    ASSERT_TRUE(Ends());
+    m_player.StopRecord();
+
+    const Packets packets = NumberedPackets();
+    EXPECT_TRUE(ReadText(m_folder.Path("copy/a.kvr")) == Frames({packets.begin() + 25, packets.end()}));
+    EXPECT_EQ(m_events.Values(KXEvent::RecordFileClosed), Numbers{kOk});
+}
+
 TEST_F(Playback, ASynchronisedViewWaitsForAStalledOneForASecondAndAHalf)
 {
     OpenThreeFiles(40, 1);

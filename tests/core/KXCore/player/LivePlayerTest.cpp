@@ -125,6 +125,26 @@ TEST_F(LivePlayer, ViewsOfOneUrlShareTheStreamAndAHiddenOneLeavesNothingBehind)
     ASSERT_TRUE(Shows({0, 1, 2}));
 }
 
+TEST_F(LivePlayer, RelaysDecodedFramesToTwoSubscribersButNotToOne)
+{
+    EventLog first, second;
+    first.Listen(m_player.PacketSignal());
+    Play().Send(m_packets, 0, 2);
+    ASSERT_TRUE(Shows({0, 1, 2}));
+    m_player.Close();
+    EXPECT_EQ(first.Count(KXEvent::FrameDecoded), 0u);
+
+    // They keep the decoder at work even for a view that shows nothing.
+    second.Listen(m_player.PacketSignal());
+    m_player.OpenUrl(kUrl);
+    m_player.EnableVideoOutput(false);
+    m_player.Play();
+    m_stage.GetCamera(1).Send(m_packets, 0, 2);
+    EXPECT_TRUE(WaitFor([&] { return second.Count(KXEvent::FrameDecoded) == 3; }));
+    m_player.Close();
+    EXPECT_EQ(first.Count(KXEvent::FrameDecoded), 3u);
+}
+
 TEST_F(LivePlayer, DecodesOnlyWhileItsOutputIsOn)
 {
     m_player.OpenUrl(kUrl);
