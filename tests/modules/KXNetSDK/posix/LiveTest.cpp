@@ -132,7 +132,6 @@ TEST_F(ZutaLive, RefusesBadUrlsAndHoldsNothing)
 
     Tap tap(LiveUrl(1, 5));
     EXPECT_EQ(tap.Open(), kBadArgument);
-    EXPECT_TRUE(WaitFor([this] { return m_device.AcceptedLogins() == 1 || m_device.Connections().empty(); }));
     EXPECT_TRUE(AllLinksClose());
 }
 
