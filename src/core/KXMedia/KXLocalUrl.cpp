@@ -1,6 +1,7 @@
 #include "KXMedia/KXLocalUrl.h"
 
 #include "KXMedia/KXFileDesc.h"
+#include "KXMedia/KXPartNames.h"
 #include "kxbase/KXResult.h"
 #include "kxbase/KXText.h"
 #include "kxbase/KXUrl.h"
@@ -118,7 +119,11 @@ int KX_BuildRecordFileName(std::string_view sourceUrl, std::string_view localUrl
     target.splitSeconds = KX_NumberAfter<uint32_t>(OptionsOf(localUrl), "time=").value_or(0);
     const std::string details = KX_Format("_%02d_%02d_", KX_NumberAfter(sourceUrl, "idc=").value_or(0),
                                           KX_NumberAfter(sourceUrl, "ids=").value_or(0));
-    return BuildPath(sourceUrl, localUrl, details + TimeText(time, localUrl), target.path);
+    const int result = BuildPath(sourceUrl, localUrl, details + TimeText(time, localUrl), target.path);
+    // Two RTSP streams of one host have no channel numbers to tell their files apart.
+    if (result == kOk && localUrl.find(kNameKey) == kNone)
+        target.path = KX_UnusedName(target.path);
+    return result;
 }
 
 int KX_BuildLocalFileName(const CKXFileDesc& file, std::string_view localUrl, const CKXTime* start, const CKXTime* end,

@@ -22,7 +22,8 @@ struct KXRecordTarget {
     uint32_t splitSeconds = 0;
 };
 
-// For a live stream: DEVICE\DEVICE_CHANNEL_STREAM_TIME.FORMAT. The time may be null.
+// For a live stream: DEVICE\DEVICE_CHANNEL_STREAM_TIME.FORMAT, with "_2", "_3", ... when that file exists.
+// The time may be null.
 int KX_BuildRecordFileName(std::string_view sourceUrl, std::string_view localUrl, const CKXTime* time,
                            KXRecordTarget& target);
 

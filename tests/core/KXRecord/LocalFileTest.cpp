@@ -1,7 +1,7 @@
-#include "KXMedia/KXLocalFile.h"
 #include "KXMedia/KXFileDesc.h"
+#include "KXMedia/KXLocalFile.h"
 #include "KXMedia/KXLocalUrl.h"
-#include "KXRecord/writer/PartNames.h"
+#include "KXMedia/KXPartNames.h"
 #include "Recording.h"
 #include "support/Process.h"
 
@@ -36,7 +36,8 @@ TEST(LocalNames, OfLiveStreamsStayInsideTheirFolder)
     };
     for (const auto& sample : cases) {
         KXRecordTarget target;
-        EXPECT_EQ(KX_BuildRecordFileName(sample.source, sample.local, &kStart, target), sample.path ? kOk : kBadArgument);
+        EXPECT_EQ(KX_BuildRecordFileName(sample.source, sample.local, &kStart, target),
+                  sample.path ? kOk : kBadArgument);
         EXPECT_EQ(WithSlashes(target.path), sample.path ? sample.path : "");
     }
 
@@ -44,6 +45,20 @@ TEST(LocalNames, OfLiveStreamsStayInsideTheirFolder)
     KX_BuildRecordFileName("zuta://nvr/", kRecordUrl, nullptr, target);
     EXPECT_EQ(target.splitMegabytes, 256u);
     EXPECT_EQ(target.splitSeconds, 0u);
+}
+
+TEST(LocalNames, OfTwoStreamsOfOneHostNeverMeet)
+{
+    const test::TempFolder folder;
+    const std::string url = "filew://local/type=rec&format=kvr&pathname=" + test::LocalPath(folder.Path());
+    for (const char* source : {"rtsp://nvr/front", "rtsp://nvr/back"}) {
+        KXRecordTarget target;
+        ASSERT_EQ(KX_BuildRecordFileName(source, url, &kStart, target), kOk);
+        os::File file;
+        ASSERT_EQ(KX_CreateFile(file, target.path), kOk);
+    }
+    EXPECT_EQ(folder.Files(),
+              (std::vector<std::string>{"nvr/nvr_00_00_20240305T100000Z.kvr", "nvr/nvr_00_00_20240305T100000Z_2.kvr"}));
 }
 
 TEST(LocalNames, OfRecordFilesCountChannelsFromOne)
@@ -75,7 +90,9 @@ TEST(LocalNames, OfNumberedPartsChangeOnlyTheFileName)
 TEST(PictureFile, ABitmapWithPaddedRowsReadsBackInFfmpeg)
 {
     const test::TempFolder folder;
-    const std::string pixels = "abcdef" "ghijkl" "mnopqr";
+    const std::string pixels = "abcdef"
+                               "ghijkl"
+                               "mnopqr";
     const KXPtr<CPacket> picture = CPacket::Create(kFramePicture, kPictureFileRgb24, AsBytes(pixels));
     picture->SetWidth(2);
     picture->SetHeight(3);
@@ -98,10 +115,14 @@ TEST(RecordModule, MakesOnlyWhatNameSchemeHostAndFormatAgreeOn)
         const char* url;
         const char* made;
     } cases[] = {
-        {"ikxstreamfilew", "FILEW://Local/format=jpg&", "jpg"}, {"IKXStreamFileR", "filer://local/format=avi&", "avi"},
-        {"IKXStreamFileR", "filer://local/format=jpg&", ""},    {"IKXStreamFileR", "filew://local/format=kvr&", ""},
-        {"IKXStreamFileW", "filew://other/format=kvr&", ""},    {"IKXStreamFileW", "filew://local/format=kvr", ""},
-        {nullptr, "filew://local/format=kvr&", ""},             {"IKXStreamFileW", nullptr, ""},
+        {"ikxstreamfilew", "FILEW://Local/format=jpg&", "jpg"},
+        {"IKXStreamFileR", "filer://local/format=avi&", "avi"},
+        {"IKXStreamFileR", "filer://local/format=jpg&", ""},
+        {"IKXStreamFileR", "filew://local/format=kvr&", ""},
+        {"IKXStreamFileW", "filew://other/format=kvr&", ""},
+        {"IKXStreamFileW", "filew://local/format=kvr", ""},
+        {nullptr, "filew://local/format=kvr&", ""},
+        {"IKXStreamFileW", nullptr, ""},
     };
     for (const auto& sample : cases) {
         const KXPtr<IKXInterface> made = KXRecord_CreateInterface(sample.name, sample.url);

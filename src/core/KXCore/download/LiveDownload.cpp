@@ -25,6 +25,9 @@ int LiveDownload::Begin()
 
 int LiveDownload::OpenLocalFile()
 {
+    // Downloads that start together must each see the file of the one before, or they would choose the same name.
+    static CKXMutex namingLock;
+    CKXGuard guard(namingLock);
     const CKXTime now = CKXTime::NowLocal();
     KXRecordTarget target;
     if (const int result = KX_BuildRecordFileName(m_sourceUrl, m_localUrl, &now, target); result != kOk)

@@ -174,6 +174,9 @@ void IMRVFileReader::Throttle()
 
 int IMRVFileReader::OnStreamEvent(void* sender, KXEvent code, void* data, intptr_t param)
 {
+    // After the end an RTSP client times out and starts over, which is nothing to a consumer that is still draining.
+    if (IsRtsp() && TestState(kStreamEnded))
+        return kOk;
     if (code == KXEvent::EndOfFile) {
         SetState(kStreamEnded);
         return kOk;
@@ -192,7 +195,7 @@ int IMRVFileReader::Enqueue(CPacket& packet)
     CKXGuard guard(m_mutex);
     if (IsFrame(packet))
         m_lastVideoTime = packet.GetTime();
-    if (IsRtsp() && (TestState(kStreamEnded) || (IsFrame(packet) && IsPastRtspEnd(m_lastVideoTime)))) {
+    if (IsRtsp() && IsFrame(packet) && IsPastRtspEnd(m_lastVideoTime)) {
         SetState(kStreamEnded);
         return kOk;
     }

@@ -1,7 +1,7 @@
 #include "KXRecord/writer/LocalFileW.h"
 
 #include "KXMedia/KXMsg.h"
-#include "KXRecord/writer/PartNames.h"
+#include "KXMedia/KXPartNames.h"
 #include "kxbase/KXString.h"
 
 int IKXLocalFileW::Open(const char* path, uint32_t splitMegabytes, uint32_t splitSeconds, KXNaming naming)

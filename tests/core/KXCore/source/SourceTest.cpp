@@ -162,6 +162,12 @@ TEST_F(FileReader, AnRtspRecordingIsReopenedForASeekAndEndsAfterItsLength)
     second.Send(m_packets, 0, 99);
     EXPECT_TRUE(m_reader->IsEnd());
     EXPECT_EQ(TakeAll(*m_reader), Slice(0, 49));
+
+    EventLog events;
+    events.Listen(*m_reader);
+    second.Emit(KXEvent::DeviceDisconnected);
+    events.Leave(*m_reader);
+    EXPECT_EQ(events.Count(KXEvent::DeviceDisconnected), 0u);
 }
 
 TEST(ReplayUrl, TakesTheFormThatTheUriHintsAt)

@@ -1,4 +1,4 @@
-#include "KXRecord/writer/PartNames.h"
+#include "KXMedia/KXPartNames.h"
 
 #include "KXMedia/KXLocalFile.h"
 #include "kxbase/KXString.h"
