@@ -14,8 +14,8 @@ struct MouseDrag {
     KXSize client;
 };
 
-// Something that a cell owns and that follows its mouse, its size and its pictures: a drawing tool, the zoom, the
-// picture-in-picture window, the fisheye link. The cell calls its tools in the order in which it added them, on the
+// Something that a cell owns and that follows its mouse, its size and its pictures: the drawing tools, the zoom, the
+// fisheye link. The cell calls its tools in the order in which it added them, on the
 // window's thread unless said otherwise. Points are in the cell's client pixels.
 class ViewTool {
 public:
@@ -26,7 +26,6 @@ public:
     virtual void OnMouseDrag(const MouseDrag& /*drag*/) {}
     virtual void OnMouseUp(KXPoint /*point*/) {}
 
-    virtual void OnMouseMove(KXPoint /*point*/) {}
     virtual void OnRightClick(KXPoint /*point*/) {}
     // The step is 120 for a forward turn and -120 for a backward one.
     virtual void OnWheel(KXPoint /*point*/, int /*step*/) {}
@@ -34,15 +33,11 @@ public:
     virtual void OnResize(KXSize /*from*/, KXSize /*to*/) {}
     // Every 100 ms while the cell is rendering.
     virtual void OnTick() {}
-    // A timer that the tool itself set on the cell's window.
-    virtual void OnTimer(unsigned /*id*/) {}
     // The cell's stream has stopped. Comes on whichever thread stopped it.
     virtual void OnReset() {}
     // Every event of the player's draw signal, on the drawing thread with the show locked.
     virtual void OnDraw(KXEvent /*code*/, const void* /*data*/, const KXShowDrawInfo& /*info*/) {}
 
-    // A busy cell cannot be exchanged with another.
-    virtual bool IsBusy() const { return false; }
     // Whether the stream must be decoded even while the cell is not on screen.
     virtual bool NeedsHiddenVideo() const { return false; }
 };

@@ -106,17 +106,7 @@ int KXCore_PanelGetZoomView(IMRVVideoPanel* panel)
 
 int KXCore_PanelSetZoomView(IMRVVideoPanel* panel, int view)
 {
-    return WithCell(panel, view, [=](IMRVVideoView& cell) {
-        IMRVVideoView* magnifier = panel->GetMagnifier();
-        if (!magnifier)
-            return;
-        // Two players must not draw into one window.
-        if (IMRVVideoView* previous = magnifier->MagnifiedView(); previous && previous != &cell)
-            previous->Player()->SetExtraWindow(nullptr);
-        magnifier->SetMagnifiedView(&cell);
-        cell.Player()->SetExtraWindow(magnifier->Window());
-        panel->UpdateZoomView();
-    });
+    return WithPanel(panel, [=](auto& it) { it.SetZoomView(view); });
 }
 
 int KXCore_PanelForwardMouseWheel(IMRVVideoPanel* panel, int, UINT message, WPARAM wParam, LPARAM lParam)

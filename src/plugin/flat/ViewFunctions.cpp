@@ -133,7 +133,7 @@ int KXCore_ViewSetDisplayScale(IMRVVideoPanel* panel, int view, int mode, float 
 
 int KXCore_ViewClearZoom(IMRVVideoPanel* panel, int view)
 {
-    return WithCell(panel, view, [](auto& cell) { cell.Player()->SetExtraWindow(nullptr); });
+    return WithPanel(panel, [=](auto& it) { it.ClearZoomView(view); });
 }
 
 int KXCore_ViewInvalidate(IMRVVideoPanel* panel, int view)

@@ -1,166 +1,257 @@
 #include "plugin/methods/DrawingMethods.h"
 
-STDMETHODIMP DrawingMethods::IStartDraw(LONG, LONG)
+#include "KXPanel/tools/Covers.h"
+#include "KXPanel/tools/DrawKind.h"
+#include "KXPanel/tools/MultiLine.h"
+#include "KXPanel/tools/OsdRects.h"
+#include "KXPanel/win/TextBitmap.h"
+#include "kxbase/KXLog.h"
+#include "plugin/control/PluginCore.h"
+#include "plugin/flat/DrawingFunctions.h"
+#include "plugin/text/ShapeTexts.h"
+
+namespace {
+
+constexpr int kMaxAreaPoints = 10;
+constexpr char kTipPicture[] = "pic\\tip_solid_blue.png";
+
+KXPoint PointOf(BSTR text)
 {
-    return E_NOTIMPL;
+    return ParsePoint(Ansi(text).Text());
 }
 
-STDMETHODIMP DrawingMethods::IClearDraw(LONG)
+KXPoint BracedPointOf(BSTR text)
 {
-    return E_NOTIMPL;
+    return ParseBracedPoint(Ansi(text).Text());
 }
 
-STDMETHODIMP DrawingMethods::IDrawSmartLine(LONG, LONG, LONG, BSTR, BSTR)
+} // namespace
+
+STDMETHODIMP DrawingMethods::IStartDraw(LONG view, LONG type)
 {
-    return E_NOTIMPL;
+    return Guard([&] {
+        KXCore_ViewStartDraw(m_panel, view, type);
+        KXCore_ViewSetDrawRange(m_panel, view, {});
+    });
 }
 
-STDMETHODIMP DrawingMethods::IDrawSmartLineEx(LONG, LONG, LONG, LONG, BSTR, LONG)
+STDMETHODIMP DrawingMethods::IClearDraw(LONG view)
 {
-    return E_NOTIMPL;
+    return Guard([&] { KXCore_ViewClearDraw(m_panel, view); });
 }
 
-STDMETHODIMP DrawingMethods::IDrawSmartArea(LONG, LONG, BSTR, LONG)
+STDMETHODIMP DrawingMethods::IDrawSmartLine(LONG view, LONG line, LONG direction, BSTR start, BSTR end)
 {
-    return E_NOTIMPL;
+    return Guard([&] { KXCore_ViewDrawSmartLine(m_panel, view, line, direction, PointOf(start), PointOf(end)); });
 }
 
-STDMETHODIMP DrawingMethods::IGetSmartPoints(LONG, LONG, BSTR*)
+STDMETHODIMP DrawingMethods::IDrawSmartLineEx(LONG view, LONG line, LONG direction, LONG maxPoints, BSTR points,
+                                              LONG count)
 {
-    return E_NOTIMPL;
+    return Guard([&] {
+        KXCore_ViewDrawSmartLineEx(m_panel, view, line, direction, maxPoints,
+                                   ParsePointList(Ansi(points).Text(), count, kMaxLinePoints));
+    });
 }
 
-STDMETHODIMP DrawingMethods::IGetSmartRects(LONG, LONG, BSTR*)
+STDMETHODIMP DrawingMethods::IDrawSmartArea(LONG view, LONG index, BSTR points, LONG count)
 {
-    return E_NOTIMPL;
+    return Guard([&] {
+        KXCore_ViewDrawSmartArea(m_panel, view, index, ParsePointList(Ansi(points).Text(), count, kMaxAreaPoints));
+    });
 }
 
-STDMETHODIMP DrawingMethods::IDrawMotionDetection(LONG, LONG, LONG, BSTR)
+STDMETHODIMP DrawingMethods::IGetSmartPoints(LONG view, LONG type, BSTR* points)
 {
-    return E_NOTIMPL;
+    return Answer(points, [&] {
+        std::vector<KXPoint> found;
+        KXCore_ViewGetSmartPoints(m_panel, view, type, found);
+        return FormatPointList(found);
+    });
 }
 
-STDMETHODIMP DrawingMethods::IForceDrawMotionDetection(LONG, LONG, LONG, BSTR)
+STDMETHODIMP DrawingMethods::IGetSmartRects(LONG view, LONG type, BSTR* rect)
 {
-    return E_NOTIMPL;
+    return Answer(rect, [&] {
+        std::vector<KXRect> found;
+        KXCore_ViewGetSmartRects(m_panel, view, type, found);
+        return FormatRectList(int(found.size()), found);
+    });
 }
 
-STDMETHODIMP DrawingMethods::IGetMotionDetetcion(LONG, BSTR*)
+STDMETHODIMP DrawingMethods::IDrawMotionDetection(LONG view, LONG row, LONG col, BSTR region)
 {
-    return E_NOTIMPL;
+    return Guard(
+        [&] { KXCore_ViewDrawMotionDetection(m_panel, view, row, col, ParseMotionGrid(Ansi(region).Text())); });
 }
 
-STDMETHODIMP DrawingMethods::IDrawAreaCover(LONG, LONG, LONG, BSTR)
+STDMETHODIMP DrawingMethods::IForceDrawMotionDetection(LONG view, LONG row, LONG col, BSTR region)
 {
-    return E_NOTIMPL;
+    return Guard(
+        [&] { KXCore_ViewForceDrawMotionDetection(m_panel, view, row, col, ParseMotionGrid(Ansi(region).Text())); });
 }
 
-STDMETHODIMP DrawingMethods::IGetAreaRect(LONG, BSTR*)
+STDMETHODIMP DrawingMethods::IGetMotionDetetcion(LONG view, BSTR* region)
 {
-    return E_NOTIMPL;
+    return Answer(region, [&] {
+        MotionMask mask{};
+        KXCore_ViewGetMotionDetection(m_panel, view, mask);
+        return FormatMotionGrid(mask);
+    });
 }
 
-STDMETHODIMP DrawingMethods::IDeleteSelectCover(LONG)
+STDMETHODIMP DrawingMethods::IDrawAreaCover(LONG view, LONG initNum, LONG coverNum, BSTR rect)
 {
-    return E_NOTIMPL;
+    return Guard([&] {
+        KXCore_ViewDrawAreaCover(m_panel, view, coverNum, ParseRectList(Ansi(rect).Text(), initNum, kMaxCovers));
+    });
 }
 
-STDMETHODIMP DrawingMethods::IDeleteAllCover(LONG)
+STDMETHODIMP DrawingMethods::IGetAreaRect(LONG view, BSTR* rects)
 {
-    return E_NOTIMPL;
+    return Answer(rects, [&] {
+        std::vector<KXRect> found;
+        int count = 0;
+        KXCore_ViewGetAreaRect(m_panel, view, found, count);
+        found.resize(kMaxCovers);
+        return FormatRectList(count, found);
+    });
 }
 
-STDMETHODIMP DrawingMethods::IDrawOSDRect(LONG, BSTR, LONG)
+STDMETHODIMP DrawingMethods::IDeleteSelectCover(LONG view)
 {
-    return E_NOTIMPL;
+    return Guard([&] { KXCore_PanelDeleteSelectCover(m_panel, view); });
 }
 
-STDMETHODIMP DrawingMethods::IDrawTime(LONG, BSTR, LONG)
+STDMETHODIMP DrawingMethods::IDeleteAllCover(LONG view)
 {
-    return E_NOTIMPL;
+    return Guard([&] { KXCore_ViewDeleteAllCover(m_panel, view); });
 }
 
-STDMETHODIMP DrawingMethods::IDrawChannelName(LONG, BSTR, BSTR)
+STDMETHODIMP DrawingMethods::IDrawOSDRect(LONG view, BSTR rect, LONG count)
 {
-    return E_NOTIMPL;
+    return Guard([&] { KXCore_ViewDrawOSDRect(m_panel, view, ParseRectList(Ansi(rect).Text(), count, kMaxOsdRects)); });
 }
 
-STDMETHODIMP DrawingMethods::IGetOSDPostion(LONG, LONG, BSTR*)
+STDMETHODIMP DrawingMethods::IDrawTime(LONG view, BSTR point, LONG /*format*/)
 {
-    return E_NOTIMPL;
+    return Guard([&] { KXCore_ViewDrawTime(m_panel, view, BracedPointOf(point)); });
 }
 
-STDMETHODIMP DrawingMethods::IDrawOSDSetFont(LONG, BSTR, LONG)
+STDMETHODIMP DrawingMethods::IDrawChannelName(LONG view, BSTR point, BSTR name)
 {
-    return E_NOTIMPL;
+    return Guard([&] { KXCore_ViewDrawChannelName(m_panel, view, BracedPointOf(point), Ansi(name).Text()); });
 }
 
-STDMETHODIMP DrawingMethods::IClearOSD(LONG, USHORT)
+STDMETHODIMP DrawingMethods::IGetOSDPostion(LONG view, LONG type, BSTR* point)
 {
-    return E_NOTIMPL;
+    return Answer(point, [&] {
+        KXPoint position;
+        KXCore_ViewGetOSDPosition(m_panel, view, type, position);
+        return FormatBracedPoint(position);
+    });
 }
 
-STDMETHODIMP DrawingMethods::IDrawCharacter(LONG, BSTR, LONG, BSTR, LONG)
+STDMETHODIMP DrawingMethods::IDrawOSDSetFont(LONG view, BSTR /*fontType*/, LONG fontSize)
 {
-    return E_NOTIMPL;
+    return Guard([&] { KXCore_ViewDrawOSDSetFont(m_panel, view, fontSize); });
 }
 
-STDMETHODIMP DrawingMethods::IGetCharacterPoints(LONG, LONG, BSTR*)
+STDMETHODIMP DrawingMethods::IClearOSD(LONG view, USHORT typeMask)
 {
-    return E_NOTIMPL;
+    return Guard([&] { KXCore_ViewClearOSD(m_panel, view, typeMask); });
 }
 
-STDMETHODIMP DrawingMethods::IDrawLineCount(LONG, BSTR)
+STDMETHODIMP DrawingMethods::IDrawCharacter(LONG view, BSTR point, LONG index, BSTR character, LONG show)
 {
-    return E_NOTIMPL;
+    return Guard([&] {
+        KXCore_ViewDrawCharacter(m_panel, view, BracedPointOf(point), index, Ansi(character).Text(), show != 0);
+    });
 }
 
-STDMETHODIMP DrawingMethods::IEnableLineCount(LONG, LONG, LONG)
+STDMETHODIMP DrawingMethods::IGetCharacterPoints(LONG view, LONG index, BSTR* points)
 {
-    return E_NOTIMPL;
+    return Answer(points, [&] {
+        std::vector<KXPoint> found;
+        KXCore_ViewGetSmartPoints(m_panel, view, kDrawCharacters, found);
+        return size_t(index) < found.size() ? FormatPoint(found[index]) : std::string();
+    });
 }
 
-STDMETHODIMP DrawingMethods::IDrawPeopleCountingRect(LONG, BSTR, BSTR)
+STDMETHODIMP DrawingMethods::IDrawLineCount(LONG view, BSTR point)
 {
-    return E_NOTIMPL;
+    return Guard([&] { KXCore_ViewDrawLineCount(m_panel, view, PointOf(point)); });
 }
 
-STDMETHODIMP DrawingMethods::IDGetPeopleCountingRectPoint(LONG, BSTR*)
+STDMETHODIMP DrawingMethods::IEnableLineCount(LONG view, LONG type, LONG enable)
 {
-    return E_NOTIMPL;
+    return Guard([&] { KXCore_PanelEnableLineCount(m_panel, view, type, enable != 0); });
 }
 
-STDMETHODIMP DrawingMethods::IDrawMaxObj(LONG, BSTR, BSTR)
+STDMETHODIMP DrawingMethods::IDrawPeopleCountingRect(LONG view, BSTR start, BSTR end)
 {
-    return E_NOTIMPL;
+    return Guard([&] { KXCore_ViewDrawPeopleCountingRect(m_panel, view, PointOf(start), PointOf(end)); });
 }
 
-STDMETHODIMP DrawingMethods::IDrawMinObj(LONG, BSTR, BSTR)
+STDMETHODIMP DrawingMethods::IDGetPeopleCountingRectPoint(LONG view, BSTR* points)
 {
-    return E_NOTIMPL;
+    return Answer(points, [&] {
+        std::vector<KXPoint> found;
+        KXCore_PanelGetPeopleCountingRectPoint(m_panel, view, found);
+        return FormatPointList(found);
+    });
 }
 
-STDMETHODIMP DrawingMethods::IGetMaxMinObj(LONG, BSTR*)
+STDMETHODIMP DrawingMethods::IDrawMaxObj(LONG view, BSTR start, BSTR end)
 {
-    return E_NOTIMPL;
+    return Guard([&] { KXCore_ViewDrawMaxObj(m_panel, view, PointOf(start), PointOf(end)); });
 }
 
-STDMETHODIMP DrawingMethods::IDSetTextOverlayMargin(LONG, LONG)
+STDMETHODIMP DrawingMethods::IDrawMinObj(LONG view, BSTR start, BSTR end)
 {
-    return E_NOTIMPL;
+    return Guard([&] { KXCore_ViewDrawMinObj(m_panel, view, PointOf(start), PointOf(end)); });
 }
 
-STDMETHODIMP DrawingMethods::IDSetDrawTips(LONG, BSTR)
+STDMETHODIMP DrawingMethods::IGetMaxMinObj(LONG view, BSTR* points)
 {
-    return E_NOTIMPL;
+    return Answer(points, [&] {
+        std::vector<KXPoint> found;
+        KXCore_ViewGetMaxMinObj(m_panel, view, found);
+        return FormatPointList(found);
+    });
 }
 
-STDMETHODIMP DrawingMethods::IGetSystemFonts(BSTR*)
+STDMETHODIMP DrawingMethods::IDSetTextOverlayMargin(LONG view, LONG index)
 {
-    return E_NOTIMPL;
+    return Guard([&] { KXCore_ViewSetTextOverlayMargin(m_panel, view, unsigned(index)); });
 }
 
-STDMETHODIMP DrawingMethods::ICreateTextBmp(BSTR, LONG, BSTR, LONG, LONG, LONG, LONG, LONG, LONG, BSTR*)
+STDMETHODIMP DrawingMethods::IDSetDrawTips(LONG view, BSTR tips)
 {
-    return E_NOTIMPL;
+    return Guard([&] {
+        const std::string text = Ansi(tips).Text();
+        KX_Log("IDSetDrawTips szTips = %s\n", text.c_str());
+        KXCore_ViewSetDrawTips(m_panel, view, text, CKXPluginCore::GetModuleDir().append(kTipPicture));
+    });
+}
+
+STDMETHODIMP DrawingMethods::IGetSystemFonts(BSTR* fonts)
+{
+    return Answer(fonts, [&] {
+        std::string names;
+        KXCore_GetSystemFonts(m_panel, names);
+        return names;
+    });
+}
+
+STDMETHODIMP DrawingMethods::ICreateTextBmp(BSTR fontName, LONG fontSize, BSTR context, LONG direction, LONG bold,
+                                            LONG italic, LONG outLine, LONG /*resizeWidth*/, LONG /*resizeHeight*/,
+                                            BSTR* filePath)
+{
+    return Answer(filePath, [&] {
+        const TextBitmapStyle style{Ansi(fontName).Text(), fontSize, direction, bold != 0, italic != 0, outLine != 0};
+        std::string path;
+        KXCore_CreateTextBmp(m_panel, Ansi(context).Text(), style, path);
+        return path;
+    });
 }

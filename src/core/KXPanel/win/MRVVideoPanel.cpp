@@ -2,6 +2,7 @@
 
 #include "KXCore/player/MRVFilePlayerThread.h"
 #include "KXCore/player/MRVPlayer.h"
+#include "KXPanel/win/FisheyeLink.h"
 #include "kxbase/KXLog.h"
 
 #include <algorithm>
@@ -389,6 +390,61 @@ void IMRVVideoPanel::UpdateZoomView()
 {
     if (const IMRVVideoView* view = GetView(GetZoomView()))
         m_magnifier->SetAlive(view->IsAlive());
+}
+
+void IMRVVideoPanel::SetZoomView(int number)
+{
+    IMRVVideoView* view = GetView(number);
+    if (!view)
+        return;
+    // Two players must not draw into one window.
+    if (number != GetZoomView())
+        ClearZoomView(GetZoomView());
+    m_magnifier->SetMagnifiedView(view);
+    view->Player()->SetExtraWindow(m_magnifier->Window());
+    UpdateZoomView();
+}
+
+void IMRVVideoPanel::ClearZoomView(int number)
+{
+    if (!HasView(number) || number != GetZoomView())
+        return;
+    GetPlayer(number)->SetExtraWindow(nullptr);
+    m_magnifier->SetMagnifiedView(nullptr);
+}
+
+IMRVVideoView* IMRVVideoPanel::FindPtzView(int ptz) const
+{
+    const auto found = std::find_if(m_cells.begin(), m_cells.end(),
+                                    [ptz](const Cell& cell) { return cell.view->Fisheye().Ptz() == ptz; });
+    return found != m_cells.end() ? found->view.get() : nullptr;
+}
+
+void IMRVVideoPanel::FisheyeUpdateView(int ptz)
+{
+    const IMRVVideoView* master = FindPtzView(kFisheyePtz);
+    if (master)
+        master->Fisheye().SetFisheyeBoxShown(kFisheyePtz, false);
+    for (const Cell& cell : m_cells) {
+        FisheyeLink& link = cell.view->Fisheye();
+        const int own = link.Ptz();
+        const bool marked = link.IsInGroup() && (ptz == kFisheyePtz || own == ptz || own == kFisheyePtz);
+        link.ShowNumbers(marked);
+        if (master && marked && IsPtzNumber(own))
+            master->Fisheye().SetFisheyeBoxShown(own, true);
+    }
+}
+
+void IMRVVideoPanel::ShowFisheyeNumbers()
+{
+    for (const Cell& cell : m_cells)
+        cell.view->Fisheye().ShowNumbers(cell.view->Fisheye().IsInGroup());
+}
+
+void IMRVVideoPanel::SetFisheyePtzPoint(int ptz, KXPoint units)
+{
+    if (const IMRVVideoView* master = FindPtzView(kFisheyePtz))
+        master->Fisheye().SetBoxPoint(ptz, units);
 }
 
 void IMRVVideoPanel::LinkSmartSnapPanel(SidePanel* panel)

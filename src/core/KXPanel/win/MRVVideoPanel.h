@@ -79,6 +79,16 @@ public:
     IMRVVideoView* GetMagnifier() const { return m_magnifier.get(); }
     int GetZoomView() const;
     void UpdateZoomView();
+    // Makes the magnifier show a view; and lets it go, if it shows that view.
+    void SetZoomView(int number);
+    void ClearZoomView(int number);
+
+    // The fisheye group (see FisheyeLink), by PTZ number. Safe on any thread while the panel is open.
+    IMRVVideoView* FindPtzView(int ptz) const;
+    // Marks one PTZ cell and its box for a while, or with kFisheyePtz all of them.
+    void FisheyeUpdateView(int ptz);
+    void ShowFisheyeNumbers();
+    void SetFisheyePtzPoint(int ptz, KXPoint units);
 
     // Side panels, which the control owns.
     void LinkSmartSnapPanel(SidePanel* panel);

@@ -4,6 +4,10 @@
 #include "KXCore/smart/MRVStreamSmart.h"
 #include "KXMedia/KXMsg.h"
 #include "KXMedia/KXShow.h"
+#include "KXPanel/win/CellDrawing.h"
+#include "KXPanel/win/CellZoom.h"
+#include "KXPanel/win/FisheyeLink.h"
+#include "KXPanel/win/MRVPIPView.h"
 #include "KXPanel/win/MRVVideoPanel.h"
 #include "KXShow/PicturePlacement.h"
 #include "kxbase/KXLog.h"
@@ -14,7 +18,7 @@
 
 namespace {
 
-// Each runs only while it has work, so that a panel of idle cells costs nothing. Other numbers are the tools'.
+// Each runs only while it has work, so that a panel of idle cells costs nothing.
 enum Timer : UINT_PTR { kTickTimer = 2, kMagnifierTimer = 3, kButtonTimer = 7, kFitTimer = 8 };
 constexpr UINT kSlowTimerMs = 100;
 constexpr UINT kFastTimerMs = 50;
@@ -22,12 +26,14 @@ constexpr UINT kFastTimerMs = 50;
 constexpr UINT kMsgStateChanged = WM_APP;
 constexpr uint64_t kNoPictureMs = 10000;
 
-constexpr int kDrawKind3DRect = 8;
-constexpr int kDrawKindStatus = 14;
-
 } // namespace
 
-IMRVVideoView::IMRVVideoView(IMRVVideoPanel& panel, int index) : m_panel(panel), m_index(index), m_number(index) {}
+IMRVVideoView::IMRVVideoView(IMRVVideoPanel& panel, int index)
+    : m_panel(panel), m_index(index), m_number(index),
+      m_magnifier(IsMagnifier() ? &AddTool<Magnifier>(*this) : nullptr), m_zoom(AddTool<CellZoom>(*this)),
+      m_drawing(AddTool<CellDrawing>(*this)), m_fisheye(AddTool<FisheyeLink>(*this))
+{
+}
 
 IMRVVideoView::~IMRVVideoView()
 {
@@ -39,7 +45,7 @@ bool IMRVVideoView::Create(int x, int y, int width, int height, HWND parent)
     const Style style{.className = L"View", .classStyle = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS};
     if (!CreateWindowOf(style, {x, y, x + width, y + height}, parent))
         return false;
-    m_referenceSize = {width, height};
+    RescaleTools({width, height});
     return true;
 }
 
@@ -52,6 +58,7 @@ void IMRVVideoView::Detach()
 {
     m_player = nullptr;
     m_magnifiedView = nullptr;
+    m_pip.reset();
     m_popup.DestroyWindow();
     m_logo.Unload();
     DestroyWindow();
@@ -59,8 +66,36 @@ void IMRVVideoView::Detach()
 
 void IMRVVideoView::SetMagnifiedView(IMRVVideoView* view)
 {
+    if (view != m_magnifiedView)
+        m_magnifier->ResetZoom();
     m_magnifiedView = view;
+    if (view)
+        PlaceOverMagnifiedView();
     NotifyStateChanged();
+}
+
+Magnifier* IMRVVideoView::LinkedMagnifier() const
+{
+    const IMRVVideoView* cell = m_panel.GetMagnifier();
+    return cell && cell->m_magnifiedView == this ? cell->m_magnifier : nullptr;
+}
+
+int IMRVVideoView::CreatePIP(double ratio, int corner)
+{
+    if (m_pip)
+        return kOk;
+    auto pip = std::make_unique<IMRVPIPView>(*this, ratio, corner);
+    if (!pip->Create(0, 0, 0, 0, Window()))
+        return kFailed;
+    m_pip = std::move(pip);
+    m_pip->FollowCell();
+    m_pip->Show(true);
+    return kOk;
+}
+
+int IMRVVideoView::DeletePIP()
+{
+    return std::exchange(m_pip, nullptr) ? kOk : kFailed;
 }
 
 void IMRVVideoView::ConnectPlayer()
@@ -97,6 +132,8 @@ int IMRVVideoView::ResetView()
         m_player->EnableAudio(false);
     for (const auto& tool : m_tools)
         tool->OnReset();
+    if (Magnifier* magnifier = LinkedMagnifier())
+        magnifier->ClearFrame();
     m_networkCheck.Reset();
     SetUrl({});
     NotifyStateChanged();
@@ -141,6 +178,8 @@ void IMRVVideoView::SetDisplayMode(int mode, float ratio)
 {
     m_displayMode = mode;
     m_displayRatio = ratio;
+    if (m_pip)
+        m_pip->UpdateDisplayMode();
     NotifyStateChanged();
 }
 
@@ -193,10 +232,10 @@ void IMRVVideoView::OnSmartFrame(void* /*sender*/, KXEvent code, void* data, int
 
 int IMRVVideoView::SetDrawKind(int kind)
 {
-    m_drawKind = kind;
+    m_drawing.SetKind(kind);
     // The other tools need the mouse for themselves.
-    m_zoomAllowed = kind == kNoDrawKind || kind == kDrawKind3DRect || kind == kDrawKindStatus;
-    if (kind == kDrawKind3DRect)
+    m_zoomAllowed = kind == kNoDrawKind || kind == kDraw3DRect || kind == kDrawStatus;
+    if (kind == kDraw3DRect)
         m_panel.SetDrawing(false);
     return kOk;
 }
@@ -207,9 +246,10 @@ void IMRVVideoView::EndDrag()
         KillTimer(Window(), kButtonTimer);
 }
 
+// A drag in it means something else, even when it ends in another cell.
 bool IMRVVideoView::IsBusy() const
 {
-    return std::any_of(m_tools.begin(), m_tools.end(), [](const auto& tool) { return tool->IsBusy(); });
+    return m_zoom.IsOn() || (m_drawing.Kind() != kNoDrawKind && m_drawing.Kind() != kDrawRecordTime);
 }
 
 bool IMRVVideoView::NeedsHiddenVideo() const
@@ -234,9 +274,14 @@ void IMRVVideoView::OnDrawEvent(void* /*sender*/, KXEvent code, void* data, intp
 {
     m_lastPictureTick = KX_GetTickMs();
     SetAlive(true);
-    if (const auto* info = reinterpret_cast<const KXShowDrawInfo*>(param)) {
+    const auto* info = reinterpret_cast<const KXShowDrawInfo*>(param);
+    if (!info)
+        return;
+    if (code != KXEvent::DrawZoomFrame) {
         for (const auto& tool : m_tools)
             tool->OnDraw(code, data, *info);
+    } else if (Magnifier* magnifier = LinkedMagnifier()) {
+        magnifier->OnDrawZoomFrame(*info);
     }
 }
 
@@ -272,6 +317,8 @@ LRESULT IMRVVideoView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 void IMRVVideoView::OnSize(KXSize size)
 {
     RescaleTools(size);
+    if (m_pip)
+        m_pip->FollowCell();
     FollowPopup();
     Invalidate();
 }
@@ -308,8 +355,6 @@ void IMRVVideoView::OnMouseMove(KXPoint point)
     // Older systems send the wheel to the window with the focus, not to the one under the cursor.
     if (!KX_IsWindows8OrGreater() && GetFocus() != Window())
         SetFocus(Window());
-    for (const auto& tool : m_tools)
-        tool->OnMouseMove(point);
     if (m_panel.WantsHover() && !IsMagnifier())
         PostToPanel(kMsgHover, m_rendering, m_index);
     if (!m_buttonDown)
@@ -333,6 +378,9 @@ void IMRVVideoView::OnLeftButtonDown(KXPoint point)
     SetTimer(Window(), kButtonTimer, kFastTimerMs, nullptr);
     if (IsMagnifier())
         SetFocus(Window());
+    // The camera is to turn to a part of the whole picture.
+    if (m_drawing.Kind() == kDraw3DRect)
+        m_panel.GetMagnifier()->m_magnifier->ResetZoom();
     for (const auto& tool : m_tools)
         tool->OnMouseDown(point);
 }
@@ -356,7 +404,7 @@ void IMRVVideoView::OnDoubleClick()
 
 void IMRVVideoView::OnRightButtonUp(KXPoint point)
 {
-    IMRVVideoView* const target = IsMagnifier() ? m_magnifiedView : this;
+    IMRVVideoView* const target = IsMagnifier() ? MagnifiedView() : this;
     if (target && target->m_mouseEnabled)
         PostToPanel(kMsgSelectView, kRightButton, target->m_index);
     if (!IsMagnifier())
@@ -413,17 +461,15 @@ void IMRVVideoView::OnTimer(UINT_PTR id)
     case kMagnifierTimer: RefreshMagnifier(); break;
     case kButtonTimer: ReleaseButtonOutside(); break;
     case kFitTimer: FitToPanel(); break;
-    default:
-        for (const auto& tool : m_tools)
-            tool->OnTimer(unsigned(id));
     }
 }
 
 void IMRVVideoView::OnTick()
 {
-    if (m_magnifiedView) {
+    if (const IMRVVideoView* source = m_magnifiedView) {
         m_panel.UpdateZoomView();
-        Show(m_magnifiedView->IsAlive() && m_magnifiedView->IsVisible());
+        PlaceOverMagnifiedView();
+        Show(source->IsAlive() && source->IsVisible());
     }
     const uint64_t lastPicture = m_lastPictureTick;
     if (m_playMode == ViewPlayMode::Live && KX_GetTickMs() - lastPicture >= kNoPictureMs)
@@ -432,12 +478,19 @@ void IMRVVideoView::OnTick()
         tool->OnTick();
 }
 
+void IMRVVideoView::PlaceOverMagnifiedView()
+{
+    const KXRect place = PlaceMagnifier(WindowRectOf(MagnifiedView()->Window(), Parent()));
+    if (place != WindowRectOf(Window(), Parent()))
+        SetWindowPos(Window(), HWND_TOP, place.left, place.top, place.Width(), place.Height(), SWP_NOACTIVATE);
+}
+
 // A paused recording draws nothing by itself, and the magnifier's frame has to follow the mouse.
 void IMRVVideoView::RefreshMagnifier()
 {
-    if (m_magnifiedView && m_magnifiedView->m_playMode == ViewPlayMode::File && IsVisible() &&
-        m_magnifiedView->HoldsStillPicture())
-        m_magnifiedView->m_player->Refresh(Window(), 0);
+    const IMRVVideoView* source = m_magnifiedView;
+    if (source && source->m_playMode == ViewPlayMode::File && IsVisible() && source->HoldsStillPicture())
+        source->m_player->Refresh(Window(), 0);
 }
 
 // The mouse is not captured, so a release outside the cell would never arrive.

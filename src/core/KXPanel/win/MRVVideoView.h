@@ -11,13 +11,17 @@
 #include <string>
 #include <vector>
 
+class CellDrawing;
+class CellZoom;
+class FisheyeLink;
+class IMRVPIPView;
 class IMRVPlayer;
 class IMRVStreamSmart;
 class IMRVVideoPanel;
+class Magnifier;
 
 // The index and the view number of the magnifier, which is a cell outside the layout.
 inline constexpr int kMagnifierIndex = 10000;
-inline constexpr int kNoDrawKind = -1;
 
 enum class ViewPlayMode : int { Unset = -1, Live = 0, File = 1 };
 
@@ -45,6 +49,8 @@ public:
     // The cell that the magnifier shows. It is on screen while it has one that shows a picture.
     IMRVVideoView* MagnifiedView() const { return m_magnifiedView; }
     void SetMagnifiedView(IMRVVideoView* view);
+    // Null unless the magnifier shows this cell. Safe on any thread.
+    Magnifier* LinkedMagnifier() const;
 
     // A stream's course: ConnectPlayer, the player's Play, StartRender; DisconnectPlayer, its Stop, ResetView.
     // The first subscribes OnDrawEvent and OnStreamPacket to the player's signals.
@@ -85,7 +91,14 @@ public:
     void DestroySmartSnap();
     void SetSmartAbility(int mask) { m_smartAbility = mask; }
 
-    int DrawKind() const { return m_drawKind; }
+    CellDrawing& Drawing() const { return m_drawing; }
+    CellZoom& Zoom() const { return m_zoom; }
+    FisheyeLink& Fisheye() const { return m_fisheye; }
+    // Null while the cell has no picture-in-picture window. CreatePIP leaves one that exists as it is.
+    IMRVPIPView* PIP() const { return m_pip.get(); }
+    int CreatePIP(double ratio, int corner);
+    int DeletePIP();
+
     int SetDrawKind(int kind);
     // Also decides whether a double click maximises the cell.
     bool IsZoomAllowed() const { return m_zoomAllowed; }
@@ -93,8 +106,9 @@ public:
     void EnableMouse(bool enable) { m_mouseEnabled = enable; }
     // Forgets a held button, whose release another cell saw.
     void EndDrag();
-    // See ViewTool.
+    // A busy cell cannot be exchanged with another.
     bool IsBusy() const;
+    // See ViewTool.
     bool NeedsHiddenVideo() const;
 
     void FollowPopup();
@@ -128,6 +142,7 @@ private:
     void OnStateChanged();
     void RunTimer(UINT_PTR id, UINT periodMs, bool run);
     void OnTick();
+    void PlaceOverMagnifiedView();
     void RefreshMagnifier();
     void ReleaseButtonOutside();
     void FitToPanel();
@@ -139,12 +154,17 @@ private:
     const int m_index;
     std::atomic<int> m_number;
     IMRVPlayer* m_player = nullptr;
-    IMRVVideoView* m_magnifiedView = nullptr;
+    std::atomic<IMRVVideoView*> m_magnifiedView = nullptr;
     OverlayPopup m_popup;
     VideoLostLogo m_logo;
     NetworkCheck m_networkCheck;
     std::unique_ptr<IMRVStreamSmart> m_smartStream;
     std::vector<std::unique_ptr<ViewTool>> m_tools;
+    Magnifier* const m_magnifier; // only the magnifier cell has one
+    CellZoom& m_zoom;
+    CellDrawing& m_drawing;
+    FisheyeLink& m_fisheye;
+    std::unique_ptr<IMRVPIPView> m_pip;
 
     std::atomic<bool> m_rendering = false;
     std::atomic<bool> m_alive = false;
@@ -154,7 +174,6 @@ private:
     std::atomic<int> m_smartAbility = 0;
     std::atomic<int> m_displayMode = 0;
     std::atomic<float> m_displayRatio = 1;
-    std::atomic<int> m_drawKind = kNoDrawKind;
 
     mutable CKXMutex m_textLock; // guards the next two
     std::string m_url;

@@ -1,0 +1,111 @@
+#include "KXPanel/win/TextBitmap.h"
+
+#include "KXPanel/TextPicture.h"
+#include "KXPanel/win/GdiPlus.h"
+#include "KXShow/win/Gdi.h"
+#include "os/CodePage.h"
+#include "os/File.h"
+
+namespace {
+
+constexpr wchar_t kArrowFont[] = L"Wingdings 3";
+constexpr wchar_t kArrows[] = {197, 199, 198, 200};
+constexpr int kFirstDirectionAfterText = 11;
+constexpr int kArrowGap = 5;
+constexpr int kOutlineWidth = 4;
+
+// Draws texts as paths, so that they can be outlined.
+class TextOutlineStrategy {
+public:
+    TextOutlineStrategy(TextPicture& picture, int size, int outlineWidth)
+        : m_bitmap(picture.size.width, picture.size.height, picture.size.width * int(sizeof(uint32_t)),
+                   PixelFormat32bppRGB, reinterpret_cast<BYTE*>(picture.pixels.data())),
+          m_outline(Gdiplus::Color(0, 0, 0), float(outlineWidth)), m_size(size)
+    {
+        m_outline.SetLineJoin(Gdiplus::LineJoinMiter);
+    }
+
+    // The picture's pixels are up to date when this returns.
+    bool DrawString(std::wstring_view text, const std::wstring& fontName, int style, int x)
+    {
+        if (text.empty())
+            return true;
+        const Gdiplus::FontFamily named(fontName.c_str());
+        const Gdiplus::FontFamily* family = named.IsAvailable() ? &named : Gdiplus::FontFamily::GenericSansSerif();
+        const Gdiplus::StringFormat format;
+        Gdiplus::GraphicsPath path;
+        if (path.AddString(text.data(), int(text.size()), family, style, float(m_size), Gdiplus::Point(x, 0),
+                           &format) != Gdiplus::Ok)
+            return false;
+
+        Gdiplus::Graphics graphics(&m_bitmap);
+        graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+        graphics.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
+        graphics.DrawPath(&m_outline, &path);
+        const Gdiplus::SolidBrush fill(Gdiplus::Color(255, 255, 255));
+        return graphics.FillPath(&fill, &path) == Gdiplus::Ok;
+    }
+
+private:
+    Gdiplus::Bitmap m_bitmap;
+    Gdiplus::Pen m_outline;
+    const int m_size;
+};
+
+std::wstring_view ArrowOf(int direction)
+{
+    const int index = direction >= kFirstDirectionAfterText ? direction - kFirstDirectionAfterText : direction - 1;
+    return index >= 0 && index < int(std::size(kArrows)) ? std::wstring_view(&kArrows[index], 1) : std::wstring_view();
+}
+
+std::optional<TextPicture> RenderTextBmp(const std::wstring& text, const TextBitmapStyle& style)
+{
+    std::optional<TextPicture> picture = TextPicture::For(text.size(), style.size);
+    if (!picture)
+        return std::nullopt;
+
+    const int direction = std::max(style.direction, 0);
+    const bool arrowFirst = direction > 0 && direction < kFirstDirectionAfterText;
+    const int fontStyle = (style.bold ? Gdiplus::FontStyleBold : 0) | (style.italic ? Gdiplus::FontStyleItalic : 0);
+    TextOutlineStrategy strategy(*picture, style.size, style.outline ? kOutlineWidth : 0);
+    if (!strategy.DrawString(text, os::AnsiToWide(style.fontName), fontStyle, arrowFirst ? style.size : 0))
+        return std::nullopt;
+    const int arrowX = arrowFirst ? 0 : KX_MeasureBmpTextWidth(*picture) + kArrowGap;
+    if (!strategy.DrawString(ArrowOf(direction), kArrowFont, Gdiplus::FontStyleBold, arrowX))
+        return std::nullopt;
+    return picture;
+}
+
+int CALLBACK FontEnumProc(const LOGFONTW* font, const TEXTMETRICW*, DWORD, LPARAM list)
+{
+    auto& names = *reinterpret_cast<std::wstring*>(list);
+    if (const std::wstring_view name = font->lfFaceName; name.find(L'@') == name.npos)
+        names.append(name).push_back(L',');
+    return TRUE;
+}
+
+} // namespace
+
+std::string GetSystemFonts(HWND window)
+{
+    std::wstring names;
+    EnumFontFamiliesW(WindowDC(window), nullptr, &FontEnumProc, reinterpret_cast<LPARAM>(&names));
+    if (!names.empty())
+        names.pop_back();
+    return os::WideToFileCodePage(names);
+}
+
+std::optional<std::string> CreateTextBmp(const std::string& text, const TextBitmapStyle& style)
+{
+    wchar_t folder[MAX_PATH + 1];
+    const DWORD length = GetTempPathW(DWORD(std::size(folder)), folder);
+    const std::optional<TextPicture> picture = RenderTextBmp(os::AnsiToWide(text), style);
+    if (length == 0 || length > MAX_PATH || !picture)
+        return std::nullopt;
+
+    const std::string path = os::WideToFileCodePage(folder).append("Text.bmp");
+    const std::vector<uint8_t> file = KX_ConvertBmpTo16Bit(*picture);
+    if (!os::WriteWholeFile(path, {reinterpret_cast<const char*>(file.data()), file.size()}))
+        return std::nullopt;
+    return path;
+}
