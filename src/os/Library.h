@@ -32,5 +32,11 @@ private:
 
 // The folder of the DLL or program that holds this code, with its closing separator.
 std::string ModuleFolder();
+// The same for the running program.
+std::string ProgramFolder();
+// For tests, while nothing else asks: what ProgramFolder answers from now on; an empty text for the truth.
+void OverrideProgramFolder(std::string folder);
+
+int CurrentProcessId();
 
 } // namespace os

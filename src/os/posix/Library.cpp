@@ -8,6 +8,12 @@
 
 namespace os {
 
+namespace {
+
+std::string g_programFolder;
+
+} // namespace
+
 bool Library::Open(const std::string& path)
 {
     Close();
@@ -32,6 +38,21 @@ std::string ModuleFolder()
     char path[PATH_MAX];
     const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
     return length > 0 ? FolderOf({path, size_t(length)}) : std::string();
+}
+
+std::string ProgramFolder()
+{
+    return g_programFolder.empty() ? ModuleFolder() : g_programFolder;
+}
+
+void OverrideProgramFolder(std::string folder)
+{
+    g_programFolder = std::move(folder);
+}
+
+int CurrentProcessId()
+{
+    return getpid();
 }
 
 } // namespace os

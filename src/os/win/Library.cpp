@@ -5,6 +5,18 @@
 
 namespace os {
 
+namespace {
+
+std::string g_programFolder;
+
+std::string FolderOfModule(HMODULE module)
+{
+    char path[4 * MAX_PATH];
+    return FolderOf({path, GetModuleFileNameA(module, path, sizeof path)});
+}
+
+} // namespace
+
 bool Library::Open(const std::string& path)
 {
     Close();
@@ -31,8 +43,22 @@ std::string ModuleFolder()
     HMODULE module = nullptr;
     GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                        &inThisModule, &module);
-    char path[4 * MAX_PATH];
-    return FolderOf({path, GetModuleFileNameA(module, path, sizeof path)});
+    return FolderOfModule(module);
+}
+
+std::string ProgramFolder()
+{
+    return g_programFolder.empty() ? FolderOfModule(nullptr) : g_programFolder;
+}
+
+void OverrideProgramFolder(std::string folder)
+{
+    g_programFolder = std::move(folder);
+}
+
+int CurrentProcessId()
+{
+    return int(GetCurrentProcessId());
 }
 
 } // namespace os

@@ -16,15 +16,25 @@ TEST(ZutaUrl, KeyHoldsWhatTellsDevicesApart)
         {"zuta://host:1", "zuta://host:1"},
         {"nimb://host:9/authen=u&p/cloudid=abc/mode=real&idc=1&ids=1", "nimb://host:9/authen=u&p/cloudid=abc"},
         {"MRVS://host:9/cloudid=abc", "MRVS://host:9/cloudid=abc"},
+        {"nimb://host:9/cloudid=a//b/mode=real", "nimb://host:9/cloudid=a//b"},
         {"nimb://host:9/mode=real", "none"},
         {"rtsp://host/", "none"},
     };
     for (const auto& [url, key] : cases)
         EXPECT_EQ(DeviceKeyOf(CKXUrl(url)).value_or("none"), key) << url;
+}
 
-    EXPECT_TRUE(IsSameDeviceKey("nimb://h:9/authen=u&p/cloudid=a", "nimb://h:9/cloudid=a"));
-    EXPECT_FALSE(IsSameDeviceKey("nimb://h:9/authen=u&p/cloudid=a", "nimb://h:9/authen=u&p/cloudid=b"));
-    EXPECT_FALSE(IsSameDeviceKey("zuta://u:p@h:9", "zuta://u:q@h:9"));
+TEST(ZutaUrl, ACloudPathNamesTheDeviceAndItsCredentials)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"nimb://server:key@h:9/authen=u&p&@/x/cloudid=a//b/mode=real", "a/b u p&@/x"},
+        {"nimb://h:9/authen=u/cloudid=a&b", "a&b u "},
+        {"mrvs://h:9/cloudid=a/authen=u&p", "a  "},
+    };
+    for (const auto& [url, expected] : cases) {
+        const CloudAddress address = CloudAddressOf(CKXUrl(url)).value();
+        EXPECT_EQ(address.cloudId + ' ' + address.user + ' ' + address.password, expected);
+    }
 }
 
 TEST(ZutaUrl, AccessProtocolChoosesTheLogin)

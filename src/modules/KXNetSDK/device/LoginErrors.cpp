@@ -8,7 +8,7 @@ int MapLoginError(int loginError)
     constexpr struct {
         int loginError;
         int result;
-    } kResults[] = {{1, -29},  {2, -30},  {kLoginNoAnswer, kTimeout},       {4, -31},
+    } kResults[] = {{1, kLoginRefused},  {2, kUnknownUser},  {kLoginNoAnswer, kTimeout},       {4, -31},
                     {5, -32},  {6, -33},  {kLoginNoResource, kBusy},        {kLoginNoConnection, kDeviceUnreachable},
                     {10, -35}, {11, -36}, {kLoginUnsupportedSecurity, -45}, {13, -46}};
     for (const auto& entry : kResults) {

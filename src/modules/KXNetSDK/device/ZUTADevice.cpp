@@ -26,7 +26,7 @@ IZUTADevice::~IZUTADevice()
 bool IZUTADevice::MatchesKey(const std::string& key) const
 {
     CKXGuard guard(m_fieldLock);
-    return IsSameDeviceKey(m_key, key);
+    return m_key == key;
 }
 
 int IZUTADevice::Open(const std::string& key, const std::string& url)

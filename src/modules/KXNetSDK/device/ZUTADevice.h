@@ -114,6 +114,7 @@ protected:
     int Logout();
     // False when the library refused.
     bool LogoutAll();
+    std::vector<KXPtr<IZUTAStreamLive>> LiveAdapters();
 
     mutable CKXMutex m_fieldLock;
     std::string m_key;
@@ -134,7 +135,6 @@ private:
     void StopListen();
     // The start of a log line about this device.
     std::string LogPrefix() const;
-    std::vector<KXPtr<IZUTAStreamLive>> LiveAdapters();
 
     IZUTAManager& m_manager;
     std::atomic<int> m_refCount = 1;

@@ -7,13 +7,13 @@ namespace {
 constexpr std::string_view kCloudId = "/cloudid=";
 constexpr std::string_view kCloudCredentials = "/authen=";
 
-std::string WithoutCloudCredentials(std::string key)
+// At the first single slash; npos at the end of the path.
+size_t EndOfCloudId(const std::string& path, size_t start)
 {
-    const size_t first = key.find(kCloudCredentials);
-    const size_t last = key.find(kCloudId, first);
-    if (last != key.npos)
-        key.erase(first, last - first);
-    return key;
+    size_t slash = path.find('/', start);
+    while (slash != path.npos && path.compare(slash, 2, "//") == 0)
+        slash = path.find('/', slash + 2);
+    return slash;
 }
 
 } // namespace
@@ -43,13 +43,29 @@ std::optional<std::string> DeviceKeyOf(const CKXUrl& url)
     const size_t id = path.find(kCloudId);
     if (id == path.npos)
         return std::nullopt;
-    return key + path.substr(0, path.find('/', id + kCloudId.size()));
+    return key + path.substr(0, EndOfCloudId(path, id + kCloudId.size()));
 }
 
-bool IsSameDeviceKey(const std::string& first, const std::string& second)
+std::optional<CloudAddress> CloudAddressOf(const CKXUrl& url)
 {
-    return first == second ||
-           (IsCloudUrl(CKXUrl(second)) && WithoutCloudCredentials(first) == WithoutCloudCredentials(second));
+    const std::string& path = url.Path();
+    const size_t id = path.find(kCloudId);
+    if (id == path.npos)
+        return std::nullopt;
+    const size_t start = id + kCloudId.size();
+    CloudAddress address{KX_Replaced(path.substr(start, EndOfCloudId(path, start) - start), "//", "/")};
+    if (auto credentials = KX_TextAfter(std::string_view(path).substr(0, id), kCloudCredentials)) {
+        address.user = KX_TakeUntil(*credentials, '&');
+        address.password = *credentials;
+    }
+    return address;
+}
+
+std::string CloudSettingOf(std::string_view url, const std::string& key)
+{
+    const std::string_view rest = KX_TextAfter(url, key + "=[").value_or("");
+    const size_t end = rest.find(']');
+    return std::string(end == rest.npos ? "" : rest.substr(0, end));
 }
 
 std::optional<uint32_t> AccessProtocolOf(const CKXUrl& url)

@@ -14,8 +14,17 @@ bool IsDeviceUrl(const CKXUrl& url);
 
 // URLs with the same key share a device. Nothing for a foreign scheme, or a cloud URL without "/cloudid=".
 std::optional<std::string> DeviceKeyOf(const CKXUrl& url);
-// Cloud keys that differ only in their "/authen=" part are the same.
-bool IsSameDeviceKey(const std::string& first, const std::string& second);
+
+// [/authen=USER[&PASSWORD]]/cloudid=ID, where "//" stands for a slash of the identifier. The credentials are the
+// device's; those before the host are the cloud server's.
+struct CloudAddress {
+    std::string cloudId;
+    std::string user;
+    std::string password;
+};
+std::optional<CloudAddress> CloudAddressOf(const CKXUrl& url);
+// The value of KEY=[VALUE]; empty when there is none.
+std::string CloudSettingOf(std::string_view url, const std::string& key);
 
 // Nothing when no number follows "ap=".
 std::optional<uint32_t> AccessProtocolOf(const CKXUrl& url);

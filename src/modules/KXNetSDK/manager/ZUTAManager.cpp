@@ -1,5 +1,6 @@
 #include "KXNetSDK/manager/ZUTAManager.h"
 
+#include "KXNetSDK/cloud/CloudDevices.h"
 #include "KXNetSDK/manager/DeviceUrl.h"
 #include "KXNetSDK/manager/LibraryEvents.h"
 #include "devicelib/DeviceSdk.h"
@@ -50,6 +51,8 @@ int IZUTAManager::LoadConfig(const CKXXmlNode* configuration)
     }
     if (m_config.autoReconnect)
         SDK_SetReconnectCallback(OnLibReconnect, this);
+    if (m_config.hasFixedServer)
+        SDK_UseFixedCloudServer();
     SDK_SetNetParams(&kNetParams);
     m_customId = m_config.customId;
     SDK_SetCustomID(m_customId.c_str());
@@ -79,6 +82,8 @@ void IZUTAManager::Shutdown()
         SDK_Cleanup();
         KX_Log("===>libmodel cleanup!\n");
     }
+    m_servers.DeleteAll();
+    m_cloudWatchdog.Stop();
 }
 
 int IZUTAManager::GetDevice(ZUTADevicePtr& device, const std::string& url, const StreamKeys* keys)
@@ -131,6 +136,10 @@ std::unique_ptr<IZUTADevice> IZUTAManager::MakeDevice(const CKXUrl& url)
 {
     if (url.HasScheme("zuta"))
         return std::make_unique<IZUTADevice>(*this);
+    if (url.HasScheme("nimb"))
+        return std::make_unique<INIMBDevice>(*this, m_cloudWatchdog);
+    if (url.HasScheme("mrvs"))
+        return std::make_unique<IMRVDevice>(*this);
     return nullptr;
 }
 

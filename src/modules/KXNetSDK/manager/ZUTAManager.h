@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KXNetSDK/cloud/CloudServers.h"
+#include "KXNetSDK/cloud/MRVCheckConnect.h"
 #include "KXNetSDK/device/ZUTADevice.h"
 #include "KXNetSDK/manager/ZUTAConfig.h"
 #include "kxbase/KXThread.h"
@@ -32,6 +34,10 @@ public:
     // Only a device's main login is found.
     int FindByLoginHandle(ZUTADevicePtr& device, SdkHandle login);
 
+    // For cloud devices, each of which gives its server back.
+    INIMBServer& GetServer(const CKXUrl& url) { return m_servers.GetServer(url); }
+    void ReleaseServer(const INIMBServer& server) { m_servers.ReleaseServer(server, m_config.deletesServers); }
+
     int SetCustomID(const std::string& text);
     std::string GetCustomID() const;
     const ZUTAConfig& Config() const { return m_config; }
@@ -56,6 +62,8 @@ private:
 
     ZUTAConfig m_config;
     bool m_hasStartedLibrary = false;
+    CCloudServers m_servers;
+    IMRVCheckConnect m_cloudWatchdog;
 
     mutable CKXMutex m_customIdLock;
     std::string m_customId;

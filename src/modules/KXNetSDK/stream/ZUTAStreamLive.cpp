@@ -148,6 +148,15 @@ int IZUTAStreamLive::OnStop()
     return kOk;
 }
 
+void IZUTAStreamLive::Revive()
+{
+    CKXGuard guard(m_mutex);
+    if (TestState(kStreamEnded)) {
+        ClearState(kStreamRunning);
+        ClearState(kStreamEnded);
+    }
+}
+
 void IZUTAStreamLive::StopSession()
 {
     m_session.Close();

@@ -32,6 +32,8 @@ public:
     int OnStart();
     // It then refuses to start until it has been closed and opened.
     int OnStop();
+    // Lets a stopped adapter start again, for a device that has logged in anew.
+    void Revive();
 
     uint32_t Idc() const { return m_idc; }
 
