@@ -59,11 +59,13 @@ int ICloudDevice::Close()
 
 int ICloudDevice::Connect(bool reconnect)
 {
+    if (reconnect)
+        return IZUTADevice::Connect(true);
     CKXGuard guard(m_fieldLock);
     // A port that has been deleted may lead to another device by now.
     const bool isMapped = m_url.HasScheme("zuta") && m_url.Port() == m_mapping->GetPort();
-    if (reconnect || !isMapped || !HasAccessProtocol(kAccessLibrary) || m_closing.Wait(0) ||
-        m_loginState == LoginState::LoggedIn || m_loginState == LoginState::CloudLoggingIn)
+    if (!isMapped || !HasAccessProtocol(kAccessLibrary) || m_closing.Wait(0) || m_loginState == LoginState::LoggedIn ||
+        m_loginState == LoginState::CloudLoggingIn)
         return kOk;
     OnLoginStarting();
     StartLogin(LoginState::CloudLoggingIn);
@@ -114,7 +116,7 @@ void ICloudDevice::FailUnreachable()
 
 void ICloudDevice::AbandonLink()
 {
-    IZUTADevice::OnDisconnected();
+    EndPlays();
     LogoutAll();
 }
 

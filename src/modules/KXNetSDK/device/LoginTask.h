@@ -5,8 +5,8 @@
 
 #include <functional>
 
-// Runs a device's login on a task of the asynchronous executor, which exists only meanwhile. Whoever takes the task
-// out under the lock destroys it: the task itself when it is done, or Join.
+// Runs a device's login, or a step towards it, on a task of the asynchronous executor, which exists only meanwhile.
+// Whoever takes the task out under the lock destroys it: the task itself when it is done, or Join.
 class CLoginTask {
 public:
     explicit CLoginTask(std::function<void()> login) : m_login(std::move(login)) {}

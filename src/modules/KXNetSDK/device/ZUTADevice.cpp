@@ -249,12 +249,18 @@ void IZUTADevice::OnConnected()
 void IZUTADevice::OnDisconnected()
 {
     m_stateSignal.Emit(this, kOffline);
+    EndPlays();
+    ForEachFile([this](IZUTAStreamFile& file) { file.OnLoginFailed(GetLoginResult()); });
+    StopListen();
+}
+
+void IZUTADevice::EndPlays()
+{
     for (const KXPtr<IZUTAStreamLive>& live : LiveAdapters())
         live->OnStop();
-    ForEachFile([this](IZUTAStreamFile& file) { file.OnLoginFailed(GetLoginResult()); });
+    ForEachFile([](IZUTAStreamFile& file) { file.OnLinkAbandoned(); });
     if (CKXGuard guard(m_talkLock); m_talk)
         m_talk->Close();
-    StopListen();
 }
 
 void IZUTADevice::ForEachFile(const std::function<void(IZUTAStreamFile&)>& call)

@@ -114,6 +114,8 @@ protected:
     int Logout();
     // False when the library refused.
     bool LogoutAll();
+    // Before a logout that the adapters outlive, as it would leave them with dead handles.
+    void EndPlays();
     std::vector<KXPtr<IZUTAStreamLive>> LiveAdapters();
 
     mutable CKXMutex m_fieldLock;

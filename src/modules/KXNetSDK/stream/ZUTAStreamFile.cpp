@@ -108,7 +108,7 @@ IZUTAStreamFile::Outcome IZUTAStreamFile::StartLocked()
     if (!m_play && m_device->UsesSessions())
         return StartSession();
     m_session.Close();
-    if (m_play || m_device->WaitLogin(0) != kOk)
+    if (m_play || m_isCutOff || m_device->WaitLogin(0) != kOk)
         return {kOk};
     if (const int result = m_device->GetLoginResult(); result != kOk)
         return Fail(result, result);
@@ -197,6 +197,15 @@ void IZUTAStreamFile::OnLoginFailed(int error)
         Tell(Fail(error, error));
 }
 
+void IZUTAStreamFile::OnLinkAbandoned()
+{
+    CKXGuard guard(m_mutex);
+    if (const SdkHandle play = m_play.exchange(nullptr)) {
+        SDK_StopPlayBack2(play);
+        m_isCutOff = true;
+    }
+}
+
 int IZUTAStreamFile::Tell(Outcome outcome)
 {
     if (outcome.failure) {
@@ -224,6 +233,7 @@ void IZUTAStreamFile::Notify(KXEvent code, int value)
 int IZUTAStreamFile::OnStop()
 {
     CKXGuard guard(m_mutex);
+    m_isCutOff = false;
     m_session.Close();
     if (const SdkHandle play = m_play.exchange(nullptr)) {
         KX_Log("$$$$$$$$$$SDK_StopPlayBack2, chn = %d\n", m_file.channel);

@@ -36,6 +36,8 @@ public:
     // The device calls these when a login ends.
     int OnStart();
     void OnLoginFailed(int error);
+    // Ends the library's play. Only a seek starts it again, since a new start would deliver its frames twice.
+    void OnLinkAbandoned();
 
 private:
     // How a start has ended. It is told without the mutex, since subscribers may call the adapter.
@@ -72,6 +74,7 @@ private:
     DvrRecordFileInfo m_file{};
     int m_direction = 1;
     int m_speed = 1;
+    bool m_isCutOff = false;
 
     // Changed under m_mutex.
     CSessionSlot<IKXStream> m_session;

@@ -88,9 +88,9 @@ TEST_F(Cloud, NimbVideoPassesThroughTheMappedPortAndNoPasswordIsLogged)
     // Another test of this process may have switched the fixed server on for good.
     std::vector<std::string> calls = m_cloud.Calls();
     std::erase(calls, "SpecServer 1");
-    EXPECT_THAT(calls,
-                ElementsAre(testing::MatchesRegex("Create (localhost|127.0.0.1) 8800 owner cloudkey 0"), "AddDev cam/1", "RequestStates -1 5000",
-                            "GetState cam/1", "GetState cam/1", "AddPort cam/1 1 0 20000", "DelPort", "Destroy"));
+    EXPECT_THAT(calls, ElementsAre(testing::MatchesRegex("Create (localhost|127.0.0.1) 8800 owner cloudkey 0"),
+                                   "AddDev cam/1", "RequestStates -1 5000", "GetState cam/1", "GetState cam/1",
+                                   "AddPort cam/1 1 0 20000", "DelPort", "Destroy"));
     EXPECT_EQ(m_device.AcceptedLogins(), 1u);
 }
 
@@ -111,8 +111,8 @@ TEST_F(Cloud, MrvsSettingsWaitForALoginThatSucceeds)
                             "SetConfig SYS KeyPathName " + certificates + "client.key", "SetConfig NET UstUrl ust:1",
                             "SetConfig NET NatCheckUrl ", "SetConfig SYS CertsMode ", "SetConfig SYS ClientId ",
                             "SetConfig SYS OEM maker", "SetConfig SYS APP viewer", "SetConfig SYS APPType pc", "Start",
-                            "SetSubStateCb", "SetQueryServerCb 2849 0", "SetInvalidCb", "Subscribe cam,", "GetState cam",
-                            "GetState cam", "AddPort cam 0 0 20000", "DelPort", "Stop", "UnInit"));
+                            "SetSubStateCb", "SetQueryServerCb 2849 0", "SetInvalidCb", "Subscribe cam,",
+                            "GetState cam", "GetState cam", "AddPort cam 0 0 20000", "DelPort", "Stop", "UnInit"));
 }
 
 TEST_F(Cloud, ADefaultMrvsUrlIsMappedButDoesNotLogIn)
@@ -137,6 +137,29 @@ TEST_F(Cloud, ACutMrvsLinkIsMappedAgainAndVideoResumes)
     EXPECT_TRUE(tap.GetsFrames());
     EXPECT_EQ(m_cloud.Count("DelPort"), 1u);
     EXPECT_EQ(m_cloud.Count("AddPort"), 2u);
+}
+
+TEST_F(Cloud, ACutPlaybackFailsAndStartsAgainOnlyWithASeek)
+{
+    Install(kMrv);
+    m_device.Change([](sim::Options& options) { options.playbackPace = sim::Pace::RealTime; });
+    AddRecording({.start = {2024, 3, 5, 10, 0, 0}, .clip = m_clip, .seconds = 600});
+    Tap live(Mrvs());
+    Tap file("mrvs://cloud.test:443/authen=admin&secret/cloudid=cam/mode=file&type=rec&filename=" +
+                 m_device.Descriptor(0),
+             "IKXStreamFileR");
+    ASSERT_EQ(live.Open(), kOk);
+    ASSERT_TRUE(SoonPlays(live));
+    ASSERT_EQ(file.Open(), kOk);
+    ASSERT_EQ(file->Start(), kOk);
+    ASSERT_TRUE(file.GetsFrames());
+
+    m_device.CutLinks();
+    ASSERT_TRUE(SoonHears(live, "4103"));
+    EXPECT_THAT(file.Events(), HasSubstr("4102 2104:-1"));
+    EXPECT_TRUE(Stays([&] { return m_device.Count(kPlayBackCommand) == 1; }));
+    EXPECT_EQ(file->Seek(file.Frames().back()->GetTime()), kOk);
+    EXPECT_TRUE(file.GetsFrames());
 }
 
 TEST_F(Cloud, TheWatchdogResetsACutNimbLinkAfterAMinute)
@@ -254,22 +277,22 @@ TEST_F(Cloud, ARefusedServerLoginIsRetriedAndTheSettingsAreObeyed)
     Install(kP2P);
     WriteText(m_program.Path("core.xml"), "<Config><KXNetSDK><ConfigParam><SpecServer>1</SpecServer>"
                                           "<NIMBServerDel>0</NIMBServerDel></ConfigParam></KXNetSDK></Config>");
-        m_engine.reset();
-        m_engine.emplace(std::vector<KXModule>{{"KXNetSDK", KXNetSDK_GetModuleOps}}, m_program.Path("core.xml").c_str());
-        m_cloud.Set("login", 0);
-        {
-            Tap tap(Nimb());
-            tap.Open();
-            EXPECT_TRUE(Soon([&] { return m_cloud.Count("Create") >= 2; }));
-            m_cloud.Set("login", 1);
-            EXPECT_TRUE(SoonPlays(tap));
-        }
-        EXPECT_TRUE(WaitFor([&] { return m_cloud.Count("DelPort") == 1; }));
-        EXPECT_TRUE(Stays([&] { return m_cloud.Count("Destroy") == 0; }));
-        m_engine.reset();
-        EXPECT_EQ(m_cloud.Calls().back(), "Destroy");
-        EXPECT_EQ(m_cloud.Calls().at(0), "SpecServer 1");
-        EXPECT_EQ(m_cloud.Calls().at(1), "Create 127.0.0.1 8800 owner cloudkey 0");
+    m_engine.reset();
+    m_engine.emplace(std::vector<KXModule>{{"KXNetSDK", KXNetSDK_GetModuleOps}}, m_program.Path("core.xml").c_str());
+    m_cloud.Set("login", 0);
+    {
+        Tap tap(Nimb());
+        tap.Open();
+        EXPECT_TRUE(Soon([&] { return m_cloud.Count("Create") >= 2; }));
+        m_cloud.Set("login", 1);
+        EXPECT_TRUE(SoonPlays(tap));
+    }
+    EXPECT_TRUE(WaitFor([&] { return m_cloud.Count("DelPort") == 1; }));
+    EXPECT_TRUE(Stays([&] { return m_cloud.Count("Destroy") == 0; }));
+    m_engine.reset();
+    EXPECT_EQ(m_cloud.Calls().back(), "Destroy");
+    EXPECT_EQ(m_cloud.Calls().at(0), "SpecServer 1");
+    EXPECT_EQ(m_cloud.Calls().at(1), "Create 127.0.0.1 8800 owner cloudkey 0");
 }
 
 TEST_F(Cloud, AMissingLibraryOrExportGivesNoBridge)
