@@ -101,9 +101,10 @@ TEST_F(RtspPlayer, ARecordingOfJpegPicturesPlaysBack)
     const RtspServer server(RtspServer::Loop("/cam", test::TestClip(kCodecJpeg, 320, 240, 5)));
     const test::TempFolder folder;
     View live, playback;
-    live.Watch(server.Url("/cam"));
+    live.player.OpenUrl(server.Url("/cam").c_str());
     const std::string url = "filew://local/type=rec&format=kvr&pathname=" + test::LocalPath(folder.Path());
     ASSERT_EQ(live.player.StartRecord(url.c_str(), nullptr, nullptr), kOk);
+    live.player.Play();
     ASSERT_TRUE(live.Decodes(15));
     live.player.Close();
 
@@ -112,7 +113,7 @@ TEST_F(RtspPlayer, ARecordingOfJpegPicturesPlaysBack)
     KX_DescribeLocalFiles(m_files);
     EXPECT_EQ(std::pair(file.m_width, file.m_height), std::pair(320, 240));
     playback.PlayToTheEnd(m_files);
-    EXPECT_TRUE(playback.Decodes(10));
+    EXPECT_TRUE(playback.Decodes(15));
 }
 
 TEST_F(RtspPlayer, PlaysAServersRecordingToItsEnd)
