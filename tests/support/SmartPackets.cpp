@@ -18,6 +18,19 @@ std::string Frame(int kind, int codec, const std::string& payload, int width, in
            Number(height, 2) + payload;
 }
 
+constexpr int kTargets = 1;
+
+// The two entries of this section give the places of the targets and the links, which follow them.
+std::string TargetTable(const Section& section, size_t offset)
+{
+    const std::string& targets = section.items[0];
+    const std::string& links = section.items[1];
+    const auto entry = [](int kind, size_t count, size_t at) {
+        return Number(kind, 2) + Number(uint32_t(count), 2) + Number(0, 4) + Number(uint32_t(at), 4);
+    };
+    return entry(1, targets.size() / 16, offset + 24) + entry(2, links.size() / 8, offset + 24 + targets.size());
+}
+
 } // namespace
 
 std::string Number(uint32_t value, size_t width)
@@ -62,13 +75,43 @@ std::string Plate(int id, Box box, const std::vector<std::string>& subItems, con
     return Object(id, box, subItems, Padded(record, 312));
 }
 
+std::string Rule(int id, const std::vector<int>& corners, size_t size)
+{
+    std::string rule = Number(id, 1);
+    for (const int coordinate : corners)
+        rule += Number(coordinate, 2);
+    return Padded(rule, size);
+}
+
+std::string Polygon(int id, const std::vector<int>& corners, size_t size, int used)
+{
+    return Padded(Rule(id, corners, 41) + Number(used < 0 ? int(corners.size() / 2) : used, 1), size);
+}
+
+std::string Target(int id, int type, Box box, int alarmKind)
+{
+    return Number(id, 2) + Number(type, 2) + Number(box.left, 2) + Number(box.top, 2) + Number(box.right, 2) +
+           Number(box.bottom, 2) + Number(alarmKind < 0 ? 0 : 1 | alarmKind << 8, 4);
+}
+
+std::string Link(int targetId, int ruleKind, int ruleId)
+{
+    return Number(targetId, 2) + Number(ruleKind, 1) + Number(ruleId, 5);
+}
+
+Section Targets(const std::vector<std::string>& targets, const std::vector<std::string>& links)
+{
+    return {kTargets, {Joined(targets), Joined(links)}};
+}
+
 std::string Payload(const std::vector<Section>& sections)
 {
     const size_t start = 8 + 12 * sections.size();
     std::string table;
     std::string data;
     for (const Section& section : sections) {
-        const std::string items = Joined(section.items);
+        std::string items = section.type == kTargets ? TargetTable(section, start + data.size()) : std::string();
+        items += Joined(section.items);
         table += Number(section.type, 2) + Number(uint32_t(section.items.size()), 2) +
                  Number(uint32_t(items.size()), 4) + Number(uint32_t(start + data.size()), 4);
         data += items;

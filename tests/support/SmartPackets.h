@@ -59,6 +59,15 @@ std::string Object(int id, Box box, const std::vector<std::string>& subItems = {
                    const std::string& headerRest = std::string(8, '\0'));
 std::string Plate(int id, Box box, const std::vector<std::string>& subItems = {}, const std::string& record = "");
 
+// The overlay's items. A rule's corners are x, y, x, y, ...; its size depends on its section.
+std::string Rule(int id, const std::vector<int>& corners, size_t size);
+// A rule with room for ten corners, which says how many it uses; by default all that are given.
+std::string Polygon(int id, const std::vector<int>& corners, size_t size, int used = -1);
+// In pixels of the packet's size. Without an alarm kind it has no alarm.
+std::string Target(int id, int type, Box box, int alarmKind = -1);
+std::string Link(int targetId, int ruleKind, int ruleId);
+Section Targets(const std::vector<std::string>& targets, const std::vector<std::string>& links = {});
+
 std::string Payload(const std::vector<Section>& sections);
 KXPtr<CPacket> Packet(const std::vector<Section>& sections, int width = 0, int height = 0);
 // For a payload that the test has damaged.

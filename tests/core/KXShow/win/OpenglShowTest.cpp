@@ -4,6 +4,7 @@
 #include "KXShow/win/Gdi.h"
 #include "KXShow/win/ShowModule.h"
 #include "kxbase/KXThread.h"
+#include "support/SmartPackets.h"
 #include "support/Wait.h"
 #include "support/win/TopWindow.h"
 
@@ -170,4 +171,34 @@ TEST_F(OpenglShow, LeavesAWindowHiddenThatIsHiddenWhileItsRendererStarts)
     show->ShowNV12(picture.AsNV12());
     ShowWindow(top.Child(), SW_HIDE);
     EXPECT_TRUE(test::Stays([&] { return !IsWindowVisible(top.Child()); }, std::chrono::seconds(1)));
+}
+
+TEST_F(OpenglShow, ASmartLineFollowsTheZoomAndGoesTwoSecondsAfterTheLastPacket)
+{
+    using namespace test::smart;
+    constexpr test::Rgb kLine{0, 0, 255};
+    // Along the border between the red and the grey quadrant.
+    CKXFrame marked = picture.frame;
+    marked.smartPacket = Packet({Section(2, {Rule(1, {4096, 0, 4096, 4096}, 16)})});
+    const auto showsLineAt = [&](int x) {
+        const test::Point line{kArea.x + x, kArea.y + 20};
+        return test::ScreenShows([&](const test::Picture& screen) {
+            return screen.At(line) == kLine && screen.At({line.x - 40, line.y}).IsNear(kShownRed, kLevels) &&
+                   screen.At({line.x + 40, line.y}).IsNear(kShownGrey, kLevels);
+        });
+    };
+    show->SetDirectOverlay(top.Child());
+    show->EnableSmartDraw(top.Child(), true);
+    show->PutFrame(&marked);
+    EXPECT_TRUE(showsLineAt(200));
+
+    const KXRect zoom{24576, 0, 57344, 32768};
+    show->SetZoomRect(top.Child(), &zoom);
+    EXPECT_TRUE(showsLineAt(100));
+
+    os::AdvanceClock(2001);
+    show->PutFrame(&picture.frame);
+    EXPECT_TRUE(test::ScreenShows([&](const test::Picture& screen) {
+        return screen.Count(kLine, {kArea.x, kArea.y, 400, 50}, 0) == 0;
+    }));
 }
