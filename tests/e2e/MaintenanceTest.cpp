@@ -56,9 +56,7 @@ TEST_F(Maintenance, ConfigurationAndCertificatesComeBackUnchanged)
 {
     constexpr uint32_t kAbilityBits = 271;
     EXPECT_EQ(m_page.CallInt("IExportConfig", PathOf("out.cfg")), -5);
-    m_device.Change([&](sim::Options& options) {
-        options.items[kAbilityBits] = sim::Item(kAbilityBits, sim::Bytes{0, 1});
-    });
+    m_device.Change([&](sim::Options& options) { options.items[kAbilityBits] = {0, 1}; });
     m_page.Call("IDeviceOpenEx", m_device.Url(), "first", "second");
 
     EXPECT_EQ(m_page.CallInt("IImportConfig", RandomFile("in.cfg", 100'000)), 1);

@@ -124,8 +124,10 @@ TEST(Talk, TheNewestDeviceHasTheWordAndAllEndWithTheControl)
 TEST(Talk, DoesNotStartWithoutAMicrophone)
 {
     const Intercom device(600);
-    test::Run("pactl unload-module module-remap-source; pactl unload-module module-null-sink");
+    const std::string soundServer = std::getenv("PULSE_SERVER");
+    setenv("PULSE_SERVER", "unix:/nonexistent", true);
     Page page;
+    setenv("PULSE_SERVER", soundServer.c_str(), true);
     EXPECT_EQ(page.CallInt("ITalkStart", device.TalkUrl()), -1);
     EXPECT_THAT(device.Connections(), testing::IsEmpty());
 }

@@ -127,11 +127,14 @@ int CZUTAStreamFile::SendPlaySpeed(int direction, int speed)
 
 int CZUTAStreamFile::SetBitrate(int value, int)
 {
-    return PostWhileStreaming([this, value] {
-        ZUTARequest request(ZUTACommand::Bitrate);
-        request.Fields().I64(value);
-        Send(request);
-    });
+    return PostWhileStreaming([this, value] { SendBitrate(value); });
+}
+
+void CZUTAStreamFile::SendBitrate(int value)
+{
+    ZUTARequest request(ZUTACommand::Bitrate);
+    request.Fields().I64(value);
+    Send(request);
 }
 
 int CZUTAStreamFile::Pause()

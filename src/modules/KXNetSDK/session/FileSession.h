@@ -36,6 +36,7 @@ private:
     int ApplyPendingSeek();
     int SeekTime(const CKXTime& time);
     int SendPlaySpeed(int direction, int speed);
+    void SendBitrate(int value);
 
     SessionFile m_file;
     // The device has accepted the open.

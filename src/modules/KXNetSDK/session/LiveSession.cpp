@@ -168,11 +168,14 @@ int CZUTAStreamLive::OnRecvExtended(const ZUTAMsgHeader& reply, ByteSpan paramet
 
 int CZUTAStreamLive::SendRequest(int first, int second)
 {
-    return PostWhileStreaming([this, first, second] {
-        ZUTARequest request(ZUTACommand::ValuePair);
-        request.Fields().U16(uint16_t(m_stream.idc)).U16(uint16_t(first)).U16(uint16_t(second));
-        Send(request);
-    });
+    return PostWhileStreaming([this, first, second] { SendExtParam(first, second); });
+}
+
+void CZUTAStreamLive::SendExtParam(int first, int second)
+{
+    ZUTARequest request(ZUTACommand::ValuePair);
+    request.Fields().U16(uint16_t(m_stream.idc)).U16(uint16_t(first)).U16(uint16_t(second));
+    Send(request);
 }
 
 int CZUTAStreamLive::SendBuffers(int kind, ByteSpan first, ByteSpan, ByteSpan)

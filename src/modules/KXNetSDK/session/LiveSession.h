@@ -42,6 +42,7 @@ private:
     int ApplyPending();
     int OnSendPlay(Flow flow);
     void SendSwitch(uint32_t ids);
+    void SendExtParam(int first, int second);
 
     std::atomic<Flow> m_pendingFlow = Flow::Unchanged;
     SessionStream m_stream;

@@ -193,7 +193,7 @@ TEST_F(ZutaSession, LiveReportsWhyItEndedOnceAndComesBackLater)
         EXPECT_EQ(live.Events(), events);
         EXPECT_TRUE(Stays([&] { return m_device.OpenConnections() == 0; }, 50ms));
         live.Forget();
-        ASSERT_TRUE(WaitFor([&] { return m_device.OpenConnections() == 1 || (os::AdvanceClock(100), false); }));
+        ASSERT_TRUE(WaitFor([&] { return m_device.OpenConnections() == 1 || (os::AdvanceClock(500), false); }));
     }
     ASSERT_TRUE(live.GetsFrames());
     EXPECT_TRUE(live.Frames().front()->IsKeyKind());
