@@ -4,6 +4,7 @@
 #include "kxbase/KXString.h"
 #include "kxbase/KXUrl.h"
 #include "plugin/control/PluginCore.h"
+#include "plugin/flat/DrawingFunctions.h"
 #include "plugin/storage/LocalFiles.h"
 #include "plugin/storage/UserSettings.h"
 #include "plugin/storage/WriteCheck.h"
@@ -74,6 +75,8 @@ STDMETHODIMP DownloadMethods::IDownloadStartLiveEx(LONG view, BSTR url, LONG fol
         slot.OpenLive(localUrl, source);
         slot.SetKeys({encryptKey, decryptKey, mediaKey});
         slot.Start();
+        if (m_drawRecordTime)
+            KXCore_ViewShowRecordTime(m_panel, view, true);
         SavePlayer(localUrl, source.Text());
     });
 }
@@ -178,6 +181,8 @@ STDMETHODIMP DownloadMethods::IDownloadStop(LONG view)
     return Guard([&] {
         if (DownloadSlot* slot = SlotOf(view))
             slot->Close();
+        if (m_drawRecordTime && IsTableView(view))
+            KXCore_ViewShowRecordTime(m_panel, view, false);
     });
 }
 

@@ -1,7 +1,7 @@
 #include "KXCore/player/MRVDecoder.h"
 
 #include "KXCore/KXCore.h"
-#include "KXCore/source/Forward.h"
+#include "KXMedia/Forward.h"
 #include "KXMedia/KXFrame.h"
 #include "KXMedia/KXLocalFile.h"
 #include "KXMedia/KXMsg.h"

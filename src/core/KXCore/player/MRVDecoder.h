@@ -3,9 +3,9 @@
 #include "KXCore/player/MRVRecorder.h"
 #include "KXCore/player/MRVSound.h"
 #include "KXCore/player/PlayerState.h"
-#include "KXCore/source/StreamKeys.h"
 #include "KXMedia/KXShow.h"
 #include "KXMedia/KXVideoCodec.h"
+#include "KXMedia/StreamKeys.h"
 #include "kxbase/KXThread.h"
 #include "kxbase/KXUrl.h"
 

@@ -1,7 +1,7 @@
 #include "KXCore/player/MRVFilePlayer.h"
 
 #include "KXCore/player/MRVFilePlayerThread.h"
-#include "KXCore/source/Forward.h"
+#include "KXMedia/Forward.h"
 #include "KXMedia/KXMsg.h"
 #include "KXMedia/KXTimeRange.h"
 

@@ -3,7 +3,7 @@
 #include "KXCore/player/MRVFilePlayer.h"
 #include "KXCore/player/MRVFilePlayerThread.h"
 #include "KXCore/player/MRVStreamPlayer.h"
-#include "KXCore/source/Forward.h"
+#include "KXMedia/Forward.h"
 #include "KXMedia/KXMsg.h"
 #include "kxbase/KXSettings.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "KXCore/player/PlayerState.h"
-#include "KXCore/source/StreamKeys.h"
 #include "KXMedia/KXGeometry.h"
+#include "KXMedia/StreamKeys.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #include "KXCore/player/MRVSound.h"
 
 #include "KXCore/KXCore.h"
-#include "KXCore/source/Forward.h"
+#include "KXMedia/Forward.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "KXCore/player/MRVStreamPlayer.h"
 
-#include "KXCore/source/Forward.h"
+#include "KXMedia/Forward.h"
 #include "kxbase/KXString.h"
 
 namespace {

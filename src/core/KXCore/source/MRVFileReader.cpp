@@ -1,8 +1,8 @@
 #include "KXCore/source/MRVFileReader.h"
 
 #include "KXCore/KXCore.h"
-#include "KXCore/source/Forward.h"
 #include "KXCore/source/ReplayUrl.h"
+#include "KXMedia/Forward.h"
 #include "KXMedia/KXFileDesc.h"
 
 int IMRVFileReader::OpenFile(CKXFileDesc* file, const CKXTime* start, const CKXTime* end)

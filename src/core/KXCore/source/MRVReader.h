@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KXCore/source/StreamKeys.h"
+#include "KXMedia/StreamKeys.h"
 #include "KXNetCtrl/NETBitRate.h"
 
 class CKXFileDesc;

@@ -1,7 +1,7 @@
 #include "KXCore/source/MRVStream.h"
 
 #include "KXCore/KXCore.h"
-#include "KXCore/source/Forward.h"
+#include "KXMedia/Forward.h"
 #include "KXMedia/KXMsg.h"
 #include "kxbase/KXUrl.h"
 

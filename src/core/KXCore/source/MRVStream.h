@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KXCore/source/StreamKeys.h"
+#include "KXMedia/StreamKeys.h"
 
 // The one source of a URL, shared by all who play or download it. The real stream is open while there is a subscriber,
 // and all its events are relayed. Operations on it give kWrongState while it is not open.

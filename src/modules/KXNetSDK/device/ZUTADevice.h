@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KXCore/source/StreamKeys.h"
+#include "KXMedia/StreamKeys.h"
 #include "KXNetSDK/device/LoginErrors.h"
 #include "KXNetSDK/device/LoginTask.h"
 #include "KXNetSDK/device/ZUTAChannel.h"

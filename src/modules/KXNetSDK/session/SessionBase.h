@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KXCore/source/StreamKeys.h"
+#include "KXMedia/StreamKeys.h"
 #include "KXNetSDK/session/MediaCollector.h"
 #include "KXNetSDK/session/ZUTASocket.h"
 #include "KXNetSDK/stream/MediaMemory.h"

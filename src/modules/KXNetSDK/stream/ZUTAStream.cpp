@@ -1,6 +1,6 @@
 #include "KXNetSDK/stream/ZUTAStream.h"
 
-#include "KXCore/source/Forward.h"
+#include "KXMedia/Forward.h"
 
 #include <mutex>
 

@@ -1,6 +1,6 @@
 #include "KXNetSDK/stream/ZUTAStreamFile.h"
 
-#include "KXCore/source/Forward.h"
+#include "KXMedia/Forward.h"
 #include "KXNetSDK/session/FileSession.h"
 #include "KXNetSDK/stream/RecordFile.h"
 #include "devicelib/DeviceSdk.h"
