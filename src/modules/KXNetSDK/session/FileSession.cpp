@@ -139,12 +139,12 @@ void CZUTAStreamFile::SendBitrate(int value)
 
 int CZUTAStreamFile::Pause()
 {
-    return PostWhileStreaming([this] { Send(ZUTARequest(ZUTACommand::Pause)); });
+    return PostWhileStreaming([this] { SendPause(); });
 }
 
 int CZUTAStreamFile::Resume()
 {
-    return PostWhileStreaming([this] { Send(ZUTARequest(ZUTACommand::Resume)); });
+    return PostWhileStreaming([this] { SendResume(); });
 }
 
 int CZUTAStreamFile::OnRecvEnd()

@@ -36,6 +36,8 @@ private:
     int ApplyPendingSeek();
     int SeekTime(const CKXTime& time);
     int SendPlaySpeed(int direction, int speed);
+    void SendPause() { Send(ZUTARequest(ZUTACommand::Pause)); }
+    void SendResume() { Send(ZUTARequest(ZUTACommand::Resume)); }
     void SendBitrate(int value);
 
     SessionFile m_file;

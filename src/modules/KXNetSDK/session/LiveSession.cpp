@@ -29,6 +29,12 @@ void CZUTAStreamLive::OnStop()
     m_switchStatus = 0;
 }
 
+int CZUTAStreamLive::SendSetup()
+{
+    KX_Log("CZUTAStreamLive::SendSetup: %s\n", UrlForLog().c_str());
+    return CZUTAStreamBase::SendSetup();
+}
+
 int CZUTAStreamLive::SendOpen()
 {
     if (Url().Full().find("reqdata=0") == std::string::npos)
@@ -142,7 +148,7 @@ int CZUTAStreamLive::OnRecvSwitch(const ZUTAMsgHeader& reply)
 
 int CZUTAStreamLive::RequestKeyFrame()
 {
-    return PostWhileStreaming([this] { Send(ZUTARequest(ZUTACommand::MakeKeyFrame)); });
+    return PostWhileStreaming([this] { SendMakeKeyFrame(); });
 }
 
 int CZUTAStreamLive::OnRecvMakeKeyFrame(const ZUTAMsgHeader& reply)
@@ -180,7 +186,13 @@ void CZUTAStreamLive::SendExtParam(int first, int second)
 
 int CZUTAStreamLive::SendBuffers(int kind, ByteSpan first, ByteSpan, ByteSpan)
 {
-    const auto request = std::make_shared<ZUTARequest>(ZUTACommand::ShortCommand, ByteSpan());
-    request->Fields().U8(uint8_t(kind)).U8(first.empty() ? 0 : first.front());
-    return PostWhileStreaming([this, request] { Send(*request); });
+    const uint8_t value = first.empty() ? 0 : first.front();
+    return PostWhileStreaming([this, kind, value] { SendCommand20(uint8_t(kind), value); });
+}
+
+void CZUTAStreamLive::SendCommand20(uint8_t kind, uint8_t value)
+{
+    ZUTARequest request(ZUTACommand::ShortCommand, ByteSpan());
+    request.Fields().U8(kind).U8(value);
+    Send(request);
 }

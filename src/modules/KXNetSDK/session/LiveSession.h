@@ -27,6 +27,7 @@ private:
 
     int ParseUrl(const CKXUrl& url) override;
     void OnStop() override;
+    int SendSetup() override;
     int SendOpen() override;
     int SendPlay() override { return OnSendPlay(Flow::Running); }
     bool IsTimeoutSuspended() const override { return m_switchStatus != 0; }
@@ -42,6 +43,8 @@ private:
     int ApplyPending();
     int OnSendPlay(Flow flow);
     void SendSwitch(uint32_t ids);
+    void SendMakeKeyFrame() { Send(ZUTARequest(ZUTACommand::MakeKeyFrame)); }
+    void SendCommand20(uint8_t kind, uint8_t value);
     void SendExtParam(int first, int second);
 
     std::atomic<Flow> m_pendingFlow = Flow::Unchanged;

@@ -231,7 +231,6 @@ void CZUTAStreamBase::OnStop()
 
 int CZUTAStreamBase::SendSetup()
 {
-    KX_Log("CZUTAStreamBase::SendSetup: %s\n", UrlForLog().c_str());
     return m_socket.Queue(ZUTARequest::Setup(m_kind));
 }
 

@@ -48,6 +48,7 @@ protected:
 
     virtual int OnStart();
     virtual void OnStop();
+    virtual int SendSetup();
     // After the set-up reply, and after the open reply.
     virtual int SendOpen() = 0;
     virtual int SendPlay() = 0;
@@ -106,7 +107,6 @@ private:
     int Receive();
     void EndConnection(int result);
     void AwaitReconnection();
-    int SendSetup();
     void SendTeardown();
 
     int OnRecvSetup(const ZUTAMsgHeader& reply);
