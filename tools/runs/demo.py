@@ -10,11 +10,19 @@ from rig import *
 SIZE = "640x360"
 
 
+def analysed_camera():
+    """The recorder's options for a camera with made-up analytics."""
+    video, picture = clip(SIZE, "mandelbrot"), SCRATCH / "scene.jpg"
+    subprocess.run(["ffmpeg", "-v", "error", "-i", video, "-frames:v", "1", "-q:v", "3", picture], check=True)
+    subprocess.run([TOOLS / "smartdemo", picture, SIZE, SCRATCH / "overlay", SCRATCH / "captures"], check=True)
+    return ["--clip", f"{video}:{SIZE}", "--overlay", SCRATCH / "overlay", "--smart", SCRATCH / "captures"]
+
+
 def local_cameras(running):
-    """Two RTSP cameras and a recorder with two channels."""
-    cameras = [running.enter_context(RtspServer(clip(SIZE, scene), 1)) for scene in ("testsrc2", "mandelbrot")]
-    recorder = running.enter_context(Device(clip(SIZE, "smptehdbars"), SIZE, 2, options=["--clip", f"{clip(SIZE, 'testsrc')}:{SIZE}"]))
-    return [url for source in (*cameras, recorder) for url in source.urls]
+    """The page's arguments for two RTSP cameras and a recorder with two channels."""
+    cameras = [running.enter_context(RtspServer(clip(SIZE, scene), 1)) for scene in ("testsrc2", "testsrc")]
+    recorder = running.enter_context(Device(clip(SIZE, "smptehdbars"), SIZE, 2, options=analysed_camera()))
+    return ["--analytics", *(url for source in (*cameras, recorder) for url in source.urls)]
 
 
 parser = argparse.ArgumentParser()
@@ -28,7 +36,7 @@ with contextlib.ExitStack() as running:
     outcome = host.read()
     print(outcome, flush=True)
     if arguments.screenshot:
-        time.sleep(3)
+        time.sleep(5)
         subprocess.run(["import", "-silent", "-window", "root", "-trim", "+repage", arguments.screenshot], check=True)
         print(arguments.screenshot)
     else:

@@ -72,7 +72,7 @@ void IMRVTalkDevice::OnEvent(void*, KXEvent code, void* data, intptr_t param)
         if (data)
             SetStatus({kBroken, static_cast<const IKXState*>(data)->GetValue()});
         break;
-    case KXEvent::SourceStarted: SetStatus({kStarted}); break;
+    case KXEvent::SourceStarted: SetStatus({kTalking}); break;
     default: break;
     }
 }

@@ -9,7 +9,7 @@
 class IMRVTalkDevice final : public CKXObject {
 public:
     // A device may also report numbers of its own.
-    enum State : int { kIdle = 0, kTalking = 2, kBroken = 3, kStarted = 4, kClosed = 5 };
+    enum State : int { kIdle = 0, kTalking = 2, kBroken = 3, kClosed = 5 };
 
     struct Status {
         int state = kIdle;

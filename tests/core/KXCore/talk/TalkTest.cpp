@@ -251,7 +251,7 @@ TEST_F(Talk, ADeviceFollowsTheStateOfItsConnection)
     first->Emit(KXEvent::DeviceDisconnected, &failure);
     EXPECT_EQ(device.GetStatus(), (Status{3, kTimeout}));
     first->Emit(KXEvent::SourceStarted);
-    EXPECT_EQ(device.GetStatus(), (Status{4, kOk}));
+    EXPECT_EQ(device.GetStatus(), (Status{2, kOk}));
     first->Emit(KXEvent::TalkState, reinterpret_cast<void*>(4), kFailed);
     EXPECT_EQ(device.GetStatus(), (Status{4, kFailed}));
     device.Close();
