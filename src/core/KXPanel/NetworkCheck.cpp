@@ -14,8 +14,12 @@ constexpr double kRateTolerance = 0.1;
 void NetworkCheck::Configure(int windowMs, int percent)
 {
     const CKXGuard guard(m_lock);
-    m_state.windowMs = windowMs;
     m_state.percent = percent;
+    // Starting a view resets the check, so a page can only configure a stream that may be running already.
+    if (std::exchange(m_state.windowMs, windowMs) != windowMs) {
+        m_state.frames = 0;
+        m_state.window.Set(uint32_t(windowMs));
+    }
 }
 
 void NetworkCheck::Reset()

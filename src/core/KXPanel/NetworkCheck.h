@@ -12,7 +12,7 @@ public:
     static constexpr int kDefaultWindowMs = 10000;
     static constexpr int kDefaultPercent = 85;
 
-    // The new length applies from the next change of the stream's format, such as its first packet.
+    // A new length starts a new window.
     void Configure(int windowMs, int percent);
     // Forgets the stream and the configuration.
     void Reset();

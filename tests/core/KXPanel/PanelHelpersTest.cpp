@@ -46,9 +46,10 @@ TEST(NetworkCheck, ReportsEachWindowWithTooFewVideoPackets)
 TEST(NetworkCheck, FollowsItsConfigurationUntilItIsReset)
 {
     NetworkCheck check;
+    EXPECT_FALSE(check.Count(*Video())) << "the stream runs before the page configures the check";
     check.Configure(4000, 50);
-    EXPECT_FALSE(IsTooSlow(check, 50, 4000));
     EXPECT_TRUE(IsTooSlow(check, 49, 4000));
+    EXPECT_FALSE(IsTooSlow(check, 50, 4000));
     check.Reset();
     EXPECT_TRUE(check.StreamSize().IsEmpty());
     EXPECT_FALSE(IsTooSlow(check, 2, 4000));
