@@ -189,7 +189,7 @@ KXPtr<CDvrChannel> MakeChannel(CDvrDevice& device, Type type, const DvrOpenParam
     case Type::Snapshot: return KXMake<CDvrSnapChannel>(device, type, param);
     case Type::User: return KXMake<CDvrUserChannel>(device, type, param);
     case Type::Control: return KXMake<CDvrControlChannel>(device, type, param);
-    case Type::Gps: return KXMake<CDvrGpsChannel>(device, type, param);
+    case Type::Gps: return KXMake<CDvrGpsChannel_mobile>(device, type, param);
     default: return KXMake<CDvrRawChannel>(device, type, param);
     }
 }

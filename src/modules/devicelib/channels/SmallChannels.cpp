@@ -113,7 +113,7 @@ int CDvrControlChannel::OnData(const DvrPacket& packet)
     return CountUnlessRefused(packet, verdict ? Call(nullptr, 0, *verdict) : kNoCallback);
 }
 
-int CDvrGpsChannel::OnData(const DvrPacket& packet)
+int CDvrGpsChannel_mobile::OnData(const DvrPacket& packet)
 {
     const auto lock = LockCallback();
     int answer = kNoCallback;

@@ -53,7 +53,7 @@ public:
 };
 
 // The callback, then the parameter's position callback, get each body; without the latter, neither does.
-class CDvrGpsChannel final : public CDvrChannel {
+class CDvrGpsChannel_mobile final : public CDvrChannel {
 public:
     using CDvrChannel::CDvrChannel;
 
