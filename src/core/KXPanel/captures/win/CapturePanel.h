@@ -62,10 +62,6 @@ public:
     void OnUnlinked(IMRVVideoPanel& source) override { m_sources.erase(&source); }
 
     size_t Capacity() const override { return m_items.size(); }
-    void ShowRecord(size_t place, std::shared_ptr<const Record> record) override
-    {
-        GetView(place)->SetInfo(std::move(record));
-    }
 
 protected:
     // The arguments are those of each item's constructor.

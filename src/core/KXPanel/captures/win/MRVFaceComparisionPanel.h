@@ -24,6 +24,11 @@ public:
     bool IsHorizontal() const override { return false; }
 
 private:
+    void ShowRecord(size_t place, std::shared_ptr<const IFaceCompareInfo> result) override
+    {
+        GetView(place)->SetResult(std::move(result));
+    }
+
     std::vector<KXRect> PlaceItems(int count, KXSize size) const override { return PlaceComparisonRows(count, size); }
 
     const int m_rowCount;

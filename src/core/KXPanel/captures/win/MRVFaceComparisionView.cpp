@@ -35,7 +35,7 @@ void IMRVFaceComparisionView::SetImage(const std::shared_ptr<Gdiplus::Image>& de
     m_library.SetImage(defaultPicture);
 }
 
-void IMRVFaceComparisionView::SetInfo(std::shared_ptr<const IFaceCompareInfo> result)
+void IMRVFaceComparisionView::SetResult(std::shared_ptr<const IFaceCompareInfo> result)
 {
     if (!result)
         return;

@@ -14,7 +14,7 @@ public:
     void SetImage(const std::shared_ptr<Gdiplus::Image>& defaultPicture);
 
     // Safe on any thread.
-    void SetInfo(std::shared_ptr<const IFaceCompareInfo> result);
+    void SetResult(std::shared_ptr<const IFaceCompareInfo> result);
 
 private:
     std::shared_ptr<const IFaceCompareInfo> Result() const;

@@ -17,6 +17,11 @@ void IMRVSmartSnapPanel::SetType(int type)
     Layout(WindowRectOf(Window(), GetAncestor(Window(), GA_PARENT)));
 }
 
+void IMRVSmartSnapPanel::ShowRecord(size_t place, std::shared_ptr<const ISmartInfo> record)
+{
+    GetView(place)->SetInfo(std::move(record));
+}
+
 std::vector<KXRect> IMRVSmartSnapPanel::PlaceItems(int count, KXSize size) const
 {
     return PlaceSnapTiles(m_style, count, size);

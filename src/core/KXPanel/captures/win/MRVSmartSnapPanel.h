@@ -22,6 +22,7 @@ public:
     bool IsHorizontal() const override { return m_style.mode == kSnapRow; }
 
 private:
+    void ShowRecord(size_t place, std::shared_ptr<const ISmartInfo> record) override;
     std::vector<KXRect> PlaceItems(int count, KXSize size) const override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void Report(Click click, UINT hostMessage, WPARAM wParam, LPARAM lParam);
