@@ -1,0 +1,178 @@
+#include "e2e/DevicePage.h"
+#include "support/HttpServer.h"
+
+#include <filesystem>
+
+using namespace test;
+using testing::ElementsAre;
+using testing::IsEmpty;
+using testing::StartsWith;
+
+namespace {
+
+constexpr int kRemoteFolder = 1;
+constexpr int kKvr = 0;
+constexpr int kAvi = 1;
+constexpr int kJpg = 3;
+
+using Digests = std::vector<std::string>;
+
+class Download : public DevicePage {
+protected:
+    Download() { m_page.Call("ISetPath", WinePath(m_folder.Path()), kRemoteFolder); }
+
+    // Waits for the end, and gives the last progress text.
+    std::string Finish(const std::string& call = "control.IDownloadGetProgress(-1)")
+    {
+        EXPECT_TRUE(m_page.Becomes(call + ".indexOf('state:50,')", "0"));
+        return m_page.Eval(call);
+    }
+
+    int Progress(const std::string& field, int view = -1)
+    {
+        const std::string text = m_page.Call("IDownloadGetProgress", view);
+        return std::stoi(text.substr(text.find(field + ":") + field.size() + 1));
+    }
+
+    std::vector<std::string> Files(const std::string& extension) const
+    {
+        std::vector<std::string> files = m_folder.Files();
+        std::erase_if(files, [&](const std::string& name) { return !name.ends_with(extension); });
+        return files;
+    }
+
+    Digests Source(int seconds) const { return {m_source.begin(), m_source.begin() + seconds * kRate}; }
+
+    const Digests m_source = FrameMd5(m_clipPath);
+    TempFolder m_folder;
+};
+
+TEST_F(Download, FilesHoldTheDevicesFramesAndACutMergesThem)
+{
+    const std::string list = AddVideo(60, 2) + "," + AddVideo(0, 3, 0, 1);
+    m_page.Call("IDownloadStartFile", 0, list, kRemoteFolder, kAvi);
+    EXPECT_THAT(Finish(), StartsWith("state:50,error:0,progress:100,"));
+    EXPECT_EQ(m_page.Call("IDownloadGetProgress", 0), "");
+    const std::vector<std::string> files = Files(".avi");
+    ASSERT_THAT(files, ElementsAre("video/127.0.0.1/127.0.0.1_01_20240305T100000Z20240305T100003Z.avi",
+                                   "video/127.0.0.1/127.0.0.1_01_20240305T100100Z20240305T100102Z.avi"));
+    EXPECT_EQ(FrameMd5(m_folder.Path(files[0])), Source(3));
+    EXPECT_EQ(FrameMd5(m_folder.Path(files[1])), Source(2));
+    m_page.Call("IDownloadClose");
+    EXPECT_EQ(m_page.Call("IDownloadGetProgress", -1), "");
+
+    std::filesystem::remove_all(m_folder.Path("video"));
+    m_page.Call("IDownloadStartCutEx", 5, list, kRemoteFolder, kAvi, "a", "b", "c");
+    EXPECT_THAT(Finish("control.IDownloadCutGetProgress(5)"), StartsWith("state:50,error:0,progress:100,"));
+    ASSERT_EQ(Files(".avi").size(), 1u);
+    Digests both = Source(3);
+    both.insert(both.end(), m_source.begin(), m_source.begin() + 2 * kRate);
+    EXPECT_EQ(FrameMd5(m_folder.Path(Files(".avi")[0])), both);
+
+    m_page.Call("IDownloadStopCut", -1);
+    EXPECT_EQ(m_page.Call("IDownloadCutGetProgress", 5), "state:0,error:0,progress:0,size:0");
+    EXPECT_TRUE(WaitFor([this] { return m_device.OpenConnections() == 0; }));
+}
+
+TEST_F(Download, ProgressIsTrueAndACutLinkEndsItWithAnError)
+{
+    m_device.Change([](sim::Options& options) { options.playbackPace = sim::Pace::RealTime; });
+    const sim::Recording recording{.start = kStart, .clip = m_clip};
+    m_page.Call("IDownloadStartFile", -1, Add(recording), kRemoteFolder, kKvr);
+    ASSERT_TRUE(WaitFor([this] { return Progress("progress") >= 5; }));
+    EXPECT_GT(m_page.CallInt("IDownloadGetBitrate", -1), 0);
+    m_device.HoldMedia(true);
+    const auto percentOf = [&](int bytes) { return bytes / 10.24 / recording.Kilobytes(); };
+    EXPECT_TRUE(WaitFor([&] { return std::abs(Progress("progress") - percentOf(Progress("size"))) < 1.5; }));
+    const int received = Progress("size");
+    EXPECT_EQ(Progress("state"), 18);
+
+    m_device.CutLinks();
+    EXPECT_THAT(Finish(), StartsWith("state:50,error:-1,"));
+    ASSERT_EQ(Files(".kvr").size(), 1u);
+    EXPECT_NEAR(double(ReadText(m_folder.Path(Files(".kvr")[0])).size()), received, received / 2);
+}
+
+TEST_F(Download, ALiveDownloadSharesTheViewsStreamAndBringsThePlayer)
+{
+    const TempFolder site;
+    WriteText(site.Path("player"), "stands in for a program");
+    const HttpServer server(site.Path());
+    m_page.Call("ICreatePanel", 1, 1, true);
+    m_page.Call("IStartView", LiveUrl(2), 0);
+    ASSERT_TRUE(ShowsFrameIn(m_page.Screen(), 0, 999));
+
+    m_page.Call("ISetSavePlayer", true, WinePath(site.Path("player")));
+    m_page.Call("IDownloadStartLive", 1, LiveUrl(2), kRemoteFolder, kKvr);
+    m_page.Call("IDownloadStop", 1);
+    EXPECT_THAT(Files(".exe"), IsEmpty());
+
+    const Area view = m_page.Screen();
+    const auto showsRec = [&](const Picture& screen) {
+        return screen.Count({255, 66, 20}, {view.x, view.y, view.width, view.height / 4}) > 20;
+    };
+    m_page.Call("IEnableDrawRecordTime", 1);
+    m_page.Call("ISetSavePlayer", true, server.Url("/player"));
+    m_page.Call("IDownloadStartLive", 0, LiveUrl(2), kRemoteFolder, kAvi);
+    EXPECT_EQ(ReadText(m_folder.Path("127.0.0.1/TalmoraPlayer.exe")), "stands in for a program");
+    ASSERT_TRUE(WaitFor([this] { return Progress("size", 0) > 80'000; }));
+    EXPECT_TRUE(ScreenShows(showsRec));
+    m_page.Call("IDownloadStop", 0);
+    EXPECT_TRUE(ScreenShows(std::not_fn(showsRec)));
+    EXPECT_EQ(m_page.Call("IDownloadGetProgress", 0), "");
+    EXPECT_EQ(m_device.AcceptedLogins(), 1u);
+    EXPECT_EQ(m_device.Count(kMedia), 1u);
+
+    ASSERT_THAT(Files(".avi"), ElementsAre(StartsWith("127.0.0.1/127.0.0.1_02_01_")));
+    const Digests recorded = FrameMd5(m_folder.Path(Files(".avi")[0]));
+    ASSERT_GT(recorded.size(), size_t(kRate));
+    // The live clip repeats.
+    Digests twice = m_source;
+    twice.insert(twice.end(), m_source.begin(), m_source.end());
+    EXPECT_NE(std::search(twice.begin(), twice.end(), recorded.end() - kRate, recorded.end()), twice.end());
+}
+
+TEST_F(Download, FetchesStoredPictures)
+{
+    const std::string jpeg = ReadText(Clip("-f lavfi -i testsrc2=s=160x120 -frames:v 1", "jpg"));
+    const std::string url = Add({.start = kStart, .jpeg = sim::ToBytes(jpeg)});
+    m_page.Call("IDownloadStartFile", 0, url, kRemoteFolder, kJpg);
+    EXPECT_THAT(Finish(), StartsWith("state:50,error:0,progress:100,"));
+    ASSERT_THAT(m_folder.Files(), ElementsAre("picture/127.0.0.1/127.0.0.1_01_20240305T100000Z_7.jpg"));
+    EXPECT_EQ(ReadText(m_folder.Path(m_folder.Files()[0])), jpeg);
+
+    // On a busy machine the preview may give up waiting; its download then goes on in the slot.
+    m_page.Call("IDownloadPicturePreview", url);
+    EXPECT_TRUE(WaitFor([&] {
+        return TryRun(R"(cat "$WINEPREFIX"/drive_c/users/*/{,AppData/Local/}Temp/127.0.0.1/*_7.jpg)").output == jpeg;
+    }));
+}
+
+TEST_F(Download, RefusesViewsAndDestinationsThatItCannotServe)
+{
+    const std::string url = AddVideo(0, 1);
+    for (const int view : {-1, 128, 1'000'000}) {
+        m_page.Call("IDownloadStartLive", view, LiveUrl(), kRemoteFolder, kKvr);
+        m_page.Call("IDownloadStartCut", view, url, kRemoteFolder, kKvr);
+        m_page.Call("IDownloadStop", view);
+        EXPECT_EQ(m_page.Call("IDownloadGetProgress", view), "");
+        EXPECT_EQ(m_page.ResultOf("IDownloadCutGetProgress", view), kSFalse);
+    }
+
+    const std::string target = "://local/type=rec&format=kvr&pathname=" + WinePath(m_folder.Path()) + "&filename=";
+    for (const std::string& destination :
+         {"filew" + target + "a.exe", "filew" + target + "a.kvr:hidden", "filer" + target + "a.kvr", std::string()})
+        EXPECT_EQ(m_page.ResultOf("IDownLoadFile", url, destination, "", "", ""), kSFalse) << destination;
+    EXPECT_EQ(m_page.ResultOf("IDownLoadFile", "", "filew" + target + "a.kvr", "", "", ""), kSFalse);
+    EXPECT_THAT(m_device.Connections(), IsEmpty());
+
+    m_page.Call("IDownloadStartFile", 0, url, kRemoteFolder, 77);
+    EXPECT_THAT(Finish(), StartsWith("state:50,error:-9,"));
+    EXPECT_THAT(m_folder.Files(), IsEmpty());
+
+    EXPECT_EQ(m_page.ResultOf("IDownLoadFile", url, "filew" + target + "a.kvr", "", "", ""), kSOk);
+    EXPECT_THAT(Finish(), StartsWith("state:50,error:0,"));
+    EXPECT_THAT(m_folder.Files(), ElementsAre("a.kvr"));
+}
+
+} // namespace
