@@ -89,6 +89,7 @@ int IZUTADeviceUpgrade::StartUpgrade(const char* path)
     if (result == kOk) {
         // Beforehand, as a small file may be done by the time that the calls return.
         m_status.Reset(kUpgradeWriting);
+        m_hasVerdict = false;
         m_upgrade = SDK_StartUpgrade(m_device->GetMainLogin(), path, OnProgress, this);
         result = m_upgrade && SDK_SendUpgrade(m_upgrade) ? kOk : kFailed;
     }
@@ -113,7 +114,13 @@ int IZUTADeviceUpgrade::StopUpgrade()
 
 void IZUTADeviceUpgrade::OnProgress(SdkHandle, SdkHandle, int total, int value, void* user)
 {
-    CUpgradeStatus& status = static_cast<IZUTADeviceUpgrade*>(user)->m_status;
+    IZUTADeviceUpgrade& self = *static_cast<IZUTADeviceUpgrade*>(user);
+    // The upload runs on when the device refuses the file halfway, and must not hide that from a page that polls.
+    if (total != 0 && self.m_hasVerdict)
+        return;
+    self.m_hasVerdict = total == 0;
+
+    CUpgradeStatus& status = self.m_status;
     if (total == 0)
         status.SetState(value == kSdkUpgradeSucceeded ? kUpgradeSucceeded : kUpgradeFailed);
     else if (total == kSdkUpgradeDeviceProgress)

@@ -50,4 +50,6 @@ private:
     mutable CKXMutex m_lock;
     ZUTADevicePtr m_device;
     SdkHandle m_upgrade = nullptr;
+    // The library has reported success or failure of the running upgrade.
+    std::atomic<bool> m_hasVerdict = false;
 };

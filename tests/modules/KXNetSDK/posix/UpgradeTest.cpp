@@ -189,6 +189,26 @@ TEST_F(ZutaUpgrade, AStartThatCannotBeMadeShowsAsFailed)
     EXPECT_EQ(m_upgrade->GetChannelCount(), -29);
 }
 
+TEST_F(ZutaUpgrade, BlocksThatFollowTheDevicesRefusalDoNotHideIt)
+{
+    constexpr uint8_t kUpgrade = 0xC7;
+    m_device.Intercept([](const sim::Request& request) -> std::optional<sim::Bytes> {
+        if (request.Command() != kUpgrade)
+            return std::nullopt;
+        const bool isStart = request[24] == 1;
+        return isStart ? Wire("0:BA 9'error") + Wire("0:BA 9'start") : sim::Bytes();
+    });
+    Open("/");
+    ASSERT_EQ(Start(100'000), kOk);
+    // The start, four blocks and the end.
+    ASSERT_TRUE(WaitFor([&] { return m_device.Count(kUpgrade) == 6; }));
+    EXPECT_EQ(m_upgrade->GetState(), kUpgradeFailed);
+
+    m_device.Intercept(nullptr);
+    ASSERT_EQ(Start(100'000), kOk);
+    EXPECT_TRUE(Reaches(kUpgradeSucceeded, 100));
+}
+
 TEST_F(ZutaUpgrade, AStopInMidUploadEndsItAndAnotherMayFollow)
 {
     Open("/ap=2");
