@@ -44,11 +44,11 @@ TEST(ZutaUrl, AccessProtocolChoosesTheLogin)
     EXPECT_EQ(AccessProtocolOf(CKXUrl("mrvs://h/cloudid=a/ap=3")), 3u);
     EXPECT_EQ(AccessProtocolOf(CKXUrl("zuta://h/ap=x")), std::nullopt);
 
-    EXPECT_EQ(LoginProtocolOf(CKXUrl("zuta://h/"), 1), 1);
-    EXPECT_EQ(LoginProtocolOf(CKXUrl("zuta://h/"), 3), 2);
-    EXPECT_EQ(LoginProtocolOf(CKXUrl("zuta://h/ap=1"), 3), 1);
-    EXPECT_EQ(LoginProtocolOf(CKXUrl("zuta://h/ap=3"), 3), 2);
-    EXPECT_EQ(LoginProtocolOf(CKXUrl("zuta://h/ap=4"), 1), 1);
+    EXPECT_EQ(GetProtocol(CKXUrl("zuta://h/"), 1), 1);
+    EXPECT_EQ(GetProtocol(CKXUrl("zuta://h/"), 3), 2);
+    EXPECT_EQ(GetProtocol(CKXUrl("zuta://h/ap=1"), 3), 1);
+    EXPECT_EQ(GetProtocol(CKXUrl("zuta://h/ap=3"), 3), 2);
+    EXPECT_EQ(GetProtocol(CKXUrl("zuta://h/ap=4"), 1), 1);
 }
 
 TEST(ZutaUrl, LoginErrorsBecomeResults)

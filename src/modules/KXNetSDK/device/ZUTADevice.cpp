@@ -9,9 +9,16 @@
 #include "devicelib/DeviceSdk.h"
 #include "devicelib/ServiceSdk.h"
 #include "kxbase/KXLog.h"
-#include "kxbase/KXString.h"
 
 #include <algorithm>
+
+template <class... Arguments>
+void IZUTADevice::Log(const char* format, Arguments... arguments) const
+{
+    const CKXUrl url = GetUrl();
+    KX_Log(format, IsCloudDevice() ? GetCloudID() : url.Host().c_str(), url.Port(), static_cast<const void*>(this),
+           arguments...);
+}
 
 IZUTADevice::IZUTADevice(IZUTAManager& manager)
     : m_manager(manager), m_loginTask([this] { Login(); }), m_reconnectTask([this] { OnConnected(); })
@@ -147,7 +154,7 @@ void IZUTADevice::Login()
 int IZUTADevice::LoginMain()
 {
     const CKXUrl url = GetUrl();
-    KX_Log("%s, Login Start, url = %s\n", LogPrefix().c_str(), url.ForLog().c_str());
+    Log("===>ZUTADevice(%s/%d), ID = %p, Login Start, url = %s\n", url.ForLog().c_str());
     if (url.Scheme() != "zuta")
         return kFailed;
 
@@ -156,13 +163,13 @@ int IZUTADevice::LoginMain()
     int loginError = kLoginNoError;
     const SdkHandle login = CallLogin(info, loginError);
     if (!login) {
-        KX_Log("%s, Login Fail.(error = %d)\n", LogPrefix().c_str(), loginError);
+        Log("===>ZUTADevice(%s/%d), ID = %p, Login Fail.(error = %d)\n", loginError);
         return MapLoginError(loginError);
     }
     m_mainLogin = login;
     int length = 0;
     SDK_QueryDevInfo(login, &m_extraChannels, &length);
-    KX_Log("%s, LoginID = %p, Login OK.\n", LogPrefix().c_str(), login);
+    Log("===>ZUTADevice(%s/%d), ID = %p, LoginID = %p, Login OK.\n", login);
 
     CKXGuard guard(m_fieldLock);
     m_info = info;
@@ -171,11 +178,11 @@ int IZUTADevice::LoginMain()
 
 SdkHandle IZUTADevice::LoginSecond()
 {
-    KX_Log("%s, Login Start2.\n", LogPrefix().c_str());
+    Log("===>ZUTADevice(%s/%d), ID = %p, Login Start2.\n");
     SdkDeviceInfo info{};
     int loginError = kLoginNoError;
     const SdkHandle login = CallLogin(info, loginError);
-    KX_Log("%s, LoginID2 = %p, Login %s.\n", LogPrefix().c_str(), login, login ? "OK" : "Fail");
+    Log("===>ZUTADevice(%s/%d), ID = %p, LoginID2 = %p, Login %s.\n", login, login ? "OK" : "Fail");
     if (login) {
         CKXGuard guard(m_fieldLock);
         m_info.protocolVersion = info.protocolVersion;
@@ -188,7 +195,7 @@ SdkHandle IZUTADevice::CallLogin(SdkDeviceInfo& info, int& loginError) const
     const CKXUrl url = GetUrl();
     const StreamKeys keys = GetCredentials();
     return SDK_LoginEx(url.Host().c_str(), url.Port(), url.User().c_str(), url.Password().c_str(),
-                       HasIpv6Host(url) ? kLoginTcpV6 : kLoginTcp, LoginProtocolOf(url, GetAccessProtocol()), &info,
+                       HasIpv6Host(url) ? kLoginTcpV6 : kLoginTcp, GetProtocol(url, GetAccessProtocol()), &info,
                        &loginError, keys.encrypt.c_str(), keys.decrypt.c_str());
 }
 
@@ -205,10 +212,10 @@ SdkHandle IZUTADevice::GetLoginHandle(int playType)
 int IZUTADevice::Logout()
 {
     if (m_loginTask.IsRunning())
-        KX_Log("%s, LoginID = %p, Logout Start.\n", LogPrefix().c_str(), GetMainLogin());
+        Log("===>ZUTADevice(%s/%d), ID = %p, LoginID = %p, Logout Start.\n", GetMainLogin());
     m_loginTask.Join();
     if (m_reconnectTask.IsRunning())
-        KX_Log("%s, LoginID2 = %p, Logout Start.\n", LogPrefix().c_str(), GetMainLogin());
+        Log("===>ZUTADevice(%s/%d), ID = %p, LoginID2 = %p, Logout Start.\n", GetMainLogin());
     m_reconnectTask.Join();
     return LogoutAll() ? kOk : kFailed;
 }
@@ -222,16 +229,16 @@ bool IZUTADevice::LogoutAll()
         m_loginEnded.NotifyAll();
     }
     bool succeeded = true;
-    const auto logOut = [&](const char* name, SdkHandle login) {
+    const auto logOut = [&](const char* format, SdkHandle login) {
         if (!login)
             return;
         succeeded = SDK_Logout(login);
-        KX_Log("%s, %s = %p, Logout %s(ret = %d)\n", LogPrefix().c_str(), name, login, succeeded ? "OK" : "Fail",
-               succeeded);
+        Log(format, login, succeeded ? "OK" : "Fail", succeeded);
     };
-    logOut("LoginID2", std::exchange(m_secondLogin, nullptr));
+    logOut("===>ZUTADevice(%s/%d), ID = %p, LoginID2 = %p, Logout %s(ret = %d)\n",
+           std::exchange(m_secondLogin, nullptr));
     StopListen();
-    logOut("LoginID", m_mainLogin.exchange(nullptr));
+    logOut("===>ZUTADevice(%s/%d), ID = %p, LoginID = %p, Logout %s(ret = %d)\n", m_mainLogin.exchange(nullptr));
     return succeeded;
 }
 
@@ -425,11 +432,4 @@ CKXTime IZUTADevice::GetDisconnectTime() const
 {
     CKXGuard guard(m_fieldLock);
     return m_disconnectTime;
-}
-
-std::string IZUTADevice::LogPrefix() const
-{
-    const CKXUrl url = GetUrl();
-    return KX_Format("===>ZUTADevice(%s/%d), ID = %p", IsCloudDevice() ? GetCloudID() : url.Host().c_str(), url.Port(),
-                     static_cast<const void*>(this));
 }

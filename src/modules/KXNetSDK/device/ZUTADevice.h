@@ -135,8 +135,9 @@ private:
     void ForEachFile(const std::function<void(IZUTAStreamFile&)>& call);
     void StartListen();
     void StopListen();
-    // The start of a log line about this device.
-    std::string LogPrefix() const;
+    // The format begins with three fields that this fills: the name, the port and the address of the device.
+    template <class... Arguments>
+    void Log(const char* format, Arguments... arguments) const;
 
     IZUTAManager& m_manager;
     std::atomic<int> m_refCount = 1;

@@ -75,7 +75,7 @@ std::optional<uint32_t> AccessProtocolOf(const CKXUrl& url)
     return url.HasScheme("mrvs") ? kAccessSessions : kAccessLibrary;
 }
 
-int LoginProtocolOf(const CKXUrl& url, uint32_t accessProtocols)
+int GetProtocol(const CKXUrl& url, uint32_t accessProtocols)
 {
     if (!url.HasScheme("zuta"))
         return url.HasScheme("nimb") ? kAccessLibrary : kAccessSessions;

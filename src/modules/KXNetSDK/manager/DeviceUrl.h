@@ -29,7 +29,7 @@ std::string CloudSettingOf(std::string_view url, const std::string& key);
 // Nothing when no number follows "ap=".
 std::optional<uint32_t> AccessProtocolOf(const CKXUrl& url);
 // The protocol number for a login at this URL, given the access protocols that the device's users have asked for.
-int LoginProtocolOf(const CKXUrl& url, uint32_t accessProtocols);
+int GetProtocol(const CKXUrl& url, uint32_t accessProtocols);
 
 inline bool HasIpv6Host(const CKXUrl& url)
 {

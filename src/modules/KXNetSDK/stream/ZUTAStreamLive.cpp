@@ -85,13 +85,13 @@ IZUTAStreamLive::Outcome IZUTAStreamLive::Play()
     m_play = SDK_RealPlayByType(m_login, Channel(), playType, HasIpv6Host(m_device.GetUrl()) ? kLinkTcpV6 : kLinkTcp);
     if (!m_play) {
         SetState(kStreamEnded);
-        Log("Open Stream Error.");
+        Log("===>ZUTAStreamLive(%p/%p): idc = %d, ids = %d, Open Stream Error.\n");
         return {kFailed, KXEvent::SourceFailed, MakeMessage(SDK_GetLastError())};
     }
     if (!SDK_SetRealDataCallBack(m_play, OnRealData, this)) {
         StopSession();
         SetState(kStreamEnded);
-        Log("Set Stream Callback Error.");
+        Log("===>ZUTAStreamLive(%p/%p): idc = %d, ids = %d, Set Stream Callback Error.\n");
         return {kFailed};
     }
     RequestKeyFrame();
@@ -115,7 +115,7 @@ IZUTAStreamLive::Outcome IZUTAStreamLive::PlayOverSession()
         return {kOk};
     m_session.Close();
     SetState(kStreamEnded);
-    Log("Open Stream Error.");
+    Log("===>ZUTAStreamLive(%p/%p): idc = %d, ids = %d, Open Stream Error.\n");
     return {kFailed, KXEvent::SourceFailed, MakeMessage(result)};
 }
 
@@ -144,7 +144,7 @@ int IZUTAStreamLive::OnStop()
     CKXGuard guard(m_mutex);
     SetState(kStreamEnded);
     StopSession();
-    Log("Close Stream OK.");
+    Log("===>ZUTAStreamLive(%p/%p): idc = %d, ids = %d, Close Stream OK.\n");
     return kOk;
 }
 
@@ -236,8 +236,7 @@ int IZUTAStreamLive::Channel() const
     return m_idc == 0 ? kCombinedChannel : int(m_idc) - 1;
 }
 
-void IZUTAStreamLive::Log(const char* what) const
+void IZUTAStreamLive::Log(const char* format) const
 {
-    KX_Log("===>ZUTAStreamLive(%p/%p): idc = %d, ids = %d, %s\n", static_cast<const void*>(this),
-           static_cast<const void*>(&m_device), Channel() + 1, m_stream + 1, what);
+    KX_Log(format, static_cast<const void*>(this), static_cast<const void*>(&m_device), Channel() + 1, m_stream + 1);
 }

@@ -53,7 +53,8 @@ private:
     void OnSessionEvent(void* sender, KXEvent code, void* data, intptr_t param);
     int Notify(Outcome outcome);
     void StopSession();
-    void Log(const char* what) const;
+    // The format has four fields: the adapter, the device, the channel and the stream.
+    void Log(const char* format) const;
     int Channel() const;
 
     IZUTADevice& m_device;
