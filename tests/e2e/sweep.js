@@ -1,0 +1,84 @@
+// Calls one method of the control with awkward arguments; see SweepTest.cpp.
+var VT_I2 = 2, VT_R4 = 4, VT_R8 = 5, VT_BSTR = 8, VT_BOOL = 11, VT_UI2 = 18, VT_UI4 = 19;
+var IDCANCEL = 2;
+
+answerDialog(IDCANCEL);
+
+function repeated(text) {
+    // Beyond every path, and beyond a 16-bit length.
+    while (text.length < 70000)
+        text += text;
+    return text;
+}
+
+var texts = [null, "", repeated("A%s%n"), repeated("{2147483647,-2147483648},"),
+             "zuta://" + repeated("h") + "/"];
+var LEAST = -2147483648, MOST = 2147483647;
+var numbers = [0, -1, 128, 256, LEAST, MOST];
+
+// The nearest that a type has: an argument that does not fit would reach the method as 0.
+function fitted(number, type) {
+    if (type == VT_I2)
+        return Math.max(-32768, Math.min(number, 32767));
+    if (type == VT_UI2)
+        return number & 0xFFFF;
+    if (type == VT_UI4)
+        return number >>> 0;
+    if ((type == VT_R4 || type == VT_R8) && (number == LEAST || number == MOST))
+        return number == LEAST ? NaN : 3e38;
+    return type == VT_BOOL ? number != 0 : number;
+}
+
+// All texts are texts[text]. The first number, which is mostly a view, is `first`, and the others are `rest`.
+function argumentList(types, text, first, rest) {
+    var values = [], labels = [], number = first;
+    for (var at = 0; at < types.length; at++) {
+        if (types[at] == VT_BSTR) {
+            values.push(texts[text]);
+            labels.push("texts[" + text + "]");
+        } else {
+            values.push(fitted(number, types[at]));
+            labels.push(values[at]);
+            number = rest;
+        }
+    }
+    return { label: "(" + labels.join(", ") + ")", values: values };
+}
+
+function argumentLists(types) {
+    var lists = [], seen = {};
+    function add(text, first, rest) {
+        var list = argumentList(types, text, first, rest);
+        if (!seen[list.label])
+            lists.push(seen[list.label] = list);
+    }
+    for (var text = 0; text < texts.length; text++) {
+        // Long texts are slow, and meet fewer numbers.
+        var tried = texts[text] ? [0, MOST] : numbers;
+        for (var index = 0; index < tried.length; index++) {
+            add(text, tried[index], tried[index]);
+            // With a view that exists, the other numbers get further.
+            add(text, 0, tried[index]);
+        }
+    }
+    return lists;
+}
+
+// The method is an entry of listMethods. Gives the calls that failed.
+function sweep(method) {
+    var name = method.split(":")[0], types = method.split(":")[1];
+    var lists = argumentLists(types ? types.split(",") : []), failures = [];
+    for (var index = 0; index < lists.length; index++) {
+        var v = lists[index].values;
+        log("sweep " + name + lists[index].label);
+        var result = resultOf(control, name, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]);
+        if (result < 0)
+            failures.push(name + lists[index].label + " gives 0x" + (result >>> 0).toString(16));
+        // Lets the windows paint what the call has left.
+        sleep(0);
+        // A dialog is slow to open, so it gets only a sample of many lists.
+        if (dialogTitles() && lists.length > texts.length)
+            index += numbers.length;
+    }
+    return failures.join("\n");
+}
