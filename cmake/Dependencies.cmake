@@ -26,4 +26,4 @@ add_library(GoogleTest STATIC EXCLUDE_FROM_ALL
     ${googletest}/googletest/src/gtest-all.cc ${googletest}/googlemock/src/gmock-all.cc)
 target_include_directories(GoogleTest SYSTEM PUBLIC ${googletest}/googletest/include ${googletest}/googlemock/include)
 target_include_directories(GoogleTest PRIVATE ${googletest}/googletest ${googletest}/googlemock)
-target_compile_options(GoogleTest PRIVATE -w -O0)
+target_compile_options(GoogleTest PRIVATE -w "$<$<CXX_COMPILER_ID:GNU>:-O0>")

@@ -1,4 +1,4 @@
-#include "KXNetSDK/device/LoginErrors.h"
+#include "KXMedia/LoginErrors.h"
 
 #include "devicelib/SdkTypes.h"
 #include "kxbase/KXResult.h"
@@ -8,9 +8,18 @@ int MapLoginError(int loginError)
     constexpr struct {
         int loginError;
         int result;
-    } kResults[] = {{1, kLoginRefused},  {2, kUnknownUser},  {kLoginNoAnswer, kTimeout},       {4, -31},
-                    {5, -32},  {6, -33},  {kLoginNoResource, kBusy},        {kLoginNoConnection, kDeviceUnreachable},
-                    {10, -35}, {11, -36}, {kLoginUnsupportedSecurity, -45}, {13, -46}};
+    } kResults[] = {{1, kLoginRefused},
+                    {2, kUnknownUser},
+                    {kLoginNoAnswer, kTimeout},
+                    {4, -31},
+                    {5, -32},
+                    {6, -33},
+                    {kLoginNoResource, kBusy},
+                    {kLoginNoConnection, kDeviceUnreachable},
+                    {10, -35},
+                    {11, -36},
+                    {kLoginUnsupportedSecurity, -45},
+                    {13, -46}};
     for (const auto& entry : kResults) {
         if (entry.loginError == loginError)
             return entry.result;
