@@ -24,14 +24,14 @@ void OsdFont::SetSize(int size)
 
 void OsdFont::Rescale(KXSize from, KXSize to)
 {
-    m_height = Scaled(m_height ? m_height : kDefaultHeight, to.width, from.width);
-    m_width = Scaled(m_width ? m_width : kDefaultWidth, to.width, from.width);
+    m_height = m_height * to.width / from.width;
+    m_width = m_width * to.width / from.width;
 }
 
 Font OsdFont::For(Canvas& canvas, std::wstring_view text, bool isTextItem, KXSize client, KXSize picture) const
 {
     if (m_size == 0 || picture.IsEmpty())
-        return {kFace, m_height, isTextItem ? m_width : 0};
+        return {kFace, int(m_height), isTextItem ? int(m_width) : 0};
     const int width = Scaled(canvas.TextWidth(text, {.height = m_size}), client.width, picture.width) + kTextPadding;
     return {kFace, Scaled(m_size, client.height, picture.height), width / int(text.size() + 1)};
 }

@@ -16,12 +16,10 @@ public:
     Font For(Canvas& canvas, std::wstring_view text, bool isTextItem, KXSize client, KXSize picture) const;
 
 private:
-    static constexpr int kDefaultHeight = 20;
-    static constexpr int kDefaultWidth = 6;
-
     int m_size = 0;
-    int m_height = kDefaultHeight;
-    int m_width = kDefaultWidth;
+    // Not whole numbers, or each resize would take a little off them.
+    double m_height = 20;
+    double m_width = 6;
 };
 
 // A framed text that the page places and the operator moves. Its width is known once it has been drawn.

@@ -14,6 +14,22 @@ constexpr int kFirstDirectionAfterText = 11;
 constexpr int kArrowGap = 5;
 constexpr int kOutlineWidth = 4;
 
+// Not GenericSansSerif as the fallback: that may be missing, and is cached beyond a restart of GDI+.
+std::unique_ptr<Gdiplus::FontFamily> FindFamily(const std::wstring& name)
+{
+    for (const wchar_t* candidate : {name.c_str(), L"Microsoft Sans Serif", L"Arial"}) {
+        if (auto family = std::make_unique<Gdiplus::FontFamily>(candidate); family->IsAvailable())
+            return family;
+    }
+    const Gdiplus::InstalledFontCollection installed;
+    std::vector<Gdiplus::FontFamily> families(size_t(std::max(installed.GetFamilyCount(), 1)));
+    int found = 0;
+    wchar_t first[LF_FACESIZE] = {};
+    installed.GetFamilies(int(families.size()), families.data(), &found);
+    families.front().GetFamilyName(first);
+    return std::make_unique<Gdiplus::FontFamily>(first);
+}
+
 // Draws texts as paths, so that they can be outlined.
 class TextOutlineStrategy {
 public:
@@ -30,11 +46,10 @@ public:
     {
         if (text.empty())
             return true;
-        const Gdiplus::FontFamily named(fontName.c_str());
-        const Gdiplus::FontFamily* family = named.IsAvailable() ? &named : Gdiplus::FontFamily::GenericSansSerif();
+        const std::unique_ptr<Gdiplus::FontFamily> family = FindFamily(fontName);
         const Gdiplus::StringFormat format;
         Gdiplus::GraphicsPath path;
-        if (path.AddString(text.data(), int(text.size()), family, style, float(m_size), Gdiplus::Point(x, 0),
+        if (path.AddString(text.data(), int(text.size()), family.get(), style, float(m_size), Gdiplus::Point(x, 0),
                            &format) != Gdiplus::Ok)
             return false;
 

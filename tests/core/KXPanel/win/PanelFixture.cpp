@@ -22,6 +22,11 @@ public:
 
     const char* GetScheme() const override { return "colour"; }
     int Open(const CKXUrl&) override { return m_worker.Attach(this, KXCallback<&ColourStream::Step>); }
+    int SendRequest(int first, int second) override
+    {
+        PanelFixture::requests[m_frame->GetWidth()] = {first, second};
+        return kOk;
+    }
 
 private:
     void Step(const CKXMessageT*, uint64_t, int*)
@@ -73,6 +78,7 @@ testing::AssertionResult Arrives(std::vector<Item>& list, const Item& item)
 PanelFixture::PanelFixture()
     : engine({{"KXShow", KXShow_GetModuleOps}, {"KXCodec", KXCodec_GetModuleOps}, {"Colours", GetModuleOps}})
 {
+    requests.clear();
 }
 
 void PanelFixture::Open(int count, int split)

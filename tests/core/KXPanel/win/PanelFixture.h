@@ -5,7 +5,13 @@
 #include "support/Engine.h"
 #include "support/win/TopWindow.h"
 
+#include <map>
+
 class PanelFixture : public testing::Test {
+public:
+    // What was last asked of each stream with SendRequest, by the width of its picture.
+    static inline std::map<int, KXPoint> requests;
+
 protected:
     struct Event {
         PanelEvent code;
