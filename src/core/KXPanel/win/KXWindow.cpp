@@ -64,10 +64,16 @@ void CKXWindow::DestroyWindow()
 
 LRESULT CALLBACK CKXWindow::Dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (auto* self = reinterpret_cast<CKXWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA))) {
-        if (message != WM_NCDESTROY)
-            return self->WindowProc(message, wParam, lParam);
+    auto* self = reinterpret_cast<CKXWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (self && message == WM_NCDESTROY) {
         self->m_window = nullptr;
+    } else if (self) {
+        // An exception that reached the system's message loop would end the host.
+        try {
+            return self->WindowProc(message, wParam, lParam);
+        } catch (...) {
+            KX_REPORT_FAILURE("CKXWindow::Dispatch");
+        }
     }
     return DefWindowProcW(window, message, wParam, lParam);
 }
