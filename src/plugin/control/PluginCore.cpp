@@ -10,6 +10,7 @@
 namespace {
 
 constexpr char kConfigurationFile[] = "TalmoraConfig.xml";
+constexpr char kTipPicture[] = "pic\\tip_solid_blue.png";
 constexpr size_t kFeatureCount = 36;
 
 std::array<std::atomic<bool>, kFeatureCount> g_features{};
@@ -128,4 +129,15 @@ int CKXPluginCore::ViewOpenUrl(IMRVVideoPanel* panel, int view, const char* url)
     KX_Log("==============================================================> url = %s",
            KX_MaskUrl(url ? url : "").c_str());
     return KXCore_ViewOpenUrl(panel, view, url);
+}
+
+void CKXPluginCore::ViewDrawMotionDetection(IMRVVideoPanel* panel, int view, int rows, int columns,
+                                            const MotionMask& mask, bool force)
+{
+    (force ? KXCore_ViewForceDrawMotionDetection : KXCore_ViewDrawMotionDetection)(panel, view, rows, columns, mask);
+}
+
+int CKXPluginCore::ViewSetDrawTips(IMRVVideoPanel* panel, int view, const std::string& text)
+{
+    return KXCore_ViewSetDrawTips(panel, view, text, GetModuleDir().append(kTipPicture));
 }

@@ -5,6 +5,7 @@
 #include "plugin/control/PanelList.h"
 #include "plugin/control/WindowHookMap.h"
 #include "plugin/flat/DeviceFunctions.h"
+#include "plugin/flat/DrawingFunctions.h"
 #include "plugin/flat/PanelFunctions.h"
 #include "plugin/flat/PlaybackFunctions.h"
 #include "plugin/flat/ViewFunctions.h"
@@ -62,6 +63,10 @@ public:
     {
         return KXCore_CreatePlugin(device, url, nullptr, nullptr);
     }
+    static void ViewDrawMotionDetection(IMRVVideoPanel* panel, int view, int rows, int columns, const MotionMask& mask,
+                                        bool force);
+    // With the picture that lies in the module's folder.
+    static int ViewSetDrawTips(IMRVVideoPanel* panel, int view, const std::string& text);
 
     // The other forwarders are the flat functions themselves.
     static constexpr auto& PanelCreate = KXCore_PanelCreate;
@@ -115,6 +120,30 @@ public:
     static constexpr auto& PanelStartSync = KXCore_PanelStartSync;
     static constexpr auto& PanelStopSync = KXCore_PanelStopSync;
     static constexpr auto& PanelGetSyncState = KXCore_PanelGetSyncState;
+
+    static constexpr auto& ViewStartDraw = KXCore_ViewStartDraw;
+    static constexpr auto& ViewSetDrawRange = KXCore_ViewSetDrawRange;
+    static constexpr auto& ViewClearDraw = KXCore_ViewClearDraw;
+    static constexpr auto& ViewDrawSmartLine = KXCore_ViewDrawSmartLine;
+    static constexpr auto& ViewDrawSmartArea = KXCore_ViewDrawSmartArea;
+    static constexpr auto& ViewGetSmartPoints = KXCore_ViewGetSmartPoints;
+    static constexpr auto& ViewGetMotionDetection = KXCore_ViewGetMotionDetection;
+    static constexpr auto& ViewDrawAreaCover = KXCore_ViewDrawAreaCover;
+    static constexpr auto& ViewGetAreaRect = KXCore_ViewGetAreaRect;
+    static constexpr auto& PanelDeleteSelectCover = KXCore_PanelDeleteSelectCover;
+    static constexpr auto& ViewDeleteAllCover = KXCore_ViewDeleteAllCover;
+    static constexpr auto& ViewDrawTime = KXCore_ViewDrawTime;
+    static constexpr auto& ViewDrawChannelName = KXCore_ViewDrawChannelName;
+    static constexpr auto& ViewGetOSDPosition = KXCore_ViewGetOSDPosition;
+    static constexpr auto& ViewClearOSD = KXCore_ViewClearOSD;
+    static constexpr auto& ViewSetTextOverlayMargin = KXCore_ViewSetTextOverlayMargin;
+    static constexpr auto& PanelEnableLineCount = KXCore_PanelEnableLineCount;
+    static constexpr auto& ViewDrawLineCount = KXCore_ViewDrawLineCount;
+    static constexpr auto& ViewDrawPeopleCountingRect = KXCore_ViewDrawPeopleCountingRect;
+    static constexpr auto& PanelGetPeopleCountingRectPoint = KXCore_PanelGetPeopleCountingRectPoint;
+    static constexpr auto& ViewDrawMaxObj = KXCore_ViewDrawMaxObj;
+    static constexpr auto& ViewDrawMinObj = KXCore_ViewDrawMinObj;
+    static constexpr auto& ViewGetMaxMinObj = KXCore_ViewGetMaxMinObj;
 
     static constexpr auto& DownloadOpenLive = KXCore_DownloadOpenLive;
     static constexpr auto& DownloadOpenFiles = KXCore_DownloadOpenFiles;

@@ -7,13 +7,11 @@
 #include "KXPanel/win/TextBitmap.h"
 #include "kxbase/KXLog.h"
 #include "plugin/control/PluginCore.h"
-#include "plugin/flat/DrawingFunctions.h"
 #include "plugin/text/ShapeTexts.h"
 
 namespace {
 
 constexpr int kMaxAreaPoints = 10;
-constexpr char kTipPicture[] = "pic\\tip_solid_blue.png";
 
 KXPoint PointOf(BSTR text)
 {
@@ -30,19 +28,20 @@ KXPoint BracedPointOf(BSTR text)
 STDMETHODIMP DrawingMethods::IStartDraw(LONG view, LONG type)
 {
     return Guard([&] {
-        KXCore_ViewStartDraw(m_panel, view, type);
-        KXCore_ViewSetDrawRange(m_panel, view, {});
+        CKXPluginCore::ViewStartDraw(m_panel, view, type);
+        CKXPluginCore::ViewSetDrawRange(m_panel, view, {});
     });
 }
 
 STDMETHODIMP DrawingMethods::IClearDraw(LONG view)
 {
-    return Guard([&] { KXCore_ViewClearDraw(m_panel, view); });
+    return Guard([&] { CKXPluginCore::ViewClearDraw(m_panel, view); });
 }
 
 STDMETHODIMP DrawingMethods::IDrawSmartLine(LONG view, LONG line, LONG direction, BSTR start, BSTR end)
 {
-    return Guard([&] { KXCore_ViewDrawSmartLine(m_panel, view, line, direction, PointOf(start), PointOf(end)); });
+    return Guard(
+        [&] { CKXPluginCore::ViewDrawSmartLine(m_panel, view, line, direction, PointOf(start), PointOf(end)); });
 }
 
 STDMETHODIMP DrawingMethods::IDrawSmartLineEx(LONG view, LONG line, LONG direction, LONG maxPoints, BSTR points,
@@ -57,7 +56,8 @@ STDMETHODIMP DrawingMethods::IDrawSmartLineEx(LONG view, LONG line, LONG directi
 STDMETHODIMP DrawingMethods::IDrawSmartArea(LONG view, LONG index, BSTR points, LONG count)
 {
     return Guard([&] {
-        KXCore_ViewDrawSmartArea(m_panel, view, index, ParsePointList(Ansi(points).Text(), count, kMaxAreaPoints));
+        CKXPluginCore::ViewDrawSmartArea(m_panel, view, index,
+                                         ParsePointList(Ansi(points).Text(), count, kMaxAreaPoints));
     });
 }
 
@@ -65,7 +65,7 @@ STDMETHODIMP DrawingMethods::IGetSmartPoints(LONG view, LONG type, BSTR* points)
 {
     return Answer(points, [&] {
         std::vector<KXPoint> found;
-        KXCore_ViewGetSmartPoints(m_panel, view, type, found);
+        CKXPluginCore::ViewGetSmartPoints(m_panel, view, type, found);
         return FormatPointList(found);
     });
 }
@@ -81,21 +81,23 @@ STDMETHODIMP DrawingMethods::IGetSmartRects(LONG view, LONG type, BSTR* rect)
 
 STDMETHODIMP DrawingMethods::IDrawMotionDetection(LONG view, LONG row, LONG col, BSTR region)
 {
-    return Guard(
-        [&] { KXCore_ViewDrawMotionDetection(m_panel, view, row, col, ParseMotionGrid(Ansi(region).Text())); });
+    return Guard([&] {
+        CKXPluginCore::ViewDrawMotionDetection(m_panel, view, row, col, ParseMotionGrid(Ansi(region).Text()), false);
+    });
 }
 
 STDMETHODIMP DrawingMethods::IForceDrawMotionDetection(LONG view, LONG row, LONG col, BSTR region)
 {
-    return Guard(
-        [&] { KXCore_ViewForceDrawMotionDetection(m_panel, view, row, col, ParseMotionGrid(Ansi(region).Text())); });
+    return Guard([&] {
+        CKXPluginCore::ViewDrawMotionDetection(m_panel, view, row, col, ParseMotionGrid(Ansi(region).Text()), true);
+    });
 }
 
 STDMETHODIMP DrawingMethods::IGetMotionDetetcion(LONG view, BSTR* region)
 {
     return Answer(region, [&] {
         MotionMask mask{};
-        KXCore_ViewGetMotionDetection(m_panel, view, mask);
+        CKXPluginCore::ViewGetMotionDetection(m_panel, view, mask);
         return FormatMotionGrid(mask);
     });
 }
@@ -103,7 +105,8 @@ STDMETHODIMP DrawingMethods::IGetMotionDetetcion(LONG view, BSTR* region)
 STDMETHODIMP DrawingMethods::IDrawAreaCover(LONG view, LONG initNum, LONG coverNum, BSTR rect)
 {
     return Guard([&] {
-        KXCore_ViewDrawAreaCover(m_panel, view, coverNum, ParseRectList(Ansi(rect).Text(), initNum, kMaxCovers));
+        CKXPluginCore::ViewDrawAreaCover(m_panel, view, coverNum,
+                                         ParseRectList(Ansi(rect).Text(), initNum, kMaxCovers));
     });
 }
 
@@ -112,7 +115,7 @@ STDMETHODIMP DrawingMethods::IGetAreaRect(LONG view, BSTR* rects)
     return Answer(rects, [&] {
         std::vector<KXRect> found;
         int count = 0;
-        KXCore_ViewGetAreaRect(m_panel, view, found, count);
+        CKXPluginCore::ViewGetAreaRect(m_panel, view, found, count);
         found.resize(kMaxCovers);
         return FormatRectList(count, found);
     });
@@ -120,12 +123,12 @@ STDMETHODIMP DrawingMethods::IGetAreaRect(LONG view, BSTR* rects)
 
 STDMETHODIMP DrawingMethods::IDeleteSelectCover(LONG view)
 {
-    return Guard([&] { KXCore_PanelDeleteSelectCover(m_panel, view); });
+    return Guard([&] { CKXPluginCore::PanelDeleteSelectCover(m_panel, view); });
 }
 
 STDMETHODIMP DrawingMethods::IDeleteAllCover(LONG view)
 {
-    return Guard([&] { KXCore_ViewDeleteAllCover(m_panel, view); });
+    return Guard([&] { CKXPluginCore::ViewDeleteAllCover(m_panel, view); });
 }
 
 STDMETHODIMP DrawingMethods::IDrawOSDRect(LONG view, BSTR rect, LONG count)
@@ -135,19 +138,19 @@ STDMETHODIMP DrawingMethods::IDrawOSDRect(LONG view, BSTR rect, LONG count)
 
 STDMETHODIMP DrawingMethods::IDrawTime(LONG view, BSTR point, LONG /*format*/)
 {
-    return Guard([&] { KXCore_ViewDrawTime(m_panel, view, BracedPointOf(point)); });
+    return Guard([&] { CKXPluginCore::ViewDrawTime(m_panel, view, BracedPointOf(point)); });
 }
 
 STDMETHODIMP DrawingMethods::IDrawChannelName(LONG view, BSTR point, BSTR name)
 {
-    return Guard([&] { KXCore_ViewDrawChannelName(m_panel, view, BracedPointOf(point), Ansi(name).Text()); });
+    return Guard([&] { CKXPluginCore::ViewDrawChannelName(m_panel, view, BracedPointOf(point), Ansi(name).Text()); });
 }
 
 STDMETHODIMP DrawingMethods::IGetOSDPostion(LONG view, LONG type, BSTR* point)
 {
     return Answer(point, [&] {
         KXPoint position;
-        KXCore_ViewGetOSDPosition(m_panel, view, type, position);
+        CKXPluginCore::ViewGetOSDPosition(m_panel, view, type, position);
         return FormatBracedPoint(position);
     });
 }
@@ -159,7 +162,7 @@ STDMETHODIMP DrawingMethods::IDrawOSDSetFont(LONG view, BSTR /*fontType*/, LONG 
 
 STDMETHODIMP DrawingMethods::IClearOSD(LONG view, USHORT typeMask)
 {
-    return Guard([&] { KXCore_ViewClearOSD(m_panel, view, typeMask); });
+    return Guard([&] { CKXPluginCore::ViewClearOSD(m_panel, view, typeMask); });
 }
 
 STDMETHODIMP DrawingMethods::IDrawCharacter(LONG view, BSTR point, LONG index, BSTR character, LONG show)
@@ -173,57 +176,57 @@ STDMETHODIMP DrawingMethods::IGetCharacterPoints(LONG view, LONG index, BSTR* po
 {
     return Answer(points, [&] {
         std::vector<KXPoint> found;
-        KXCore_ViewGetSmartPoints(m_panel, view, kDrawCharacters, found);
+        CKXPluginCore::ViewGetSmartPoints(m_panel, view, kDrawCharacters, found);
         return size_t(index) < found.size() ? FormatPoint(found[index]) : std::string();
     });
 }
 
 STDMETHODIMP DrawingMethods::IDrawLineCount(LONG view, BSTR point)
 {
-    return Guard([&] { KXCore_ViewDrawLineCount(m_panel, view, PointOf(point)); });
+    return Guard([&] { CKXPluginCore::ViewDrawLineCount(m_panel, view, PointOf(point)); });
 }
 
 STDMETHODIMP DrawingMethods::IEnableLineCount(LONG view, LONG type, LONG enable)
 {
-    return Guard([&] { KXCore_PanelEnableLineCount(m_panel, view, type, enable != 0); });
+    return Guard([&] { CKXPluginCore::PanelEnableLineCount(m_panel, view, type, enable != 0); });
 }
 
 STDMETHODIMP DrawingMethods::IDrawPeopleCountingRect(LONG view, BSTR start, BSTR end)
 {
-    return Guard([&] { KXCore_ViewDrawPeopleCountingRect(m_panel, view, PointOf(start), PointOf(end)); });
+    return Guard([&] { CKXPluginCore::ViewDrawPeopleCountingRect(m_panel, view, PointOf(start), PointOf(end)); });
 }
 
 STDMETHODIMP DrawingMethods::IDGetPeopleCountingRectPoint(LONG view, BSTR* points)
 {
     return Answer(points, [&] {
         std::vector<KXPoint> found;
-        KXCore_PanelGetPeopleCountingRectPoint(m_panel, view, found);
+        CKXPluginCore::PanelGetPeopleCountingRectPoint(m_panel, view, found);
         return FormatPointList(found);
     });
 }
 
 STDMETHODIMP DrawingMethods::IDrawMaxObj(LONG view, BSTR start, BSTR end)
 {
-    return Guard([&] { KXCore_ViewDrawMaxObj(m_panel, view, PointOf(start), PointOf(end)); });
+    return Guard([&] { CKXPluginCore::ViewDrawMaxObj(m_panel, view, PointOf(start), PointOf(end)); });
 }
 
 STDMETHODIMP DrawingMethods::IDrawMinObj(LONG view, BSTR start, BSTR end)
 {
-    return Guard([&] { KXCore_ViewDrawMinObj(m_panel, view, PointOf(start), PointOf(end)); });
+    return Guard([&] { CKXPluginCore::ViewDrawMinObj(m_panel, view, PointOf(start), PointOf(end)); });
 }
 
 STDMETHODIMP DrawingMethods::IGetMaxMinObj(LONG view, BSTR* points)
 {
     return Answer(points, [&] {
         std::vector<KXPoint> found;
-        KXCore_ViewGetMaxMinObj(m_panel, view, found);
+        CKXPluginCore::ViewGetMaxMinObj(m_panel, view, found);
         return FormatPointList(found);
     });
 }
 
 STDMETHODIMP DrawingMethods::IDSetTextOverlayMargin(LONG view, LONG index)
 {
-    return Guard([&] { KXCore_ViewSetTextOverlayMargin(m_panel, view, unsigned(index)); });
+    return Guard([&] { CKXPluginCore::ViewSetTextOverlayMargin(m_panel, view, unsigned(index)); });
 }
 
 STDMETHODIMP DrawingMethods::IDSetDrawTips(LONG view, BSTR tips)
@@ -231,7 +234,7 @@ STDMETHODIMP DrawingMethods::IDSetDrawTips(LONG view, BSTR tips)
     return Guard([&] {
         const std::string text = Ansi(tips).Text();
         KX_Log("IDSetDrawTips szTips = %s\n", text.c_str());
-        KXCore_ViewSetDrawTips(m_panel, view, text, CKXPluginCore::GetModuleDir().append(kTipPicture));
+        CKXPluginCore::ViewSetDrawTips(m_panel, view, text);
     });
 }
 
