@@ -42,7 +42,7 @@ public:
     }
 
     // The picture's pixels are up to date when this returns.
-    bool DrawString(std::wstring_view text, const std::wstring& fontName, int style, int x)
+    bool DrawStringF(std::wstring_view text, const std::wstring& fontName, int style, int x)
     {
         if (text.empty())
             return true;
@@ -83,10 +83,10 @@ std::optional<TextPicture> RenderTextBmp(const std::wstring& text, const TextBit
     const bool arrowFirst = direction > 0 && direction < kFirstDirectionAfterText;
     const int fontStyle = (style.bold ? Gdiplus::FontStyleBold : 0) | (style.italic ? Gdiplus::FontStyleItalic : 0);
     TextOutlineStrategy strategy(*picture, style.size, style.outline ? kOutlineWidth : 0);
-    if (!strategy.DrawString(text, os::AnsiToWide(style.fontName), fontStyle, arrowFirst ? style.size : 0))
+    if (!strategy.DrawStringF(text, os::AnsiToWide(style.fontName), fontStyle, arrowFirst ? style.size : 0))
         return std::nullopt;
     const int arrowX = arrowFirst ? 0 : KX_MeasureBmpTextWidth(*picture) + kArrowGap;
-    if (!strategy.DrawString(ArrowOf(direction), kArrowFont, Gdiplus::FontStyleBold, arrowX))
+    if (!strategy.DrawStringF(ArrowOf(direction), kArrowFont, Gdiplus::FontStyleBold, arrowX))
         return std::nullopt;
     return picture;
 }
