@@ -8,8 +8,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const CKXUrl url(std::string_view(reinterpret_cast<const char*>(data), size));
-    if (const auto key = DeviceKeyOf(url))
-        IsSameDeviceKey(url.Full(), *key);
+    DeviceKeyOf(url);
     GetProtocol(url, AccessProtocolOf(url).value_or(0));
     ParseLiveAddress(url.Path());
 

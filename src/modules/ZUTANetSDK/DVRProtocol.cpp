@@ -1,6 +1,5 @@
 #include "ZUTANetSDK/DVRProtocol.h"
 
-#include "KXMedia/LoginErrors.h"
 #include "kxbase/ByteWriter.h"
 #include "kxbase/KXResult.h"
 
@@ -172,7 +171,7 @@ int DVRChannelRequest::Open(int channel, int streamType, DVRBytes& message)
 DVRLoginReply DVRLoginReply::Parse(const DVRMessage& message)
 {
     // The system's code for each of the device's reasons.
-    constexpr int kRefusals[] = {kWrongPassword, kUnknownUser, kTimeout, kAlreadyLoggedIn, kUserLocked, kUserBlocked};
+    constexpr int kRefusals[] = {kLoginRefused, -30, kTimeout, -31, -32, -33};
     ByteReader in(message.header);
     const bool hasCapabilities = in.Seek(2).U8() & 1;
     const bool isRefused = in.Seek(kArgumentOffset).U8() != 0;

@@ -1,4 +1,4 @@
-#include "KXMedia/LoginErrors.h"
+#include "KXNetSDK/device/LoginErrors.h"
 #include "KXNetSDK/manager/DeviceUrl.h"
 #include "KXNetSDK/stream/StreamUrl.h"
 

@@ -1,4 +1,4 @@
-#include "KXMedia/LoginErrors.h"
+#include "KXNetSDK/device/LoginErrors.h"
 
 #include "devicelib/SdkTypes.h"
 #include "kxbase/KXResult.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "KXMedia/LoginErrors.h"
 #include "KXMedia/StreamKeys.h"
+#include "KXNetSDK/device/LoginErrors.h"
 #include "KXNetSDK/device/LoginTask.h"
 #include "KXNetSDK/device/ZUTAChannel.h"
 #include "devicelib/SdkTypes.h"
