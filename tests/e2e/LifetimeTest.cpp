@@ -8,10 +8,7 @@ namespace {
 class Lifetime : public testing::Test {
 protected:
     // Takes the count of threads while no control exists.
-    Lifetime()
-    {
-        page.Eval("destroyControl(); destroyWindow(); var idleThreads = threadCount(), left, right");
-    }
+    Lifetime() { page.Eval("destroyControl(); destroyWindow(); var idleThreads = threadCount(), left, right"); }
 
     void PlayInTwoControls()
     {

@@ -117,7 +117,8 @@ TEST_F(LiveView, DoubleClicksAndSplitsSwitchBetweenMainAndSubStream)
 
 TEST_F(LiveView, AStreamAtHalfItsDeclaredRateIsReported)
 {
-    const sim::Device device(sim::Options{.livePace = sim::Pace::HalfSpeed}.Serve(1, sim::LoadClip(ColourClip("red"), 160, 96)));
+    const sim::Device device(
+        sim::Options{.livePace = sim::Pace::HalfSpeed}.Serve(1, sim::LoadClip(ColourClip("red"), 160, 96)));
     const std::string url = device.Url("/mode=real&idc=1&ids=1");
     page.Call("ICreatePanel", 4, 4, true);
     page.Call("IStartView", url, 2);

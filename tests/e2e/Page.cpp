@@ -23,7 +23,8 @@ std::string UriEncoded(std::string_view text)
     constexpr char kDigits[] = "0123456789ABCDEF";
     std::string encoded;
     for (const unsigned char byte : text)
-        encoded += std::isalnum(byte) ? std::string(1, char(byte)) : std::string{'%', kDigits[byte / 16], kDigits[byte % 16]};
+        encoded +=
+            std::isalnum(byte) ? std::string(1, char(byte)) : std::string{'%', kDigits[byte / 16], kDigits[byte % 16]};
     return encoded;
 }
 
@@ -78,7 +79,8 @@ Installation::Installation()
 }
 
 Page::Page(const std::string& nativeFolder)
-    : m_host("exec wine " + Quote(nativeFolder + "/kxhost.exe") + " " + Quote(WinePath(SourcePath("tests/e2e/page.js"))))
+    : m_host("exec wine " + Quote(nativeFolder + "/kxhost.exe") + " " +
+             Quote(WinePath(SourcePath("tests/e2e/page.js"))))
 {
     Finish();
 }
@@ -145,7 +147,8 @@ testing::AssertionResult Page::Fires(const std::string& beginning, size_t count)
 {
     if (WaitFor([&] { return Events(beginning).size() >= count; }))
         return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "fewer than " << count << " of " << beginning << " in: " << Joined(Events(), " ");
+    return testing::AssertionFailure() << "fewer than " << count << " of " << beginning
+                                       << " in: " << Joined(Events(), " ");
 }
 
 Area Page::Screen(const std::string& control)

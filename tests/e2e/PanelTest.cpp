@@ -82,10 +82,9 @@ TEST(Panel, PrivateMessagesBecomeEventsWithTheirArgumentsInOrder)
                  sendMessage(control, 0x178B, "1.0", "2.0"); sendMessage(control, 0x178C, -3);
                  sendMessage(control, 0x178D, 40); sendMessage(control, 0x1790, 0, 4102);
                  sendMessage(control, 0x1792, 200, 1); sendMessage(control, 0x1798); sendMessage(control, 0x1799))");
-    EXPECT_THAT(page.Events(),
-                ElementsAre("IDiskFullEvent()", "IDownloadEvent(900,300)", "IGetNewVer(1.0,2.0)",
-                            "IOnlineUpgradeDownloadRet(-3)", "IOnlineUpgradeRate(40)", "ConnectState(4102)",
-                            "IExchangeView(200:1)"));
+    EXPECT_THAT(page.Events(), ElementsAre("IDiskFullEvent()", "IDownloadEvent(900,300)", "IGetNewVer(1.0,2.0)",
+                                           "IOnlineUpgradeDownloadRet(-3)", "IOnlineUpgradeRate(40)",
+                                           "ConnectState(4102)", "IExchangeView(200:1)"));
 }
 
 TEST(Panel, TheLogoComesOnlyFromAPictureOnTheWebAndStaysInItsFolder)

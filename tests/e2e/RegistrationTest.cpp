@@ -28,8 +28,8 @@ std::string ExpectedEntries()
 {
     const std::string module = WinePath(RigBinPath("Talmora.dll"));
     return "\n  =KXPlugin\n\\Control\n\\InprocServer32\n  =" + module + "\n  ThreadingModel=Apartment\n" +
-           "\\MiscStatus\n  =0\n\\MiscStatus\\1\n  =131473\n\\Programmable\n\\ToolboxBitmap32\n  =" + module + ", 106\n" +
-           "\\TypeLib\n  ={9E2F6B18-73C4-4A51-B0D7-3C85E1F24A69}\n\\Version\n  =1.0\n";
+           "\\MiscStatus\n  =0\n\\MiscStatus\\1\n  =131473\n\\Programmable\n\\ToolboxBitmap32\n  =" + module +
+           ", 106\n" + "\\TypeLib\n  ={9E2F6B18-73C4-4A51-B0D7-3C85E1F24A69}\n\\Version\n  =1.0\n";
 }
 
 } // namespace

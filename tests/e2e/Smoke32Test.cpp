@@ -9,8 +9,8 @@ namespace {
 // The sorted words that a sed expression picks from the DLL's headers.
 std::string FromHeaders(const std::string& sedExpression)
 {
-    return Run("i686-w64-mingw32-objdump -p " + Quote(RigBinPath("Talmora.dll")) + " | sed -nE " + Quote(sedExpression) +
-               " | LC_ALL=C sort | xargs");
+    return Run("i686-w64-mingw32-objdump -p " + Quote(RigBinPath("Talmora.dll")) + " | sed -nE " +
+               Quote(sedExpression) + " | LC_ALL=C sort | xargs");
 }
 
 } // namespace

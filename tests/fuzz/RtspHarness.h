@@ -21,5 +21,6 @@ private:
     int OnPacket(const KXPtr<CPacket>&) override { return kOk; }
     void OnEndOfRecording() override {}
 
-    RtspSession m_session{*this, CKXUrl("rtsp://me:secret@cam/tracks?starttime=20240305T100000Z"), Transport::Interleaved};
+    RtspSession m_session{*this, CKXUrl("rtsp://me:secret@cam/tracks?starttime=20240305T100000Z"),
+                          Transport::Interleaved};
 };

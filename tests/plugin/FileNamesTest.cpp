@@ -5,14 +5,16 @@
 
 TEST(FileNames, WhatWindowsWouldRunOrIsNoPlainFileIsNotHarmless)
 {
-    for (const wchar_t* path : {LR"(C:\a\report.xls)", LR"(C:\x.exe\notes)", LR"(C:\a\x.exe.txt)", LR"(C:\a\console.txt)",
-                                LR"(\\server\share\a.kvr)", LR"(C:\Startup\a.txt)", LR"(C:\a\x.exe com)"})
+    for (const wchar_t* path :
+         {LR"(C:\a\report.xls)", LR"(C:\x.exe\notes)", LR"(C:\a\x.exe.txt)", LR"(C:\a\console.txt)",
+          LR"(\\server\share\a.kvr)", LR"(C:\Startup\a.txt)", LR"(C:\a\x.exe com)"})
         EXPECT_TRUE(IsHarmlessPath(path)) << path;
 
     for (const wchar_t* path :
-         {LR"(C:\a\x.EXE)", LR"(C:\a\x.exe. .)", LR"(C:\a\.bat)", LR"(C:\a\x.txt.lnk)", LR"(C:\a\x.dll)", LR"(C:\a\x.txt:s)",
-          LR"(C:\a:s\x.txt)", LR"(C:\a\NUL)", LR"(C:\a\com1 .txt)", LR"(\\.\PhysicalDrive0)", LR"(\\?\C:\a.txt)",
-          LR"(\\server\pipe\x)", LR"(C:\a\)", L"", LR"(\\localhost\c$\Users\b\Start Menu\Programs\StartUp\x.txt)"})
+         {LR"(C:\a\x.EXE)", LR"(C:\a\x.exe. .)", LR"(C:\a\.bat)", LR"(C:\a\x.txt.lnk)", LR"(C:\a\x.dll)",
+          LR"(C:\a\x.txt:s)", LR"(C:\a:s\x.txt)", LR"(C:\a\NUL)", LR"(C:\a\com1 .txt)", LR"(\\.\PhysicalDrive0)",
+          LR"(\\?\C:\a.txt)", LR"(\\server\pipe\x)", LR"(C:\a\)", L"",
+          LR"(\\localhost\c$\Users\b\Start Menu\Programs\StartUp\x.txt)"})
         EXPECT_FALSE(IsHarmlessPath(path)) << path;
 
     EXPECT_TRUE(IsInsideFolder(LR"(C:\Auto\x.txt)", LR"(c:\auto\)"));
@@ -22,7 +24,8 @@ TEST(FileNames, WhatWindowsWouldRunOrIsNoPlainFileIsNotHarmless)
 TEST(FileNames, ALogoIsAPictureOnTheWebForOneFolder)
 {
     EXPECT_TRUE(IsPictureUrl(L"HTTPS://host/a.b/logo.JPEG"));
-    for (const wchar_t* url : {L"ftp://host/a.png", L"C:\\a.png", L"http://host/a.dll", L"http://host/a.png/", L"http://host/a"})
+    for (const wchar_t* url :
+         {L"ftp://host/a.png", L"C:\\a.png", L"http://host/a.dll", L"http://host/a.png/", L"http://host/a"})
         EXPECT_FALSE(IsPictureUrl(url)) << url;
 
     EXPECT_TRUE(IsSingleFolderName(L"C0.1"));
@@ -38,6 +41,7 @@ TEST(RegistryScript, ReplacementsMayHoldAnythingAndFaultsAreRefused)
     EXPECT_EQ(keys->at(0).children.at(0).name, L"B b");
     EXPECT_EQ(keys->at(0).children.at(0).values.begin()->second, LR"(C:\O'Neil 100%\a.dll, 1)");
 
-    for (const wchar_t* script : {L"HKCR { A {", L"HKLM { }", L"HKCR { '' }", L"HKCR { A = s '%OTHER%' }", L"HKCR { } B"})
+    for (const wchar_t* script :
+         {L"HKCR { A {", L"HKLM { }", L"HKCR { '' }", L"HKCR { A = s '%OTHER%' }", L"HKCR { } B"})
         EXPECT_FALSE(ParseRegistryScript(script, replacements)) << script;
 }

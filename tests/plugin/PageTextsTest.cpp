@@ -1,6 +1,6 @@
+#include "plugin/text/PageTexts.h"
 #include "kxbase/KXBase64.h"
 #include "plugin/text/LocalFileUrl.h"
-#include "plugin/text/PageTexts.h"
 #include "plugin/text/PlaybackXml.h"
 
 #include <gmock/gmock.h>
@@ -14,7 +14,10 @@ constexpr uint32_t kStart = 24u << 26 | 8 << 22 | 29 << 17 | 10 << 12;
 constexpr uint32_t kEnd = kStart | 5 << 6 | 9;
 
 struct Record {
-    explicit Record(size_t size) : bytes(size, 0xEE) { Put(0, 2, 3).Put(2, 1, 0).Put(3, 1, 4).Put(4, 2, 2).Put(6, 1, 7).Put(7, 1, 1); }
+    explicit Record(size_t size) : bytes(size, 0xEE)
+    {
+        Put(0, 2, 3).Put(2, 1, 0).Put(3, 1, 4).Put(4, 2, 2).Put(6, 1, 7).Put(7, 1, 1);
+    }
 
     Record& Put(size_t offset, size_t width, uint32_t value)
     {
@@ -49,23 +52,25 @@ TEST(PlaybackXml, AVideoRecordIsWrittenToTheByteAndAPartialOneLeftOut)
 {
     Record record = Video();
     record.bytes.resize(72 + 71);
-    EXPECT_EQ(record.Xml(false),
-              "<data>\n<filetype>video</filetype>\n<occurtype>event</occurtype>\n<channel>5</channel>\n"
-              "<starttime>2024-08-29t10:00:00z</starttime>\n<endtime>2024-08-29t10:05:09z</endtime>\n"
-              "<filename>04_2024-08-29-10-00-00_2024-08-29-10-05-09_01_07_131075_02_00_01_0004\n</filename>\n"
-              "<codetype>H.264</codetype>\n<filesize>4</filesize>\n<address>\n"
-              "<idf>3</idf>\n<ids>0</ids>\n<idc>5</idc>\n<idb>2</idb>\n<idp>7</idp>\n<idd>1</idd>\n</address>\n</data>\n");
+    EXPECT_EQ(
+        record.Xml(false),
+        "<data>\n<filetype>video</filetype>\n<occurtype>event</occurtype>\n<channel>5</channel>\n"
+        "<starttime>2024-08-29t10:00:00z</starttime>\n<endtime>2024-08-29t10:05:09z</endtime>\n"
+        "<filename>04_2024-08-29-10-00-00_2024-08-29-10-05-09_01_07_131075_02_00_01_0004\n</filename>\n"
+        "<codetype>H.264</codetype>\n<filesize>4</filesize>\n<address>\n"
+        "<idf>3</idf>\n<ids>0</ids>\n<idc>5</idc>\n<idb>2</idb>\n<idp>7</idp>\n<idd>1</idd>\n</address>\n</data>\n");
     EXPECT_EQ(TransformToPlaybackXml("", false, {}), "");
 }
 
 TEST(PlaybackXml, APictureRecordIsWrittenToTheByte)
 {
-    EXPECT_EQ(Picture().Xml(true),
-              "<data>\n<filetype>picture</filetype>\n<occurtype>face</occurtype>\n<channel>5</channel>\n"
-              "<starttime>2024-08-29t10:05:09z</starttime>\n<endtime>2024-08-29t10:05:09z</endtime>\n"
-              "<filename>04_2024-08-29-10-05-09_2024-08-29-10-05-09_01_07_131075_02_01_06_0002\n</filename>\n"
-              "<filesize>2</filesize>\n<address>\n<idx>0000070000\n</idx>\n"
-              "<idf>3</idf>\n<ids>1</ids>\n<idc>5</idc>\n<idb>2</idb>\n<idp>7</idp>\n<idd>1</idd>\n</address>\n</data>\n");
+    EXPECT_EQ(
+        Picture().Xml(true),
+        "<data>\n<filetype>picture</filetype>\n<occurtype>face</occurtype>\n<channel>5</channel>\n"
+        "<starttime>2024-08-29t10:05:09z</starttime>\n<endtime>2024-08-29t10:05:09z</endtime>\n"
+        "<filename>04_2024-08-29-10-05-09_2024-08-29-10-05-09_01_07_131075_02_01_06_0002\n</filename>\n"
+        "<filesize>2</filesize>\n<address>\n<idx>0000070000\n</idx>\n"
+        "<idf>3</idf>\n<ids>1</ids>\n<idc>5</idc>\n<idb>2</idb>\n<idp>7</idp>\n<idd>1</idd>\n</address>\n</data>\n");
     EXPECT_THAT(Picture().Put(20, 2, 9).Xml(true), testing::AllOf(HasSubstr(">unknown<"), HasSubstr("_09_0002\n")));
 }
 
@@ -74,8 +79,9 @@ TEST(PlaybackXml, OccurrencesAndCodecsHaveThePagesNames)
     const struct {
         uint32_t flags, stream;
         const char *name, *code;
-    } occurrences[] = {{0, 0, ">timing<", "_00_0004"},    {0x03, 0, ">timing<", "_00_0004"}, {0x04, 0, ">unkonwn<", "_02_0004"},
-                       {0x18, 0, ">unkonwn<", "_03_0004"}, {0x10, 0, ">manual<", "_04_0004"}, {0x20, 0, ">timing<", "_00_0004"},
+    } occurrences[] = {{0, 0, ">timing<", "_00_0004"},     {0x03, 0, ">timing<", "_00_0004"},
+                       {0x04, 0, ">unkonwn<", "_02_0004"}, {0x18, 0, ">unkonwn<", "_03_0004"},
+                       {0x10, 0, ">manual<", "_04_0004"},  {0x20, 0, ">timing<", "_00_0004"},
                        {0x12, 1, ">unkonwn<", "_32_0004"}};
     for (const auto& row : occurrences) {
         EXPECT_THAT(Video().Put(32, 2, row.flags).Put(2, 1, row.stream).Xml(false),
@@ -86,8 +92,12 @@ TEST(PlaybackXml, OccurrencesAndCodecsHaveThePagesNames)
         uint32_t codec;
         PlusCodecs plus;
         const char* name;
-    } codecs[] = {{2, {}, ">H.265<"},           {16, {true, false}, ">H.264+<"}, {31, {false, true}, ">none<"},
-                  {47, {false, true}, ">H.265+<"}, {32, {true, false}, ">none<"},   {48, {true, true}, ">none<"}};
+    } codecs[] = {{2, {}, ">H.265<"},
+                  {16, {true, false}, ">H.264+<"},
+                  {31, {false, true}, ">none<"},
+                  {47, {false, true}, ">H.265+<"},
+                  {32, {true, false}, ">none<"},
+                  {48, {true, true}, ">none<"}};
     for (const auto& row : codecs)
         EXPECT_THAT(Video().Put(8, 1, row.codec).Xml(false, row.plus), HasSubstr(row.name));
 }
@@ -129,7 +139,8 @@ TEST(LocalFileUrl, HasItsKeysInOrder)
 {
     EXPECT_EQ(FormatLocalFileUrl({.picture = true, .withSize = true, .format = kFormatJpg}, "C:\\a b\\", 256),
               "filew://local/type=pic&format=jpg&pathname=C:\\a b\\");
-    EXPECT_EQ(FormatLocalFileUrl({.withSize = true}, "C:\\", 64), "filew://local/type=rec&size=64&format=kvr&pathname=C:\\");
+    EXPECT_EQ(FormatLocalFileUrl({.withSize = true}, "C:\\", 64),
+              "filew://local/type=rec&size=64&format=kvr&pathname=C:\\");
     EXPECT_EQ(FormatLocalFileUrl({.forReading = true, .format = kFormatAvi, .merge = true}, "C:\\", 64),
               "filer://local/type=rec&format=avi&merge=true&filename=C:\\");
     EXPECT_EQ(FormatLocalFileUrl({.format = 2}, "C:\\", 64), std::nullopt);

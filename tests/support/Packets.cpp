@@ -82,9 +82,11 @@ Packets TonePackets(int codec, int seconds, CKXTime start)
                                                                    {kCodecG726Ex, {"-b:a 32k -f g726", 160}},
                                                                    {kCodecAac, {"-f adts", 0}}};
     const auto [format, packetSize] = formats.at(codec);
-    const std::string clip = Clip(KX_Format("-f lavfi -i sine=f=1000:r=8000:d=%d -af volume=4 %s", seconds, format), "audio");
+    const std::string clip =
+        Clip(KX_Format("-f lavfi -i sine=f=1000:r=8000:d=%d -af volume=4 %s", seconds, format), "audio");
     const std::vector<uint8_t> bytes = ReadBytes(clip);
-    const std::vector<Slice> slices = packetSize ? std::vector<Slice>(bytes.size() / packetSize, {packetSize}) : Slices(clip);
+    const std::vector<Slice> slices =
+        packetSize ? std::vector<Slice>(bytes.size() / packetSize, {packetSize}) : Slices(clip);
 
     Packets packets;
     ByteReader in(bytes);

@@ -11,11 +11,17 @@ public:
     explicit RtspServer(std::string arguments);
 
     // The arguments that serve a clip once in each session, or without end.
-    static std::string Once(const std::string& path, const std::string& clip) { return " " + path + " clip=" + Quote(clip) + " "; }
+    static std::string Once(const std::string& path, const std::string& clip)
+    {
+        return " " + path + " clip=" + Quote(clip) + " ";
+    }
     static std::string Loop(const std::string& path, const std::string& clip) { return Once(path, clip) + "loop=1 "; }
 
     // `start` is all that stands before the host: "rtspu://", "rtsp://user:password@".
-    std::string Url(const std::string& path, const std::string& start = "rtsp://") const { return start + "127.0.0.1:" + m_port + path; }
+    std::string Url(const std::string& path, const std::string& start = "rtsp://") const
+    {
+        return start + "127.0.0.1:" + m_port + path;
+    }
 
     // Since it was last started.
     int SessionsOpened() const { return Count("session opened"); }

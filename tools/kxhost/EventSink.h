@@ -11,7 +11,10 @@ public:
     explicit EventSink(IUnknown& control);
 
     REFIID EventInterface() const { return m_interface; }
-    void AddHandler(std::wstring name, KXPtr<IDispatch> function) { m_handlers.emplace_back(std::move(name), function); }
+    void AddHandler(std::wstring name, KXPtr<IDispatch> function)
+    {
+        m_handlers.emplace_back(std::move(name), function);
+    }
     void ClearHandlers() { m_handlers.clear(); }
 
     STDMETHODIMP QueryInterface(REFIID iid, void** out) override;

@@ -50,8 +50,9 @@ KXPtr<IUnknown> Host::CreateInstance(Embedding embedding) const
 {
     KXPtr<IClassFactory> factory;
     if (embedding == Embedding::Registered) {
-        Check(CoGetClassObject(__uuidof(MainWindow), CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory, com::Out(factory)),
-              "CoGetClassObject");
+        Check(
+            CoGetClassObject(__uuidof(MainWindow), CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory, com::Out(factory)),
+            "CoGetClassObject");
     } else {
         const auto getClassObject = ExportOf<decltype(DllGetClassObject)>(m_library, "DllGetClassObject");
         Check(getClassObject(__uuidof(MainWindow), IID_IClassFactory, com::Out(factory)), "DllGetClassObject");
@@ -115,8 +116,8 @@ void Host::CreateFrame()
     m_frame = CreateWindowExW(0, WindowClass(L"KXHostFrame", &FrameProc), L"Talmora", kFrameStyle, rect.left, rect.top,
                               rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr, nullptr, nullptr);
     m_document = CreateWindowExW(0, WindowClass(L"KXHostDocument", &DefWindowProcW), nullptr,
-                                 WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, kDefaultSize.cx, kDefaultSize.cy, m_frame,
-                                 nullptr, nullptr, nullptr);
+                                 WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, kDefaultSize.cx, kDefaultSize.cy,
+                                 m_frame, nullptr, nullptr, nullptr);
     if (!m_document)
         throw std::runtime_error("cannot make a window; is there a display?");
     SetWindowLongPtrW(m_frame, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));

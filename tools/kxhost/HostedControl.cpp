@@ -46,13 +46,13 @@ void HostedControl::AttachToAtl(HWND parent, const RECT& position)
 {
     using Attach = HRESULT(WINAPI*)(IUnknown * control, HWND window, IUnknown * *container);
     // It stays loaded, since it replaces the window's procedure.
-    const auto attach =
-        reinterpret_cast<Attach>(reinterpret_cast<void*>(GetProcAddress(LoadLibraryW(L"atl.dll"), "AtlAxAttachControl")));
+    const auto attach = reinterpret_cast<Attach>(
+        reinterpret_cast<void*>(GetProcAddress(LoadLibraryW(L"atl.dll"), "AtlAxAttachControl")));
     if (!attach)
         throw std::runtime_error("there is no atl.dll");
 
-    m_atlWindow = CreateWindowExW(0, L"Static", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, 0,
-                                  0, 0, parent, nullptr, nullptr, nullptr);
+    m_atlWindow = CreateWindowExW(0, L"Static", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0,
+                                  0, 0, 0, parent, nullptr, nullptr, nullptr);
     Move(position);
     KXPtr<IUnknown> container;
     Check(attach(m_object.Get(), m_atlWindow, com::Out(container)), "AtlAxAttachControl");

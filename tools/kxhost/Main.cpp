@@ -37,7 +37,8 @@ int Run(const std::wstring& scriptPath, std::vector<std::wstring> arguments)
     Host host;
     host.CreateControl(std::nullopt, Embedding::Quick);
     const auto helpers = KXMake<Helpers>(host, std::move(arguments));
-    const bool succeeded = RunScript({Helpers::kPrelude, text}, *helpers, [&] { return helpers->ExitCode().has_value(); });
+    const bool succeeded =
+        RunScript({Helpers::kPrelude, text}, *helpers, [&] { return helpers->ExitCode().has_value(); });
     host.DestroyAll();
     return helpers->ExitCode().value_or(succeeded ? 0 : kFailure);
 }

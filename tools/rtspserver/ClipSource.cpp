@@ -40,7 +40,8 @@ struct ClipSource::Cursor {
 ClipSource::ClipSource(const std::string& path, double frameRate, bool loops)
     : m_interval(GstClockTime(GST_SECOND / frameRate)), m_loops(loops)
 {
-    const std::string launch = "filesrc location=\"" + path + "\" ! " + ParserFor(path) + " ! appsink name=sink sync=false";
+    const std::string launch =
+        "filesrc location=\"" + path + "\" ! " + ParserFor(path) + " ! appsink name=sink sync=false";
     GstElement* pipeline = gst_parse_launch(launch.c_str(), nullptr);
     GstElement* sink = gst_bin_get_by_name(GST_BIN(pipeline), "sink");
     gst_element_set_state(pipeline, GST_STATE_PLAYING);

@@ -141,9 +141,9 @@ void CKXTime::SetCalendarMs(int64_t milliseconds)
     const chrono::sys_days day = chrono::floor<chrono::days>(moment);
     const chrono::year_month_day date(day);
     const chrono::hh_mm_ss time(moment - day);
-    *this = FromFields(int(date.year()), int(unsigned(date.month())), int(unsigned(date.day())),
-                       int(time.hours().count()), int(time.minutes().count()), int(time.seconds().count()),
-                       int(time.subseconds().count()));
+    *this =
+        FromFields(int(date.year()), int(unsigned(date.month())), int(unsigned(date.day())), int(time.hours().count()),
+                   int(time.minutes().count()), int(time.seconds().count()), int(time.subseconds().count()));
 }
 
 int CKXTime::GetYear() const

@@ -18,8 +18,9 @@ struct DecoderKind {
     AVCodecID id;
     int bitsPerSample;
 };
-constexpr DecoderKind kDecoders[] = {
-    {kCodecAac, AV_CODEC_ID_AAC, 0}, {kCodecG726, AV_CODEC_ID_ADPCM_G726LE, 5}, {kCodecG726Ex, AV_CODEC_ID_ADPCM_G726, 4}};
+constexpr DecoderKind kDecoders[] = {{kCodecAac, AV_CODEC_ID_AAC, 0},
+                                     {kCodecG726, AV_CODEC_ID_ADPCM_G726LE, 5},
+                                     {kCodecG726Ex, AV_CODEC_ID_ADPCM_G726, 4}};
 
 const DecoderKind* FindDecoderKind(int codec)
 {
@@ -53,7 +54,8 @@ int IAudioCodecFFMPEG::Open(bool isEncoder, const AudioInput& input)
         return result;
     m_resampler.emplace(isEncoder ? kAacInput : kPcm);
     m_unencoded.clear();
-    KX_Log("IAudioCodecFFMPEG::Open---->codec = %d, freq = %d, channum = %d\n", input.codec, input.sampleRate, input.channels);
+    KX_Log("IAudioCodecFFMPEG::Open---->codec = %d, freq = %d, channum = %d\n", input.codec, input.sampleRate,
+           input.channels);
     return kOk;
 }
 
@@ -69,11 +71,12 @@ int IAudioCodecFFMPEG::OpenDecoder(int codec)
 
 int IAudioCodecFFMPEG::OpenEncoder(int codec)
 {
-    return OpenContext(codec == kCodecPcm ? ff.avcodec_find_encoder(AV_CODEC_ID_AAC) : nullptr, [](AVCodecContext& context) {
-        SetFormat(context, kAacInput);
-        context.bit_rate = kAacBitRate;
-        context.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    });
+    return OpenContext(codec == kCodecPcm ? ff.avcodec_find_encoder(AV_CODEC_ID_AAC) : nullptr,
+                       [](AVCodecContext& context) {
+                           SetFormat(context, kAacInput);
+                           context.bit_rate = kAacBitRate;
+                           context.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+                       });
 }
 
 int IAudioCodecFFMPEG::Decode(const CPacket& packet, KXPtr<CPacket>& pcm)

@@ -40,7 +40,8 @@ bool IConvertFFMPEG::OpenInput(ByteSpan file)
 {
     constexpr int kBufferSize = 32768;
     m_in = ByteReader(file);
-    m_io.reset(ff.avio_alloc_context(static_cast<uint8_t*>(ff.av_malloc(kBufferSize)), kBufferSize, 0, &m_in, Read, nullptr, Seek));
+    m_io.reset(ff.avio_alloc_context(static_cast<uint8_t*>(ff.av_malloc(kBufferSize)), kBufferSize, 0, &m_in, Read,
+                                     nullptr, Seek));
     AVFormatContext* format = m_io && m_io->buffer ? ff.avformat_alloc_context() : nullptr;
     if (!format)
         return false;

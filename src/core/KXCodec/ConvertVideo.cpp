@@ -34,7 +34,8 @@ uint8_t* PutPixelPair(uint8_t* out, AVPixelFormat format, const uint8_t* y, uint
         return std::copy_n(std::array{u, y[0], v, y[1]}.begin(), 4, out);
     for (uint8_t luma : {y[0], y[1]}) {
         const IConvertVideo::Rgb rgb = IConvertVideo::YUVToRGB(luma, u, v);
-        out = std::copy_n(std::array<uint8_t, 4>{rgb.blue, rgb.green, rgb.red, 0}.begin(), format == AV_PIX_FMT_BGRA ? 4 : 3, out);
+        out = std::copy_n(std::array<uint8_t, 4>{rgb.blue, rgb.green, rgb.red, 0}.begin(),
+                          format == AV_PIX_FMT_BGRA ? 4 : 3, out);
     }
     return out;
 }
@@ -108,7 +109,8 @@ IConvertVideo::Rgb IConvertVideo::YUVToRGB(int y, int u, int v)
     const auto clamped = [](double value) { return uint8_t(std::clamp(int(value), 0, 255)); };
     const double blueness = u - 128;
     const double redness = v - 128;
-    return {clamped(y + 1.4075 * redness), clamped(y - 0.3455 * blueness - 0.7169 * redness), clamped(y + 1.779 * blueness)};
+    return {clamped(y + 1.4075 * redness), clamped(y - 0.3455 * blueness - 0.7169 * redness),
+            clamped(y + 1.779 * blueness)};
 }
 
 bool IConvertVideo::IsNonBlack(int y, int u, int v)
@@ -117,7 +119,8 @@ bool IConvertVideo::IsNonBlack(int y, int u, int v)
     return rgb.red || rgb.green || rgb.blue;
 }
 
-int IConvertVideo::NV21ToRGB24(const uint8_t* y, const uint8_t* chroma, int stride, uint8_t* out, int outStride, KXSize size)
+int IConvertVideo::NV21ToRGB24(const uint8_t* y, const uint8_t* chroma, int stride, uint8_t* out, int outStride,
+                               KXSize size)
 {
     const Image<uint8_t> to{AV_PIX_FMT_BGR24, {FirstRow(out, outStride, size.height)}, {outStride}};
     return Scale({AV_PIX_FMT_NV21, {y, chroma}, {stride, stride}}, to, size) ? kOk : kFailed;

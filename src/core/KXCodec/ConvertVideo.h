@@ -17,7 +17,8 @@ public:
     // Over the full range of values, unlike the scaler, which takes 16 for black.
     static Rgb YUVToRGB(int y, int u, int v);
     static bool IsNonBlack(int y, int u, int v);
-    static int NV21ToRGB24(const uint8_t* y, const uint8_t* chroma, int stride, uint8_t* out, int outStride, KXSize size);
+    static int NV21ToRGB24(const uint8_t* y, const uint8_t* chroma, int stride, uint8_t* out, int outStride,
+                           KXSize size);
     // The rows of the three planes that come out are packed.
     static int NV12ToI420(const uint8_t* y, const uint8_t* chroma, int yStride, int chromaStride, uint8_t* outY,
                           uint8_t* outU, uint8_t* outV, KXSize size);

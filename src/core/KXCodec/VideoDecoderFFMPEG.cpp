@@ -61,7 +61,8 @@ int IVideoDecoderFFMPEG::Open(const VideoDecoderSettings& settings)
         return kBudgetUsedUp;
     const int result = OpenContext(FindVideoDecoder(settings.kind), [&](AVCodecContext& context) {
         const int processors = std::max(int(std::thread::hardware_concurrency()), 1);
-        context.thread_count = settings.threadCount > 0 ? settings.threadCount : AutomaticThreadCount(settings, processors);
+        context.thread_count =
+            settings.threadCount > 0 ? settings.threadCount : AutomaticThreadCount(settings, processors);
     });
     if (result != kOk) {
         g_budget += pixels;

@@ -42,7 +42,8 @@ KXPtr<CKXPacketPIC> CKXPacketPIC::CopyOf(const KXPlanes& planes)
         const int rows = index == kPlaneY ? planes.height : HalfUp(planes.height);
         const int bytes = index == kPlaneY ? planes.width : HalfUp(planes.width);
         for (ptrdiff_t row = 0; plane.data && row < rows; ++row)
-            std::memcpy(plane.data + row * plane.stride, planes.data[index] + row * planes.strides[index], size_t(bytes));
+            std::memcpy(plane.data + row * plane.stride, planes.data[index] + row * planes.strides[index],
+                        size_t(bytes));
     }
     return picture;
 }

@@ -47,9 +47,10 @@ size_t KXRecordDescriptor::Read(std::string_view text)
 {
     std::array<uint32_t, kTimeFields> from{};
     std::array<uint32_t, kTimeFields> to{};
-    const std::array<uint32_t*, kNumberCount> fields{
-        &channel, &from[0], &from[1], &from[2], &from[3],       &from[4], &from[5],        &to[0],    &to[1],      &to[2],
-        &to[3],   &to[4],   &to[5],   &disk,    &firstPosition, &cluster, &secondPosition, &fileType, &occurrence, &kilobytes};
+    const std::array<uint32_t*, kNumberCount> fields{&channel, &from[0],        &from[1],  &from[2],    &from[3],
+                                                     &from[4], &from[5],        &to[0],    &to[1],      &to[2],
+                                                     &to[3],   &to[4],          &to[5],    &disk,       &firstPosition,
+                                                     &cluster, &secondPosition, &fileType, &occurrence, &kilobytes};
 
     size_t count = 0;
     while (const std::optional<uint32_t> number = TakeNumber(text)) {

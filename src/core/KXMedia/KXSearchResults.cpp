@@ -29,8 +29,10 @@ void DumpFile(const KXFILEAVINFO& file)
 void DumpEvent(const KXEVT& event)
 {
     KX_Log("<===============KXEVT=================>\n");
-    KX_Log("\t\tIDC = %d, IDS = %d, IDB = %d, IDP = %d, IDD = %d\n", event.idc, event.ids, event.idb, event.idp, event.idd);
-    KX_Log("\t\tIDEvt = %d, IDFile = %d, IDClus = %d, IDFrame = %d\n", event.idEvt, event.idFile, event.idClus, event.idFrame);
+    KX_Log("\t\tIDC = %d, IDS = %d, IDB = %d, IDP = %d, IDD = %d\n", event.idc, event.ids, event.idb, event.idp,
+           event.idd);
+    KX_Log("\t\tIDEvt = %d, IDFile = %d, IDClus = %d, IDFrame = %d\n", event.idEvt, event.idFile, event.idClus,
+           event.idFrame);
     KX_Log("\t\tRecord = %d, Event = %d, Source[0] = %d, Source[1] = %d\n", event.record, event.event, event.source[0],
            event.source[1]);
     KX_Log("\t\tTriggle Time: %s, Times = %d s\n\n", TimeText(event.trigger).c_str(), event.seconds);

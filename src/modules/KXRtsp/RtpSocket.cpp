@@ -24,10 +24,14 @@ constexpr struct {
     // For a section without "a=rtpmap:".
     int staticType;
     std::unique_ptr<CRTPMedia> (*make)();
-} kEncodings[] = {{"H264/", kNoStaticType, Make<CRTPH264>},  {"H265/", kNoStaticType, Make<CRTPH265>},
-                  {"PCMU/", 0, Make<CRTPPCMU>},              {"PCMA/", 8, Make<CRTPPCMA>},
-                  {"G726-32/", 104, Make<CRTPADPCM>},        {"G726-40/", 105, Make<CRTPADPCMLE>},
-                  {"JPEG/", kNoStaticType, Make<CRTPMJPEG>}, {"MPEG4-GENERIC/", kNoStaticType, Make<CRTPAAC>}};
+} kEncodings[] = {{"H264/", kNoStaticType, Make<CRTPH264>},
+                  {"H265/", kNoStaticType, Make<CRTPH265>},
+                  {"PCMU/", 0, Make<CRTPPCMU>},
+                  {"PCMA/", 8, Make<CRTPPCMA>},
+                  {"G726-32/", 104, Make<CRTPADPCM>},
+                  {"G726-40/", 105, Make<CRTPADPCMLE>},
+                  {"JPEG/", kNoStaticType, Make<CRTPMJPEG>},
+                  {"MPEG4-GENERIC/", kNoStaticType, Make<CRTPAAC>}};
 
 std::string ResolveControl(std::string_view value, const std::string& base)
 {
@@ -70,8 +74,8 @@ CRTPSocket::~CRTPSocket()
         KX_Log("Drop multicast membership success!\n");
 }
 
-int CRTPSocket::Init(std::span<const std::string_view> section, const std::string& streamUrl, const std::string& controlBase,
-                     const CRTPMedia::FrameSink& sink)
+int CRTPSocket::Init(std::span<const std::string_view> section, const std::string& streamUrl,
+                     const std::string& controlBase, const CRTPMedia::FrameSink& sink)
 {
     if (section.empty())
         return kBadArgument;

@@ -14,8 +14,10 @@ constexpr uint32_t kReplyTimeoutMs = 20000;
 constexpr uint32_t kFrameTimeoutMs = 10000;
 constexpr int kBitsPerKilobyte = 8192;
 
-constexpr std::pair<std::string_view, Transport> kSchemes[] = {
-    {"rtsp", Transport::Interleaved}, {"rtspu", Transport::Udp}, {"rtspm", Transport::Multicast}, {"rtsph", Transport::Tunnel}};
+constexpr std::pair<std::string_view, Transport> kSchemes[] = {{"rtsp", Transport::Interleaved},
+                                                               {"rtspu", Transport::Udp},
+                                                               {"rtspm", Transport::Multicast},
+                                                               {"rtsph", Transport::Tunnel}};
 
 int ToLoginResult(int result)
 {

@@ -5,7 +5,8 @@
 
 class CRTSPAuthen : public CKXHTTPAuthen {
 public:
-    // The value of "Authorization: ": Digest (without qop) once such a challenge is held, else Basic; empty without a user.
+    // The value of "Authorization: ": Digest (without qop) once such a challenge is held, else Basic; empty without a
+    // user.
     std::string Authorization(const std::string& method, const std::string& uri) const;
 };
 

@@ -123,7 +123,8 @@ int RtspSession::OnReply(Request request)
 {
     const bool isAccepted = m_reply.code == CRTSPCommand::kStatusOk;
     switch (request) {
-    case Request::Describe: return isAccepted ? OnDescribeReply() : m_reply.code == kUnauthorized ? OnUnauthorized() : kFailed;
+    case Request::Describe:
+        return isAccepted ? OnDescribeReply() : m_reply.code == kUnauthorized ? OnUnauthorized() : kFailed;
     case Request::Setup:
     case Request::Play:
         if (!isAccepted)
@@ -197,7 +198,8 @@ void RtspSession::AddTrack(std::span<const std::string_view> section, const std:
     auto track = std::make_unique<CRTPSocket>();
     if (track->Init(section, m_url.Plain(), controlBase, [this](const auto& frame) { m_owner.OnPacket(frame); }) != kOk)
         return;
-    if (std::any_of(m_tracks.begin(), m_tracks.end(), [&](const auto& held) { return held->IsVideo() == track->IsVideo(); }))
+    if (std::any_of(m_tracks.begin(), m_tracks.end(),
+                    [&](const auto& held) { return held->IsVideo() == track->IsVideo(); }))
         return;
     if (const CKXVideoHead* head = track->Media().GetHead())
         m_owner.OnTrackHead(*head);
@@ -215,7 +217,8 @@ void RtspSession::ReportTracks()
             KX_Log("RTSP Client(%s): Used Time = %.3f s\n", name.c_str(), double(KX_GetTickMs() - m_startTick) / 1000);
     }
     if (const auto& video = desc->video)
-        KX_Log("RTSP Client(%s): Video: w = %d, h = %d, codec = 0x%02x\n", name.c_str(), video->Width(), video->Height(), video->Codec());
+        KX_Log("RTSP Client(%s): Video: w = %d, h = %d, codec = 0x%02x\n", name.c_str(), video->Width(),
+               video->Height(), video->Codec());
     if (desc->audio)
         KX_Log("RTSP Client(%s): Audio: codec = 0x%02x\n", name.c_str(), desc->audio->codec);
     m_owner.OnDescribed(std::move(desc));

@@ -13,7 +13,8 @@ constexpr size_t kLargestAdtsFrame = 0x1FFF;
 
 int SampleRateOf(int frequencyIndex)
 {
-    constexpr std::array kRates = {96000, 88200, 64000, 48000, 44100, 32000, 24000, 22050, 16000, 12000, 11025, 8000, 7350};
+    constexpr std::array kRates = {96000, 88200, 64000, 48000, 44100, 32000, 24000,
+                                   22050, 16000, 12000, 11025, 8000,  7350};
     return size_t(frequencyIndex) < kRates.size() ? kRates[size_t(frequencyIndex)] : UINT16_MAX;
 }
 
@@ -90,13 +91,14 @@ void CRTPAAC::DeliverUnit(ByteSpan unit) const
     if (unit.empty() || length > kLargestAdtsFrame)
         return;
     // MPEG-4 without a checksum, a variable bit rate, and one block.
-    std::vector<uint8_t> adts = {0xFF,
-                                 0xF1,
-                                 uint8_t((m_objectType + 3) % 4 << 6 | m_frequencyIndex << 2 | (m_channelConfiguration >> 2 & 1)),
-                                 uint8_t((m_channelConfiguration & 3) << 6 | length >> 11),
-                                 uint8_t(length >> 3),
-                                 uint8_t(length << 5 | 0x1F),
-                                 0xFC};
+    std::vector<uint8_t> adts = {
+        0xFF,
+        0xF1,
+        uint8_t((m_objectType + 3) % 4 << 6 | m_frequencyIndex << 2 | (m_channelConfiguration >> 2 & 1)),
+        uint8_t((m_channelConfiguration & 3) << 6 | length >> 11),
+        uint8_t(length >> 3),
+        uint8_t(length << 5 | 0x1F),
+        0xFC};
     std::copy(unit.begin(), unit.end(), std::back_inserter(adts));
     if (const KXPtr<CPacket> frame = KX_CreateAudioPacket(kCodecAac, adts, SampleRateOf(m_frequencyIndex))) {
         frame->SetTime(CKXTime::NowLocal());

@@ -44,8 +44,8 @@ int CRTPH264::OnFragmentationUnit(ByteSpan payload)
     const bool isFirst = fragment & 0x80;
     const bool isLast = fragment & 0x40;
     if (const bool reserved = fragment & 0x20; reserved || !in.Ok()) {
-        KX_Log("%s(%d)------>Error(s = %u, e = %u, type = %u, len = %d)\n", "CRTPH264::OnRecvRTP", __LINE__, isFirst, isLast,
-               fragment & kTypeBits, int(payload.size()));
+        KX_Log("%s(%d)------>Error(s = %u, e = %u, type = %u, len = %d)\n", "CRTPH264::OnRecvRTP", __LINE__, isFirst,
+               isLast, fragment & kTypeBits, int(payload.size()));
         Reset(true);
         return kBadData;
     }

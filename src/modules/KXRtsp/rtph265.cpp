@@ -47,8 +47,8 @@ int CRTPH265::OnFragmentationUnit(ByteSpan payload)
     const bool isFirst = fragment & 0x80;
     const bool isLast = fragment & 0x40;
     if ((isFirst && isLast) || !in.Ok()) {
-        KX_Log("CRTPH265::%s(%d)------>Error(s = %u, e = %u, type = %u, len = %d)\n", "CRTPH265::OnRecvRTP", __LINE__, isFirst,
-               isLast, fragment & kTypeBits, int(payload.size()));
+        KX_Log("CRTPH265::%s(%d)------>Error(s = %u, e = %u, type = %u, len = %d)\n", "CRTPH265::OnRecvRTP", __LINE__,
+               isFirst, isLast, fragment & kTypeBits, int(payload.size()));
         Reset(true);
         return kBadData;
     }

@@ -73,7 +73,10 @@ private:
 
 class CRTPMediaVideo : public CRTPMedia {
 protected:
-    const char* SsrcErrorFormat() const override { return "video SSRC Error: curr-ssrc = 0x%08x, prev-ssrc = 0x%08x\n"; }
+    const char* SsrcErrorFormat() const override
+    {
+        return "video SSRC Error: curr-ssrc = 0x%08x, prev-ssrc = 0x%08x\n";
+    }
 
     // Each is called once for each frame. The 90 kHz clock is assumed, whatever the description says.
     float UpdateFrameRate(bool isKey);
@@ -90,5 +93,8 @@ private:
 
 class CRTPMediaAudio : public CRTPMedia {
 protected:
-    const char* SsrcErrorFormat() const override { return "audio SSRC Error: curr-ssrc = 0x%08x, prev-ssrc = 0x%08x\n"; }
+    const char* SsrcErrorFormat() const override
+    {
+        return "audio SSRC Error: curr-ssrc = 0x%08x, prev-ssrc = 0x%08x\n";
+    }
 };

@@ -11,7 +11,8 @@ int CRTPMediaNal::SetFmtp(std::string_view parameters)
         std::string_view sets = KX_TrimLeft(KX_TakeUntil(parameters, ';'));
         const std::string_view name = KX_TakeUntil(sets, '=');
         const auto is = [&](std::string_view wanted) { return KX_EqualNoCase(name, wanted); };
-        if (!is("sprop-parameter-sets") && !(m_head->IsH265() && (is("sprop-vps") || is("sprop-sps") || is("sprop-pps"))))
+        if (!is("sprop-parameter-sets") &&
+            !(m_head->IsH265() && (is("sprop-vps") || is("sprop-sps") || is("sprop-pps"))))
             continue;
         for (std::vector<uint8_t> unit; !sets.empty(); m_head->SetParamSet(unit))
             KX_Base64Decode(unit, KX_TakeUntil(sets, ','));
@@ -48,7 +49,8 @@ int CRTPMediaNal::OnPayload(const CRTPParser& packet)
 
 int CRTPMediaNal::OnUnit(ByteSpan unit)
 {
-    return unit.size() > HeaderSize() ? OnRecvRTPNal(unit.first(HeaderSize()), unit.subspan(HeaderSize())) : kBadArgument;
+    return unit.size() > HeaderSize() ? OnRecvRTPNal(unit.first(HeaderSize()), unit.subspan(HeaderSize()))
+                                      : kBadArgument;
 }
 
 int CRTPMediaNal::OnAggregate(ByteReader in)
@@ -72,7 +74,10 @@ int CRTPMediaNal::OnFragment(bool isFirst, bool isLast, ByteSpan header, ByteSpa
         if (!isFirst)
             return kBadData;
     }
-    const int result = data.empty() && isFirst ? kBadArgument : isFirst ? OnRecvRTPNal(header, data) : Collect(data) ? kOk : kFull;
+    const int result = data.empty() && isFirst ? kBadArgument
+                       : isFirst               ? OnRecvRTPNal(header, data)
+                       : Collect(data)         ? kOk
+                                               : kFull;
     m_isUnitOpen = result == kOk && !isLast;
     return result;
 }

@@ -68,7 +68,8 @@ enum SdkCloudKind : int { kCloudP2P = 0, kCloudMrv = 2 };
 extern "C" {
 
 // A started bridge of an SdkCloudKind, or null. Sets no last error.
-GX_LIB::ICloudBridge* SDK_CreateP2P(const char* server, uint16_t port, const char* user, const char* password, int kind);
+GX_LIB::ICloudBridge* SDK_CreateP2P(const char* server, uint16_t port, const char* user, const char* password,
+                                    int kind);
 // No call of the bridge may be running.
 void SDK_DestroyP2P(GX_LIB::ICloudBridge* bridge);
 // For the rest of the process, the first library is given its server's address in place of the name.

@@ -15,7 +15,8 @@ std::wstring ToWide(UINT codePage, std::string_view text)
 std::string ToNarrow(UINT codePage, std::wstring_view text)
 {
     const auto convert = [&](char* out, size_t size) {
-        return size_t(WideCharToMultiByte(codePage, 0, text.data(), int(text.size()), out, int(size), nullptr, nullptr));
+        return size_t(
+            WideCharToMultiByte(codePage, 0, text.data(), int(text.size()), out, int(size), nullptr, nullptr));
     };
     std::string narrow(convert(nullptr, 0), '\0');
     convert(narrow.data(), narrow.size());

@@ -145,7 +145,8 @@ OleControl::Context OleControl::ContextOf(IOleInPlaceSite& site)
 
 void OleControl::SetActiveObject(const Context& context, IOleInPlaceActiveObject* object)
 {
-    for (IOleInPlaceUIWindow* window : {static_cast<IOleInPlaceUIWindow*>(context.frame.Get()), context.document.Get()}) {
+    for (IOleInPlaceUIWindow* window :
+         {static_cast<IOleInPlaceUIWindow*>(context.frame.Get()), context.document.Get()}) {
         if (!window)
             continue;
         window->SetActiveObject(object, nullptr);

@@ -4,5 +4,6 @@
 
 #include <optional>
 
-// Zooms the page that holds the site. Gives the zoom that was in force, in percent; nothing when the host is no browser.
+// Zooms the page that holds the site. Gives the zoom that was in force, in percent; nothing when the host is no
+// browser.
 std::optional<int> SetBrowserZoom(IOleClientSite* site, int percent);

@@ -8,7 +8,8 @@ public:
     STDMETHODIMP IStartDraw(LONG view, LONG type) override;
     STDMETHODIMP IClearDraw(LONG view) override;
     STDMETHODIMP IDrawSmartLine(LONG view, LONG line, LONG direction, BSTR start, BSTR end) override;
-    STDMETHODIMP IDrawSmartLineEx(LONG view, LONG line, LONG direction, LONG maxPoints, BSTR points, LONG count) override;
+    STDMETHODIMP IDrawSmartLineEx(LONG view, LONG line, LONG direction, LONG maxPoints, BSTR points,
+                                  LONG count) override;
     STDMETHODIMP IDrawSmartArea(LONG view, LONG index, BSTR points, LONG count) override;
     STDMETHODIMP IGetSmartPoints(LONG view, LONG type, BSTR* points) override;
     STDMETHODIMP IGetSmartRects(LONG view, LONG type, BSTR* rect) override;
@@ -37,5 +38,6 @@ public:
     STDMETHODIMP IDSetTextOverlayMargin(LONG view, LONG index) override;
     STDMETHODIMP IDSetDrawTips(LONG view, BSTR tips) override;
     STDMETHODIMP IGetSystemFonts(BSTR* fonts) override;
-    STDMETHODIMP ICreateTextBmp(BSTR fontName, LONG fontSize, BSTR context, LONG direction, LONG bold, LONG italic, LONG outLine, LONG resizeWidth, LONG resizeHeight, BSTR* filePath) override;
+    STDMETHODIMP ICreateTextBmp(BSTR fontName, LONG fontSize, BSTR context, LONG direction, LONG bold, LONG italic,
+                                LONG outLine, LONG resizeWidth, LONG resizeHeight, BSTR* filePath) override;
 };

@@ -11,9 +11,18 @@ public:
     STDMETHODIMP IDownloadOpen(BSTR) override { return S_OK; }
     STDMETHODIMP ISetConnectionEx(BSTR) override { return S_OK; }
     STDMETHODIMP ISendEmail(BSTR, BSTR, BSTR, BSTR, LONG*) override { return S_OK; }
-    STDMETHODIMP IGetEmail(BSTR, USHORT, BSTR, BSTR* email) override { return Answer(email, [] { return L""; }); }
-    STDMETHODIMP ICloudAddMapPortEx(BSTR, LONG, LONG* port) override { return Answer(port, [] { return 0; }); }
-    STDMETHODIMP IGetSupportP2P(LONG* result) override { return Answer(result, [] { return 0; }); }
+    STDMETHODIMP IGetEmail(BSTR, USHORT, BSTR, BSTR* email) override
+    {
+        return Answer(email, [] { return L""; });
+    }
+    STDMETHODIMP ICloudAddMapPortEx(BSTR, LONG, LONG* port) override
+    {
+        return Answer(port, [] { return 0; });
+    }
+    STDMETHODIMP IGetSupportP2P(LONG* result) override
+    {
+        return Answer(result, [] { return 0; });
+    }
     STDMETHODIMP IInitCloud() override { return S_OK; }
     STDMETHODIMP ISetupNewVersion() override { return S_OK; }
     STDMETHODIMP IStartOnlineUpgrade() override { return S_OK; }

@@ -18,7 +18,8 @@ STDMETHODIMP RecordMethods::ISnapShot(LONG view, LONG folderType, LONG format, B
     return Answer(fileName, [&] {
         const auto url = KXBuildLocalFileUrl({.picture = true, .folderType = folderType, .format = format});
         CKXString path;
-        const bool written = url && CKXPluginCore::ViewSnapShot(m_panel, view, nullptr, url->c_str(), &path, format) == kOk;
+        const bool written =
+            url && CKXPluginCore::ViewSnapShot(m_panel, view, nullptr, url->c_str(), &path, format) == kOk;
         return std::string(written ? path.View() : "");
     });
 }

@@ -30,7 +30,8 @@ bool KXParseRecordFileDesc(std::string_view text, KXRecordFileDesc& desc)
     if (!descriptor)
         return false;
 
-    KXRecordDescriptor read{.fileType = uint32_t(desc.fileType), .occurrence = uint32_t(desc.code), .kilobytes = uint32_t(desc.sizeKiB)};
+    KXRecordDescriptor read{
+        .fileType = uint32_t(desc.fileType), .occurrence = uint32_t(desc.code), .kilobytes = uint32_t(desc.sizeKiB)};
     if (read.Read(*descriptor) > 0)
         desc.channel = int(read.channel + 1);
     desc.start = read.start;

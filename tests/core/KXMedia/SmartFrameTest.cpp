@@ -137,7 +137,8 @@ TEST(SmartFrame, ReadsNothingBeyondThePayloadOrItsTotalLength)
     EXPECT_FALSE(Parse({{kFaces, {Object(1, kWhole, {overlong})}}})->GetFace(0)->picture);
 
     const std::string payload = Payload({{kFaces, {Object(1, kWhole), Object(2, kWhole)}}});
-    for (const std::string& damaged : {Patched(payload, 0, payload.size() - 1), payload.substr(0, payload.size() - 1)}) {
+    for (const std::string& damaged :
+         {Patched(payload, 0, payload.size() - 1), payload.substr(0, payload.size() - 1)}) {
         const auto frame = IKXSmartFrame::Create(PacketOf(damaged).Get());
         EXPECT_TRUE(frame->GetFace(0));
         EXPECT_FALSE(frame->GetFace(1));

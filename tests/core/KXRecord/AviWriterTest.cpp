@@ -25,7 +25,8 @@ protected:
 test::Packets Interleaved(test::Packets video, const test::Packets& audio)
 {
     video.insert(video.end(), audio.begin(), audio.end());
-    std::stable_sort(video.begin(), video.end(), [](const auto& a, const auto& b) { return a->GetTime() < b->GetTime(); });
+    std::stable_sort(video.begin(), video.end(),
+                     [](const auto& a, const auto& b) { return a->GetTime() < b->GetTime(); });
     return video;
 }
 
@@ -81,7 +82,9 @@ TEST_F(AviWriter, LaysTheFileOutAsOtherReadersOfItExpect)
     EXPECT_EQ(file.substr(212, 4), "JUNK");
     EXPECT_EQ(NumberAt(216), 1816u);
     EXPECT_EQ(file.substr(2044, 8), "movi00dc");
-    EXPECT_EQ(file.substr(kChunksEnd, 25), std::string("0idx1\x30\0\0\0" "00dc\x10\0\0\0\4\0\0\0\x65\0\0\0", 25));
+    EXPECT_EQ(file.substr(kChunksEnd, 25), std::string("0idx1\x30\0\0\0"
+                                                       "00dc\x10\0\0\0\4\0\0\0\x65\0\0\0",
+                                                       25));
     EXPECT_THAT(m_folder.Files(), ElementsAre("a.avi"));
 }
 

@@ -264,7 +264,8 @@ TEST_F(Reader, DescribesFilesWithoutPlayingThem)
         EXPECT_EQ(file.m_len, test::ReadBytes(m_path).size());
         EXPECT_EQ(file.m_start, sample.start);
         EXPECT_EQ(file.m_end, sample.end);
-        EXPECT_EQ((Numbers{file.m_videoCodec, file.m_frameRate, file.m_width, file.m_height}), (Numbers{1, 10, 640, 480}));
+        EXPECT_EQ((Numbers{file.m_videoCodec, file.m_frameRate, file.m_width, file.m_height}),
+                  (Numbers{1, 10, 640, 480}));
     }
 }
 

@@ -59,9 +59,9 @@ private:
 
 // 16 by 16 pixels.
 const std::string kSps = "\x67\x42\x00\x0A\xFB\xC8"s;
-const std::vector<std::string_view> kH264 = {"m=video 0 RTP/AVP 96", "a=rtpmap:96 H264/90000",
-                                             "a=fmtp:96 packetization-mode=1; sprop-parameter-sets=Z0IACvvI,aM44gA==",
-                                             "a=KXFrame:VI=1;PB=2;codec=17"};
+const std::vector<std::string_view> kH264 = {
+    "m=video 0 RTP/AVP 96", "a=rtpmap:96 H264/90000",
+    "a=fmtp:96 packetization-mode=1; sprop-parameter-sets=Z0IACvvI,aM44gA==", "a=KXFrame:VI=1;PB=2;codec=17"};
 constexpr char kIdr = 0x65;
 constexpr char kSlice = 0x61;
 
@@ -69,7 +69,8 @@ TEST(RtpH264, DropsPicturesAfterALostFragmentUntilTheNextKeyFrame)
 {
     for (int lost = 0; lost < 3; ++lost) {
         Track track(kH264);
-        const std::pair<char, int> pictures[] = {{kIdr, -1}, {kSlice, -1}, {kSlice, lost}, {kSlice, -1}, {kIdr, -1}, {kSlice, -1}};
+        const std::pair<char, int> pictures[] = {{kIdr, -1},   {kSlice, -1}, {kSlice, lost},
+                                                 {kSlice, -1}, {kIdr, -1},   {kSlice, -1}};
         for (const auto& [header, gap] : pictures) {
             track.SendInThree(header, gap);
             track.Next();
@@ -100,21 +101,21 @@ TEST(RtpH264, KeepsTimeAcrossTheWrapAndFillsTheHeader)
     ASSERT_EQ(track.Kinds(), "19100");
     const CPacket& key = *track.frames[0];
     EXPECT_EQ(AsText(key.Payload()), "\0\0\0\1"s + kSps + "\0\0\0\1\x68\xCE\x38\x80\0\0\0\1\x65"s + "abc");
-    EXPECT_EQ(std::tuple(key.GetMediaType(), key.GetWidth(), key.GetHeight(), key.GetFrameRate()), std::tuple(17, 16, 16, 25));
+    EXPECT_EQ(std::tuple(key.GetMediaType(), key.GetWidth(), key.GetHeight(), key.GetFrameRate()),
+              std::tuple(17, 16, 16, 25));
     // A frame carries the time of the next.
     EXPECT_EQ(CKXTime::DiffMilliseconds(track.frames[3]->GetTime(), test::ClipStart()), 160);
 }
 
 TEST(RtpH264, RefusesWhatIsMalformedForeignOrEndless)
 {
-    const std::function<void(Track&)> spoilers[] = {
-        [](Track& track) { track.Send("\x7C"); },
-        [](Track& track) { track.Send("\x1Amtap"); },
-        [](Track& track) { ++track.ssrc, track.Send("\x65x"); },
-        [](Track& track) {
-            for (int i = 0; i < 300; ++i)
-                track.Send(std::string(60000, kIdr));
-        }};
+    const std::function<void(Track&)> spoilers[] = {[](Track& track) { track.Send("\x7C"); },
+                                                    [](Track& track) { track.Send("\x1Amtap"); },
+                                                    [](Track& track) { ++track.ssrc, track.Send("\x65x"); },
+                                                    [](Track& track) {
+                                                        for (int i = 0; i < 300; ++i)
+                                                            track.Send(std::string(60000, kIdr));
+                                                    }};
     for (const auto& spoil : spoilers) {
         Track track(kH264);
         track.Send("\x65x");
@@ -133,7 +134,8 @@ TEST(RtpAac, MakesOneAdtsFrameOfEachUnit)
     track.Next();
     track.Send("\xFF\xFF"s + "no headers");
     track.Finish();
-    EXPECT_EQ(test::Payloads(track.frames), "\xFF\xF1\x4C\x80\x01\x3F\xFC"s + "aa" + "\xFF\xF1\x4C\x80\x01\x1F\xFC" + "b");
+    EXPECT_EQ(test::Payloads(track.frames),
+              "\xFF\xF1\x4C\x80\x01\x3F\xFC"s + "aa" + "\xFF\xF1\x4C\x80\x01\x1F\xFC" + "b");
     EXPECT_EQ(track.frames.at(0)->GetSampleRate(), 48000);
 }
 
@@ -143,7 +145,8 @@ TEST(RtpJpeg, GeneratesTablesKeepsRestartMarkersAndDropsDamagedPictures)
     const test::TempFolder folder;
     const std::string source = folder.Path("source.jpg");
     test::Run("ffmpeg -v error -f lavfi -i testsrc2=s=64x48 -frames:v 1 -c:v ppm -f rawvideo - | "
-              "cjpeg -quality 70 -sample 2x1 -restart 2B -outfile " + source);
+              "cjpeg -quality 70 -sample 2x1 -restart 2B -outfile " +
+              source);
     const std::string jpeg = test::ReadText(source);
     const std::string scan = jpeg.substr(jpeg.find("\xFF\xDA") + 14);
     const size_t size = scan.size() / 3 + 1;
@@ -152,7 +155,14 @@ TEST(RtpJpeg, GeneratesTablesKeepsRestartMarkersAndDropsDamagedPictures)
     for (int lost : {0, 1, 2, -1}) {
         for (int part = 0; part < 3; ++part) {
             ByteWriter payload;
-            payload.U32BE(uint32_t(part * size)).U8(64).U8(70).U8(8).U8(6).U16BE(2).U16BE(0xFFFF).Text(scan.substr(part * size, size));
+            payload.U32BE(uint32_t(part * size))
+                .U8(64)
+                .U8(70)
+                .U8(8)
+                .U8(6)
+                .U16BE(2)
+                .U16BE(0xFFFF)
+                .Text(scan.substr(part * size, size));
             part == lost ? track.Lose() : track.Send(std::string(AsText(payload.View())), part == 2);
         }
         track.Next();

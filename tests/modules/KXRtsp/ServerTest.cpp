@@ -44,7 +44,8 @@ TEST_P(RtspTransport, DeliversEveryPictureOfTheSource)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Schemes, RtspTransport, testing::Values("rtsp", "rtspu", "rtsph"), [](const auto& each) { return each.param; });
+INSTANTIATE_TEST_SUITE_P(Schemes, RtspTransport, testing::Values("rtsp", "rtspu", "rtsph"),
+                         [](const auto& each) { return each.param; });
 
 TEST(RtspServer, JpegMatchesItsSource)
 {
@@ -61,7 +62,8 @@ TEST(RtspServer, G711IsByteExactBesideVideo)
     const test::TempFolder folder;
     const std::string sound = test::Payloads(test::TonePackets(kCodecG711A));
     test::WriteText(folder.Path("sound"), sound);
-    const RtspServer server(RtspServer::Once("/tracks", test::TestClip(kCodecH264)) + "'audio=filesrc location=" + folder.Path("sound") +
+    const RtspServer server(RtspServer::Once("/tracks", test::TestClip(kCodecH264)) +
+                            "'audio=filesrc location=" + folder.Path("sound") +
                             " ! rawaudioparse format=alaw sample-rate=8000 num-channels=1 ! rtppcmapay'");
     const Viewer viewer(server.Url(kRecording));
     ASSERT_TRUE(viewer.Sees(kPlayedToTheEnd));
@@ -83,8 +85,9 @@ TEST(RtspServer, CompressedSoundDecodesToTheTone)
                                                  {"audio/x-raw,rate=16000 ! avenc_aac ! rtpmp4gpay mtu=60", 8},
                                                  {"audio/x-raw,rate=8000 ! avenc_g726 bitrate=32000 ! rtpg726pay", 13}};
     for (const auto& [coding, codec] : cases) {
-        const RtspServer server("/tracks 'audio=audiotestsrc freq=1000 num-buffers=10 ! audio/x-raw,channels=1 ! audioconvert ! " +
-                                std::string(coding) + "'");
+        const RtspServer server(
+            "/tracks 'audio=audiotestsrc freq=1000 num-buffers=10 ! audio/x-raw,channels=1 ! audioconvert ! " +
+            std::string(coding) + "'");
         const Viewer viewer(server.Url(kRecording));
         ASSERT_TRUE(viewer.Sees(kPlayedToTheEnd)) << coding;
 

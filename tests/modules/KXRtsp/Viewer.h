@@ -13,7 +13,8 @@
 // Plays a URL and keeps what comes.
 class Viewer {
 public:
-    explicit Viewer(const std::string& url) : stream(KXCast<IKXStream>(KXRtsp_CreateInterface("IKXStream", url.c_str())))
+    explicit Viewer(const std::string& url)
+        : stream(KXCast<IKXStream>(KXRtsp_CreateInterface("IKXStream", url.c_str())))
     {
         stream->Connect(this, KXCallback<&Viewer::OnEvent>);
         openResult = stream->Open(CKXUrl(url));

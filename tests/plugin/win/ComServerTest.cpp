@@ -19,7 +19,8 @@ protected:
     {
         OleInitialize(nullptr);
         ASSERT_TRUE(m_library.Open(test::LocalPath(test::BinPath("Talmora.dll"))));
-        ASSERT_TRUE(m_library.Find("DllGetClassObject", getClassObject) && m_library.Find("DllCanUnloadNow", canUnloadNow));
+        ASSERT_TRUE(m_library.Find("DllGetClassObject", getClassObject) &&
+                    m_library.Find("DllCanUnloadNow", canUnloadNow));
         ASSERT_EQ(Factory()->CreateInstance(nullptr, __uuidof(IMainWindow), com::Out(control)), S_OK);
     }
 
@@ -114,12 +115,13 @@ private:
 TEST_F(ComServer, TheTypeLibraryHasThePublishedSlotsAndDispids)
 {
     EXPECT_EQ(Listing(__uuidof(IMainWindow)), test::ReadText(test::SourcePath("tests/plugin/win/slots.txt")));
-    EXPECT_THAT(Listing(__uuidof(_IMainWindowEvents)),
-                testing::EndsWith("IGetViewInfo 1\nIDiskFullEvent 2\nIDownloadEvent 3\nIGetNewVer 4\n"
-                                  "IOnlineUpgradeDownloadRet 5\nIOnlineUpgradeRate 6\nIViewStreamChanged 7\nConnectState 8\n"
-                                  "IViewStreamType 9\nIRightClick 10\nIExchangeView 11\nI3DInfo 12\nILButtonUp 13\n"
-                                  "IFaceStorage 14\nIHumanShape 15\nIVehicleShape 16\nICloudStatus 17\n"
-                                  "IP2PCloudidInvalid 18\nINetworkBad 19\n"));
+    EXPECT_THAT(
+        Listing(__uuidof(_IMainWindowEvents)),
+        testing::EndsWith("IGetViewInfo 1\nIDiskFullEvent 2\nIDownloadEvent 3\nIGetNewVer 4\n"
+                          "IOnlineUpgradeDownloadRet 5\nIOnlineUpgradeRate 6\nIViewStreamChanged 7\nConnectState 8\n"
+                          "IViewStreamType 9\nIRightClick 10\nIExchangeView 11\nI3DInfo 12\nILButtonUp 13\n"
+                          "IFaceStorage 14\nIHumanShape 15\nIVehicleShape 16\nICloudStatus 17\n"
+                          "IP2PCloudidInvalid 18\nINetworkBad 19\n"));
 }
 
 TEST_F(ComServer, EveryControlInterfaceLeadsToOneIdentityAlsoInAnAggregate)
@@ -131,9 +133,9 @@ TEST_F(ComServer, EveryControlInterfaceLeadsToOneIdentityAlsoInAnAggregate)
     ASSERT_EQ(Factory()->CreateInstance(outerIdentity, IID_IUnknown, com::Out(inner)), S_OK);
 
     for (const IID& iid : {IID_IDispatch, IID_IOleObject, IID_IOleControl, IID_IOleWindow, IID_IOleInPlaceObject,
-                           IID_IOleInPlaceActiveObject, IID_IOleInPlaceObjectWindowless, IID_IViewObject, IID_IViewObjectEx,
-                           IID_IQuickActivate, IID_IDataObject, IID_IProvideClassInfo2, IID_ISupportErrorInfo,
-                           IID_IConnectionPointContainer, IID_IObjectSafety}) {
+                           IID_IOleInPlaceActiveObject, IID_IOleInPlaceObjectWindowless, IID_IViewObject,
+                           IID_IViewObjectEx, IID_IQuickActivate, IID_IDataObject, IID_IProvideClassInfo2,
+                           IID_ISupportErrorInfo, IID_IConnectionPointContainer, IID_IObjectSafety}) {
         KXPtr<IUnknown> part;
         ASSERT_EQ(control->QueryInterface(iid, com::Out(part)), S_OK);
         EXPECT_EQ(com::Query<IUnknown>(part.Get()), com::Query<IUnknown>(control.Get()));

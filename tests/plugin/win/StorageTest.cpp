@@ -41,8 +41,8 @@ TEST_F(Storage, AFreshProfileHasDefaultsAndKeepsWhatIsWritten)
 
 TEST_F(Storage, AFolderSettingCannotChangeAnythingElse)
 {
-    for (const std::wstring& text : {std::wstring(L"C:\\a\r\nRecordSize=1"), std::wstring(L"C:\\a&filename=x.exe"),
-                                     std::wstring(MAX_PATH, L'a')})
+    for (const std::wstring& text :
+         {std::wstring(L"C:\\a\r\nRecordSize=1"), std::wstring(L"C:\\a&filename=x.exe"), std::wstring(MAX_PATH, L'a')})
         EXPECT_FALSE(KXWriteFolderPath(kRecordFolder, text));
     EXPECT_FALSE(KXWriteFolderPath(kTempFolder, L"C:\\a"));
     EXPECT_FALSE(CheckCustomFolder(kRecordFolder));

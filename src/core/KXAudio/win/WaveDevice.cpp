@@ -115,7 +115,10 @@ public:
             Reclaim(buffer);
     }
 
-    bool SetVolume(uint16_t level) override { return waveOutSetVolume(m_device, MAKELONG(level, level)) == MMSYSERR_NOERROR; }
+    bool SetVolume(uint16_t level) override
+    {
+        return waveOutSetVolume(m_device, MAKELONG(level, level)) == MMSYSERR_NOERROR;
+    }
 
 private:
     void Reclaim(WaveBuffer& buffer)

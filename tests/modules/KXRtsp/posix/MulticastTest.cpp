@@ -28,7 +28,8 @@ TEST(RtspMulticast, PlaysFromARealSender)
         answer("\r\n");
         ASSERT_TRUE(viewer.Sees("4101:0 "));
 
-        test::Run("ffmpeg -v error -re -i " + clip + " -c copy -bsf setts=ts=N*3600 -f rtp 'rtp://239.1.1.1:5004?localaddr=127.0.0.1'");
+        test::Run("ffmpeg -v error -re -i " + clip +
+                  " -c copy -bsf setts=ts=N*3600 -f rtp 'rtp://239.1.1.1:5004?localaddr=127.0.0.1'");
         // Nothing follows the last frame to complete it.
         std::vector<std::string> expected = test::FrameMd5(clip);
         expected.pop_back();
