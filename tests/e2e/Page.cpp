@@ -168,7 +168,7 @@ Area Page::Cell(int place, int columns)
 std::string Page::Log() const
 {
     std::vector<std::string> lines = Split(m_host.Output(), '\n');
-    std::erase_if(lines, [](const std::string& line) { return line.starts_with(kAnswerMark); });
+    std::erase_if(lines, [](const std::string& line) { return line.empty() || line.starts_with(kAnswerMark); });
     return Joined(lines, "\n") + "\n" + m_host.Errors();
 }
 

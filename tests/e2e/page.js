@@ -13,7 +13,8 @@ function record(source, prefix) {
 }
 
 function pageAnswer(kind, text) {
-    log("@page " + kind + " " + encodeURIComponent(text));
+    // Another thread of the control may be in the middle of a long log line.
+    log("\n@page " + kind + " " + encodeURIComponent(text));
 }
 
 record(control);
