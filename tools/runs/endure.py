@@ -1,6 +1,7 @@
 """endure.py [MINUTES] [SEED]: 16 views under random calls while their servers are killed and restarted; then a host
 that is killed while it records. It fails on a crash, a hang, growing resources or a recording that does not decode."""
 import random
+import shutil
 import struct
 import subprocess
 import sys
@@ -90,7 +91,7 @@ def check_decodes(path):
     else:
         source, video = ["-i", path], b""
     result = subprocess.run(["ffmpeg", "-v", "error", "-xerror", *source, "-f", "null", "-"], input=video, capture_output=True)
-    assert result.returncode == 0, f"{path.name}: {result.stderr.decode()}"
+    assert result.returncode == 0, f"{shutil.copy(path, ROOT / 'build')} does not decode: {result.stderr.decode()[:500]}"
 
 
 def check_output():
