@@ -114,8 +114,10 @@ double Pitch(std::string_view samples)
     if (periods.size() < 4)
         return 0;
     std::sort(periods.begin(), periods.end());
-    const std::span middle = std::span(periods).subspan(periods.size() / 4, periods.size() / 2);
-    return double(kAudioSampleRate) * double(middle.size()) / std::accumulate(middle.begin(), middle.end(), 0.0);
+    // A tone's periods differ by one sample at most; the others come from gaps.
+    const size_t median = periods[periods.size() / 2];
+    std::erase_if(periods, [&](size_t period) { return period + 1 < median || period > median + 1; });
+    return double(kAudioSampleRate) * double(periods.size()) / std::accumulate(periods.begin(), periods.end(), 0.0);
 }
 
 std::string Payloads(const Packets& packets)
