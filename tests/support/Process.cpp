@@ -19,7 +19,7 @@ bash -o pipefail "$folder/command" < <(tail -c +1 -f -s 0.2 --pid=$$ "$folder/in
 id=$!
 set +m
 echo $id >"$folder/id"
-wait -f $id
+wait $id
 echo $? >"$folder/status"
 )";
 
