@@ -4,21 +4,35 @@
 #include "support/Packets.h"
 #include "support/RigSound.h"
 
+#include <map>
+
 using namespace test;
 
 namespace {
 
 constexpr size_t kHeadSize = 8;
 
-sim::Bytes ALawTone(int hertz)
+// A second of a tone, as ffmpeg writes it in that voice.
+sim::Bytes Tone(int hertz, sim::Voice voice = sim::Voice::ALaw)
 {
-    return ReadBytes(Clip("-f lavfi -i sine=r=8000:d=1:f=" + std::to_string(hertz) + " -af volume=4 -f alaw", "audio"));
+    static const std::map<sim::Voice, std::string> kFormats = {
+        {sim::Voice::ALaw, "-f alaw"},
+        {sim::Voice::MuLaw, "-f mulaw"},
+        {sim::Voice::Pcm, "-f s16le"},
+        {sim::Voice::G726, "-c:a g726 -code_size 4 -f g726"},
+        {sim::Voice::G726LowFirst, "-c:a g726le -code_size 5 -f g726le"},
+    };
+    const std::string sine = "-f lavfi -i sine=r=8000:d=1:f=" + std::to_string(hertz) + " -af volume=4 ";
+    return ReadBytes(Clip(sine + kFormats.at(voice), "audio"));
 }
 
 // A device that answers a talk with a tone of its own.
 class Intercom : public sim::Device {
 public:
-    explicit Intercom(int hertz) : sim::Device({.talkAudio = ALawTone(hertz)}), m_hertz(hertz) {}
+    explicit Intercom(int hertz, sim::Voice voice = sim::Voice::ALaw)
+        : sim::Device({.talkAudio = Tone(hertz, voice), .talkVoice = voice}), m_hertz(hertz)
+    {
+    }
     ~Intercom() { EXPECT_THAT(Violations(), testing::IsEmpty()); }
 
     std::string TalkUrl() const { return Url("/talk/idc=1"); }
@@ -67,7 +81,7 @@ TEST(Talk, CarriesSoundBothWaysAndGivesTheLoudspeakerBack)
     constexpr int kViewHertz = 1500;
     Intercom device(600);
     const auto clip = sim::LoadClip(TestClip(kCodecH264), 160, 120);
-    clip->audio = ALawTone(kViewHertz);
+    clip->audio = Tone(kViewHertz);
     device.Change([&](sim::Options& options) { options.Serve(1, clip); });
     const Process voice = SpeakIntoMicrophone();
     Page page;
@@ -119,6 +133,29 @@ TEST(Talk, TheNewestDeviceHasTheWordAndAllEndWithTheControl)
     page.Eval("talking = control; other = createControl(0, 0, 50, 50); destroyControl(talking)");
     EXPECT_TRUE(MicrophoneCloses());
     EXPECT_TRUE(WaitFor([&] { return first.OpenConnections() + second.OpenConnections() == 0; }));
+}
+
+TEST(Talk, PlaysTheDeviceInEachVoiceItSpeaks)
+{
+    const struct {
+        sim::Voice voice;
+        int hertz;
+    } cases[] = {
+        {sim::Voice::MuLaw, 700},
+        {sim::Voice::Pcm, 900},
+        {sim::Voice::G726, 1100},
+        {sim::Voice::G726LowFirst, 1300},
+    };
+    const Process voice = SpeakIntoMicrophone();
+    Page page;
+    for (const auto& [deviceVoice, hertz] : cases) {
+        SCOPED_TRACE(hertz);
+        const Intercom device(hertz, deviceVoice);
+        ASSERT_EQ(page.CallInt("ITalkStart", device.TalkUrl()), 0);
+        EXPECT_TRUE(LoudspeakerPlays(hertz));
+        EXPECT_TRUE(device.IsSpokenTo());
+        page.Call("ITalkStop", device.TalkUrl());
+    }
 }
 
 TEST(Talk, DoesNotStartWithoutAMicrophone)

@@ -68,6 +68,10 @@ struct SessionOptions {
 
 enum class Protocol { V10, V20, V25 };
 
+// How a device speaks in a talk, at 8000 Hz. G.726 at 32 kbit/s is packed from the high bits, at 40 kbit/s from the
+// low ones.
+enum class Voice { ALaw, MuLaw, Pcm, G726, G726LowFirst };
+
 struct Options {
     uint16_t port = 0; // 0: the system picks one
     std::string user = "admin";
@@ -109,7 +113,8 @@ struct Options {
     Pace playbackPace = Pace::FullSpeed;
 
     Bytes snapshot;  // the JPEG of a snapshot session
-    Bytes talkAudio; // A-law at 8000 Hz, repeated in real time to whoever talks
+    Bytes talkAudio; // in talkVoice, repeated in real time to whoever talks
+    Voice talkVoice = Voice::ALaw;
     bool firmwareFails = false;
     Bytes configuration = ToBytes("factory settings"); // exported; replaced by an import
     std::map<uint8_t, Bytes> certificates;             // the same for the extended transfers, by their value

@@ -15,7 +15,17 @@ enum StartCode : uint8_t {
     kDeviceJpeg = 0xFE,
 };
 
-enum CodecNumber : uint8_t { kH264 = 1, kH265 = 2, kJpeg = 3, kALaw = 4, kAnalytics = 10 };
+enum CodecNumber : uint8_t {
+    kH264 = 1,
+    kH265 = 2,
+    kJpeg = 3,
+    kALaw = 4,
+    kMuLaw = 5,
+    kPcm = 9,
+    kAnalytics = 10,
+    kG726LowFirst = 12,
+    kG726 = 13,
+};
 
 constexpr size_t kShortHeader = 8;
 constexpr size_t kLongHeader = 16;
@@ -25,6 +35,7 @@ constexpr int kMaxDeviceRate = 31;
 constexpr int kMaxQuarterRate = 63;
 constexpr uint16_t kWholeRateFlag = 0x8000;
 constexpr uint8_t kDeviceALaw = 14;
+constexpr uint8_t kDeviceMuLaw = 10;
 constexpr uint8_t kDevice8000Hz = 2;
 
 Bytes Start(StartCode code, size_t headerSize, ByteView payload)
@@ -93,17 +104,35 @@ Bytes WriteVideo(Framing framing, const Clip& clip, const VideoFrame& video, int
     return frame;
 }
 
-Bytes WriteAudio(Framing framing, ByteView aLaw, int64_t timeMs)
+Framing FramingOf(Voice voice)
+{
+    return voice == Voice::ALaw || voice == Voice::MuLaw ? Framing::Device : Framing::PassThrough;
+}
+
+size_t BytesPerSecond(Voice voice)
+{
+    constexpr size_t kG726Bits = 4;
+    constexpr size_t kG726LowFirstBits = 5;
+    switch (voice) {
+    case Voice::Pcm: return 2 * kAudioRate;
+    case Voice::G726: return kG726Bits * kAudioRate / 8;
+    case Voice::G726LowFirst: return kG726LowFirstBits * kAudioRate / 8;
+    default: return kAudioRate;
+    }
+}
+
+Bytes WriteAudio(Framing framing, ByteView sound, int64_t timeMs, Voice voice)
 {
     if (framing == Framing::PassThrough) {
-        Bytes frame = PassThrough(kAudio, kALaw, aLaw, timeMs, kAudioRate, 0);
+        static constexpr CodecNumber kCodecs[] = {kALaw, kMuLaw, kPcm, kG726, kG726LowFirst};
+        Bytes frame = PassThrough(kAudio, kCodecs[static_cast<int>(voice)], sound, timeMs, kAudioRate, 0);
         frame[15] = 1;
         return frame;
     }
-    Bytes frame = Start(kDeviceAudio, kShortHeader, aLaw);
-    frame[4] = kDeviceALaw;
+    Bytes frame = Start(kDeviceAudio, kShortHeader, sound);
+    frame[4] = voice == Voice::MuLaw ? kDeviceMuLaw : kDeviceALaw;
     frame[5] = kDevice8000Hz;
-    Put16(frame, 6, aLaw.size());
+    Put16(frame, 6, sound.size());
     return frame;
 }
 

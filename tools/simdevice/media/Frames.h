@@ -15,10 +15,13 @@ enum class Framing {
 };
 
 Framing FramingOf(const Clip& clip);
+// A talk in a voice that the short audio header cannot name needs the 20-byte header.
+Framing FramingOf(Voice voice);
+size_t BytesPerSecond(Voice voice);
 
 // Times are milliseconds of the device's clock since 1970.
 Bytes WriteVideo(Framing framing, const Clip& clip, const VideoFrame& frame, int64_t timeMs);
-Bytes WriteAudio(Framing framing, ByteView aLaw, int64_t timeMs);
+Bytes WriteAudio(Framing framing, ByteView sound, int64_t timeMs, Voice voice = Voice::ALaw);
 Bytes WritePicture(ByteView jpeg, int64_t timeMs);
 Bytes WriteSmart(const SmartPacket& packet, int64_t timeMs);
 

@@ -9,7 +9,6 @@ namespace {
 using std::chrono::milliseconds;
 
 constexpr int kTalkFrameMs = 40;
-constexpr size_t kTalkFrameSamples = kAudioRate * kTalkFrameMs / kMsPerSecond;
 
 class Camera : public Source {
 public:
@@ -99,8 +98,10 @@ std::unique_ptr<Source> MakeMicrophone(Framing framing, const Options& options)
 {
     if (options.talkAudio.empty())
         return nullptr;
-    return std::make_unique<Periodic>(kTalkFrameMs, [framing, sound = options.talkAudio](size_t index, int64_t timeMs) {
-        return WriteAudio(framing, Samples(sound, index * kTalkFrameSamples, kTalkFrameSamples), timeMs);
+    const Voice voice = options.talkVoice;
+    const size_t frameBytes = BytesPerSecond(voice) * kTalkFrameMs / kMsPerSecond;
+    return std::make_unique<Periodic>(kTalkFrameMs, [=, sound = options.talkAudio](size_t index, int64_t timeMs) {
+        return WriteAudio(framing, Samples(sound, index * frameBytes, frameBytes), timeMs, voice);
     });
 }
 

@@ -78,8 +78,8 @@ void Streams::Talk(bool on)
 {
     if (!on)
         return StopPlay(kTalkKey);
-    Play(kTalkKey, Feed(MakeMicrophone(Framing::Device, m_state.options), {.header = Packet(kTalk, {{8, kTalkData}})},
-                        Pace::RealTime, m_state.options.cutting));
+    Play(kTalkKey, Feed(MakeMicrophone(FramingOf(m_state.options.talkVoice), m_state.options),
+                        {.header = Packet(kTalk, {{8, kTalkData}})}, Pace::RealTime, m_state.options.cutting));
 }
 
 Clock::time_point Streams::Pump(Clock::time_point now)
