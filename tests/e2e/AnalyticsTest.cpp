@@ -5,6 +5,7 @@
 #include "support/SmartPackets.h"
 
 #include <algorithm>
+#include <filesystem>
 
 using namespace test;
 using namespace test::smart;
@@ -266,6 +267,27 @@ TEST_F(Captures, PlatesAndComparisonsHaveTheirOwnLayoutsAndKindsOutsideTheAbilit
     EXPECT_TRUE(ScreenShows({list.x + 150, list.y + 40}, kBlue));
     page.Eval("list.IDeleteFaceComparisonPanel()");
     EXPECT_TRUE(ScreenShows({list.x + 150, list.y + 40}, {0, 0, 0}));
+}
+
+TEST(SmartMethods, AStripShowsTheDefaultPictureOfTheTypeItIsCreatedWith)
+{
+    const Installation installation;
+    std::filesystem::create_directory(installation.Path("pic"));
+    for (const auto& [name, colour] :
+         {std::pair("smartsnap.jpg", "gray"), {"LPR.jpg", "yellow"}, {"Vehicle.jpg", "cyan"}})
+        std::filesystem::copy_file(JpegPath(colour), installation.Path("pic/" + std::string(name)));
+    Page page(installation.Path());
+    page.Eval("moveControl(control, 0, 0, 500, 120)");
+
+    // Inside the first tile's picture, whatever its caption.
+    const Area control = page.Screen();
+    const Point picture{control.x + 26, control.y + 50};
+    page.Eval("control.ICreateSmartSnapPanelEx(4, 1, 1, 1, 1, 0)");
+    EXPECT_TRUE(ScreenShows(picture, kYellow));
+    page.Eval("control.ICreateSmartSnapPanelEx(4, 1, 1, 3, 1, 0)");
+    EXPECT_TRUE(ScreenShows(picture, kCyan));
+    page.Eval("control.ICreateSmartSnapPanelEx(4, 1, 1, 2, 1, 0)");
+    EXPECT_TRUE(ScreenShows(picture, kGrey));
 }
 
 TEST(SmartMethods, AreHarmlessWithoutPanelsAndStreams)

@@ -127,6 +127,7 @@ STDMETHODIMP SmartMethods::ICreateSmartSnapPanelEx(LONG view, LONG mode, LONG co
         if (KXCore_SmartSnapPanelCreate(&m_smartSnapPanel, m_childWindow, nullptr, view, size, 0, style) != kOk)
             return kNoIndex;
         SetupSmartSnapPanel();
+        SetupSmartSnapPanelByType(type);
         return CKXPluginCore::Instance().AddSmartSnapPanel(m_smartSnapPanel);
     });
 }
