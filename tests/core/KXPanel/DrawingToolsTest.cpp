@@ -99,6 +99,24 @@ TEST_F(Tools, ConversionsTruncateAndOnlySomeKindsUseTheOrigin)
     EXPECT_EQ(GetSmartPoints(kDrawSmartLine), GetSmartPoints(kDrawSmartLineEx));
 }
 
+TEST_F(Tools, EveryPointReadBackForThePageIsLoggedWithTheCellsHeight)
+{
+    Resize({704, 576});
+    DrawSmartLine(1, kBothWays, {0, 0}, {8192, 8192});
+    DrawAreaCover(4, Rects{{0, 0, 4096, 4096}});
+    testing::internal::CaptureStdout();
+    GetSmartPoints(kDrawSmartLine);
+    GetMaxMinObj();
+    CoverRects();
+    const std::string log = testing::internal::GetCapturedStdout();
+
+    const std::string line = "CalOSDPointCalOSDPointCalOSDPoint height 576";
+    size_t lines = 0;
+    for (size_t at = log.find(line); at != log.npos; at = log.find(line, at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 6u) << log;
+}
+
 TEST_F(Tools, ALineHasTheArrowsOfItsDirectionAndMovesOnlyInsideTheCell)
 {
     SetKind(kDrawSmartLine);

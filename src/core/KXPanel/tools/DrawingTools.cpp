@@ -5,6 +5,7 @@
 #include "kxbase/KXTime.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -235,8 +236,8 @@ void DrawingTools::DrawPeopleCountingRect(KXPoint first, KXPoint second)
 std::vector<KXPoint> DrawingTools::GetPeopleCountingRect() const
 {
     const std::lock_guard guard(m_lock);
-    const KXRect rect = m_units.WithoutOrigin().ToHostRect(m_tools.counter.PeopleRect());
-    return {TopLeft(rect), BottomRight(rect)};
+    const KXRect& rect = m_tools.counter.PeopleRect();
+    return Converted(std::array{TopLeft(rect), BottomRight(rect)}, m_units.WithoutOrigin(), &ViewUnits::ToHostPoint);
 }
 
 void DrawingTools::DrawObjectBox(ObjectBoxes::Which which, KXPoint first, KXPoint second)
@@ -251,9 +252,10 @@ void DrawingTools::DrawObjectBox(ObjectBoxes::Which which, KXPoint first, KXPoin
 std::vector<KXPoint> DrawingTools::GetMaxMinObj() const
 {
     const std::lock_guard guard(m_lock);
-    const KXRect max = m_units.ToHostRect(m_tools.boxes.Rect(ObjectBoxes::kMax));
-    const KXRect min = m_units.ToHostRect(m_tools.boxes.Rect(ObjectBoxes::kMin));
-    return {TopLeft(max), BottomRight(max), TopLeft(min), BottomRight(min)};
+    const KXRect& max = m_tools.boxes.Rect(ObjectBoxes::kMax);
+    const KXRect& min = m_tools.boxes.Rect(ObjectBoxes::kMin);
+    return Converted(std::array{TopLeft(max), BottomRight(max), TopLeft(min), BottomRight(min)}, m_units,
+                     &ViewUnits::ToHostPoint);
 }
 
 void DrawingTools::SetTips(std::wstring_view text)

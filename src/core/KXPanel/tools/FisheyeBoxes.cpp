@@ -58,7 +58,7 @@ bool FisheyeBoxes::Drag(int dx, int dy)
     if (m_dragged == kNoPtz || !m_boxes[m_dragged - 1].shown || (dx == 0 && dy == 0))
         return false;
     m_dragCentre = KeptInside({m_dragCentre.x + dx, m_dragCentre.y + dy});
-    m_boxes[m_dragged - 1].point = Units().ToHostPoint(m_dragCentre);
+    m_boxes[m_dragged - 1].point = Units().UnitsOf(m_dragCentre);
     m_moved = true;
     return true;
 }

@@ -1,5 +1,7 @@
 #include "KXPanel/tools/ViewUnits.h"
 
+#include "kxbase/KXLog.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -36,12 +38,18 @@ KXRect ViewUnits::ToClientRect(const KXRect& units) const
 
 KXPoint ViewUnits::ToHostPoint(KXPoint pixels) const
 {
+    KX_Log("CalOSDPointCalOSDPointCalOSDPoint height %d", client.height);
+    return UnitsOf(pixels);
+}
+
+KXPoint ViewUnits::UnitsOf(KXPoint pixels) const
+{
     return {ToUnits(pixels.x - origin.x, client.width), ToUnits(pixels.y - origin.y, client.height)};
 }
 
 KXRect ViewUnits::ToHostRect(const KXRect& pixels) const
 {
-    const KXPoint first = ToHostPoint({pixels.left, pixels.top});
-    const KXPoint second = ToHostPoint({pixels.right, pixels.bottom});
+    const KXPoint first = UnitsOf({pixels.left, pixels.top});
+    const KXPoint second = UnitsOf({pixels.right, pixels.bottom});
     return {first.x, first.y, second.x, second.y};
 }

@@ -16,7 +16,9 @@ struct ViewUnits {
     KXPoint ToClientPoint(KXPoint units) const;
     // Unlike a point, a rectangle may reach beyond the cell.
     KXRect ToClientRect(const KXRect& units) const;
-    // These give 0 to kViewUnits.
+    // These give 0 to kViewUnits. A point read back for the page is logged with the cell's height; UnitsOf is the
+    // same conversion without the log.
     KXPoint ToHostPoint(KXPoint pixels) const;
+    KXPoint UnitsOf(KXPoint pixels) const;
     KXRect ToHostRect(const KXRect& pixels) const;
 };
