@@ -2,6 +2,7 @@
 
 #include "KXCore/player/PlayerState.h"
 #include "KXPanel/win/MRVVideoPanel.h"
+#include "plugin/flat/ProcessFunctions.h"
 #include "plugin/flat/ViewFunctions.h"
 #include "plugin/text/LocalFileUrl.h"
 
@@ -54,7 +55,7 @@ int CAlarmSnaspshot::Run()
     while (IsRunning()) {
         if (m_wantsPass.exchange(false) && !m_askForPass())
             m_wantsPass = true;
-        KX_Sleep(kPassMs);
+        KXCore_Sleep(kPassMs);
     }
     return kOk;
 }
