@@ -9,7 +9,7 @@ namespace test {
 
 class DevicePage : public testing::Test {
 protected:
-    enum Command : uint8_t { kMedia = 0x11, kPlayBack = 0xC2, kSpeed = 0xCA, kPause = 0xCC };
+    enum Command : uint8_t { kMedia = 0x11, kSearch = 0xA5, kPlayBack = 0xC2, kSpeed = 0xCA, kPause = 0xCC };
     static constexpr int kRate = 25;
     static constexpr int kClipSeconds = 40;
     static constexpr sim::DateTime kStart{2024, 3, 5, 10, 0, 0};
@@ -31,12 +31,12 @@ protected:
     // Waits until the picture stands still, and gives its number.
     static int StillFrameIn(Area view);
 
-    // Ten black or white bars, the lowest bit first, above a red stripe; a key frame every second.
-    const std::string m_clipPath = Clip(
-        "-f lavfi -i \"color=s=160x120:r=25:d=40,format=yuv420p,geq=lum='if(lt(Y,80),16+219*mod(floor(N/pow(2,floor(X/"
-        "16))),2),81)':cb='if(lt(Y,40),128,90)':cr='if(lt(Y,40),128,240)',noise=c0s=4:c0f=t\" -c:v libx264 -g 25 -bf 0 "
-        "-sc_threshold 0 -b:v 200k",
-        "h264");
+    // Ten black or white bars give the number of each frame, the lowest bit first, above a red stripe; a key frame
+    // every second. The numbers begin at `first`.
+    static std::string NumberedClip(int seconds, int first = 0);
+    static sim::ClipPtr LoadNumberedClip(int seconds, int first = 0);
+
+    const std::string m_clipPath = NumberedClip(kClipSeconds);
     const sim::ClipPtr m_clip = sim::LoadClip(m_clipPath, 160, 120);
     sim::Device m_device{sim::Options().Serve(4, m_clip, m_clip)};
     Page m_page;
