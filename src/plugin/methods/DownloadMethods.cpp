@@ -5,6 +5,7 @@
 #include "kxbase/KXUrl.h"
 #include "plugin/control/PluginCore.h"
 #include "plugin/flat/DrawingFunctions.h"
+#include "plugin/flat/ProcessFunctions.h"
 #include "plugin/storage/LocalFiles.h"
 #include "plugin/storage/UserSettings.h"
 #include "plugin/storage/WriteCheck.h"
@@ -46,9 +47,9 @@ bool IsSafeDestination(const std::string& localUrl, const CKXFileDescList& files
 bool AwaitPicture(const DownloadSlot& slot)
 {
     for (int poll = 0; poll < kPreviewPolls; ++poll) {
-        KX_Sleep(kPreviewPollMs);
+        KXCore_Sleep(kPreviewPollMs);
         if (slot.IsComplete()) {
-            KX_Sleep(kPreviewSettleMs);
+            KXCore_Sleep(kPreviewSettleMs);
             return true;
         }
     }

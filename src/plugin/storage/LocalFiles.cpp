@@ -51,14 +51,6 @@ std::wstring KXGetDirectoryPart(std::wstring_view path, wchar_t separator)
     return std::wstring(path.substr(0, path.rfind(separator) + 1));
 }
 
-void KXSplitExtension(std::wstring_view name, std::wstring& dotted, std::wstring& extension)
-{
-    if (const size_t dot = name.rfind(L'.'); dot != name.npos) {
-        dotted = name.substr(dot);
-        extension = name.substr(dot + 1);
-    }
-}
-
 std::wstring KXGetShellFolder(int id)
 {
     wchar_t folder[MAX_PATH]{};

@@ -24,8 +24,6 @@ bool WriteAll(const FileHandle& file, std::string_view bytes);
 std::wstring WithBackslash(std::wstring folder);
 // Up to and including the last separator; empty without one.
 std::wstring KXGetDirectoryPart(std::wstring_view path, wchar_t separator = L'\\');
-// From the last dot on (".jpg") and after it ("jpg"). A name without a dot leaves both alone.
-void KXSplitExtension(std::wstring_view name, std::wstring& dotted, std::wstring& extension);
 
 // By its CSIDL, without a closing backslash; empty on failure.
 std::wstring KXGetShellFolder(int id);
