@@ -1,4 +1,5 @@
 #include "e2e/Page.h"
+#include "support/Clip.h"
 
 #include <filesystem>
 
@@ -178,6 +179,9 @@ TEST_F(Files, SavingAppendsTheExtensionAndAsksBeforeTheFinalNameOverwrites)
         Answer(kOk, In(typed));
         EXPECT_EQ(m_page.Call("ISaveFile", "report.xls", filter), In(path));
     }
+    // The dialog itself adds the type of the page's filter.
+    Answer(kOk, In("b"));
+    EXPECT_EQ(m_page.Call("ISaveFile", "report", "Tables (*.xls)\0*.xls\0"s), In("b.xls"));
     EXPECT_THAT(m_page.Eval("dialogTitles()"), testing::Not(HasSubstr("Confirm")));
     EXPECT_THAT(m_folder.Files(), IsEmpty());
 
@@ -228,4 +232,11 @@ TEST_F(Files, TheExplorerGetsNothingButOneLocalFolder)
     EXPECT_TRUE(WaitFor([&] { return !RunningPrograms().empty(); }));
     EXPECT_THAT(RunningPrograms(), HasSubstr(R"(C:\windows\explorer.exe|)" + In("a & run.bat,b")));
     EXPECT_THAT(m_folder.Files(), ElementsAre("run.bat"));
+
+    std::filesystem::copy_file(Clip("-f lavfi -i color=blue:s=64x48 -frames:v 1", "jpg"), m_folder.Path("pé.jpg"));
+    m_page.Call("IPictureView", In("pé.jpg"));
+    const std::string viewer = R"(C:\windows\system32\rundll32.exe|C:\windows\system32//shimgvw.dll|)";
+    EXPECT_TRUE(WaitFor([&] {
+        return RunningPrograms().find(viewer + "imageview_fullscreen|" + In("pé.jpg") + '|') != std::string::npos;
+    })) << RunningPrograms();
 }
