@@ -20,9 +20,12 @@ public:
         Set("target", devicePort);
     }
 
+    // At once, as the product may be loading it meanwhile.
     void Install(const std::string& folder, const std::string& name, const std::string& asName = "") const
     {
-        std::filesystem::copy_file(m_standIns + name, folder + "/" + (asName.empty() ? name : asName));
+        const std::string target = folder + "/" + (asName.empty() ? name : asName);
+        std::filesystem::copy_file(m_standIns + name, target + ".part");
+        std::filesystem::rename(target + ".part", target);
     }
 
     // "login", "statesKnown", "online" (all 1 at first), "ust" (3), "hold", "refusal" (0).

@@ -26,13 +26,20 @@ bool IZUTAStreamBase::IsForAnotherStream(KXEvent code, const void* data, const C
 
 bool IZUTAStreamBase::OnSdkData(ByteSpan frame)
 {
-    const KXPtr<CPacket> packet = CPacket::Alloc(frame.size() + kFramePadding);
+    const KXPtr<CPacket> packet = PacketOf(frame);
+    if (packet)
+        OnRecvPacket(*packet);
+    return bool(packet);
+}
+
+KXPtr<CPacket> IZUTAStreamBase::PacketOf(ByteSpan frame)
+{
+    KXPtr<CPacket> packet = CPacket::Alloc(frame.size() + kFramePadding);
     if (!packet)
-        return false;
+        return nullptr;
     std::memcpy(packet->GetData(), frame.data(), frame.size());
     std::memset(packet->GetData() + frame.size(), 0, kFramePadding);
-    OnRecvPacket(*packet);
-    return true;
+    return packet;
 }
 
 int IZUTAStreamBase::OnRecvPacket(CPacket& packet)

@@ -19,6 +19,8 @@ public:
 protected:
     // One whole frame with its header, from a delivery thread of the library. False when it makes no packet.
     bool OnSdkData(ByteSpan frame);
+    // Null when memory runs out.
+    static KXPtr<CPacket> PacketOf(ByteSpan frame);
     int OnRecvPacket(CPacket& packet);
     // The data of SourceStarted and SourceFailed.
     CKXMsg MakeMessage(int value) const { return MakeStateMessage(Url(), value); }

@@ -108,10 +108,15 @@ IZUTAStreamFile::Outcome IZUTAStreamFile::StartLocked()
     if (!m_play && m_device->UsesSessions())
         return StartSession();
     m_session.Close();
-    if (m_play || m_isCutOff || m_device->WaitLogin(0) != kOk)
+    if (m_play || m_cut == Cut::Kept || m_device->WaitLogin(0) != kOk)
+        return {kOk};
+    // The device starts it again once it is logged in again.
+    if (m_cut == Cut::Resumed && !m_device->GetMainLogin())
         return {kOk};
     if (const int result = m_device->GetLoginResult(); result != kOk)
         return Fail(result, result);
+    if (m_cut.exchange(Cut::None) == Cut::Resumed)
+        ResumeFromLastFrame();
 
     KX_Log("+===========>old connect protocol!");
     KX_Log("$$$$$$$$$$SDK_PlayBackByTime, chn = %d,%02d:%02d:%02d\n", m_file.channel, m_file.start.hour,
@@ -123,6 +128,8 @@ IZUTAStreamFile::Outcome IZUTAStreamFile::StartLocked()
     m_owesAnnouncement = true;
     m_play = SDK_PlayBackByTime(m_device->GetMainLogin(), &m_file.start, &m_file.end, OnProgress, this, nullptr, this,
                                 &m_file, OnPlayBackData);
+    if (m_play && IsPaused())
+        SDK_PausePlayBack(m_play, true);
     if (m_play)
         return {kOk};
     const int error = SDK_GetLastError();
@@ -202,8 +209,21 @@ void IZUTAStreamFile::OnLinkAbandoned()
     CKXGuard guard(m_mutex);
     if (const SdkHandle play = m_play.exchange(nullptr)) {
         SDK_StopPlayBack2(play);
-        m_isCutOff = true;
+        m_cut = TestState(kStreamRunning) && !TestState(kStreamEnded) ? Cut::Resumed : Cut::Kept;
     }
+}
+
+// Under m_mutex, with no play.
+void IZUTAStreamFile::ResumeFromLastFrame()
+{
+    CKXTime from = m_resumePoint.Arm(m_direction == kBackward);
+    if (!from.IsSet())
+        return;
+    if (m_fileStart.IsSet())
+        from = std::max(from, m_fileStart);
+    if (m_fileEnd.IsSet())
+        from = std::min(from, m_fileEnd);
+    m_file.start = KX_TimeToRecord(from);
 }
 
 int IZUTAStreamFile::Tell(Outcome outcome)
@@ -233,7 +253,8 @@ void IZUTAStreamFile::Notify(KXEvent code, int value)
 int IZUTAStreamFile::OnStop()
 {
     CKXGuard guard(m_mutex);
-    m_isCutOff = false;
+    m_cut = Cut::None;
+    m_resumePoint.Clear();
     m_session.Close();
     if (const SdkHandle play = m_play.exchange(nullptr)) {
         KX_Log("$$$$$$$$$$SDK_StopPlayBack2, chn = %d\n", m_file.channel);
@@ -314,8 +335,18 @@ void IZUTAStreamFile::OnPlayBackData(SdkHandle, int kind, const uint8_t* data, i
     IZUTAStreamFile& self = *static_cast<IZUTAStreamFile*>(user);
     self.AnnounceStart();
     const ByteSpan bytes(data, size_t(length));
-    if (!(kind == kSdkDataFrame ? self.OnSdkData(bytes) : self.OnPicture(bytes)))
+    if (!(kind == kSdkDataFrame ? self.OnFrame(bytes) : self.OnPicture(bytes)))
         KX_Log("===>stream received! CPacket::Acquire(%d) failure!\n", length);
+}
+
+bool IZUTAStreamFile::OnFrame(ByteSpan frame)
+{
+    const KXPtr<CPacket> packet = PacketOf(frame);
+    if (!packet)
+        return false;
+    if (m_resumePoint.Passes(*packet))
+        OnRecvPacket(*packet);
+    return true;
 }
 
 bool IZUTAStreamFile::OnPicture(ByteSpan jpeg)
@@ -333,6 +364,7 @@ void IZUTAStreamFile::OnDeviceEvent(void*, KXEvent code, void* data, intptr_t pa
     if (code == KXEvent::DeviceReconnected || IsForAnotherStream(code, data, Url()))
         return;
     Emit(code, data, param);
-    if (code == KXEvent::DeviceDisconnected && TestState(kStreamRunning) && !TestState(kStreamEnded))
+    if (code == KXEvent::DeviceDisconnected && m_cut != Cut::Resumed && TestState(kStreamRunning) &&
+        !TestState(kStreamEnded))
         Notify(KXEvent::SourceFailed, SetError(kFailed));
 }

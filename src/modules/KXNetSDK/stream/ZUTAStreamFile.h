@@ -2,6 +2,7 @@
 
 #include "KXNetSDK/manager/ZUTAManager.h"
 #include "KXNetSDK/session/SessionSlot.h"
+#include "KXNetSDK/stream/ResumePoint.h"
 #include "KXNetSDK/stream/ZUTAStreamBase.h"
 
 // Plays or downloads one recording or stored picture of a device. Opening starts nothing: Start and Seek do, and so
@@ -9,7 +10,7 @@
 //
 // Events: SourceStarted; PacketReceived; Progress, with a CKXMsg of the total and the reached kilobytes; EndOfFile,
 // with the last of those two as data and param. A start that fails gives EndOfFile and then SourceFailed, and GetError
-// has the reason before either. A lost link gives SourceFailed: nothing resumes a playback.
+// has the reason before either. A lost link gives SourceFailed, unless the device has ended the play to resume it.
 class IZUTAStreamFile final : public IZUTAStreamBase {
 public:
     explicit IZUTAStreamFile(ZUTAManagerPtr manager) : m_manager(std::move(manager)) {}
@@ -36,7 +37,8 @@ public:
     // The device calls these when a login ends.
     int OnStart();
     void OnLoginFailed(int error);
-    // Ends the library's play. Only a seek starts it again, since a new start would deliver its frames twice.
+    // Ends the library's play. One that was running goes on at the next login with the frame after the last one that it
+    // delivered, and keeps its pause; an ended one waits for a seek.
     void OnLinkAbandoned();
 
 private:
@@ -53,12 +55,14 @@ private:
     Outcome SeekSession(const CKXTime& time);
     void OnSessionEvent(void* sender, KXEvent code, void* data, intptr_t param);
     Outcome Fail(int result, int error);
+    void ResumeFromLastFrame();
     int Tell(Outcome outcome);
     void AnnounceStart();
     void Notify(KXEvent code, int value);
 
     static void OnProgress(SdkHandle play, int totalKb, int reachedKb, void* user);
     static void OnPlayBackData(SdkHandle play, int kind, const uint8_t* data, int length, void* user);
+    bool OnFrame(ByteSpan frame);
     bool OnPicture(ByteSpan jpeg);
     void OnDeviceEvent(void* sender, KXEvent code, void* data, intptr_t param);
 
@@ -74,7 +78,11 @@ private:
     DvrRecordFileInfo m_file{};
     int m_direction = 1;
     int m_speed = 1;
-    bool m_isCutOff = false;
+
+    // What became of a play that the device ended with its link. Changed under m_mutex.
+    enum class Cut { None, Kept, Resumed };
+    std::atomic<Cut> m_cut = Cut::None;
+    CResumePoint m_resumePoint;
 
     // Changed under m_mutex.
     CSessionSlot<IKXStream> m_session;

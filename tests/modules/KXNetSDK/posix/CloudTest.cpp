@@ -1,5 +1,8 @@
 #include "Fixture.h"
 
+#include "KXCore/download/DownloadApi.h"
+#include "KXMedia/KXFileDesc.h"
+#include "KXRecord/RecordModule.h"
 #include "cloud/CloudService.h"
 #include "devicelib/CloudSdk.h"
 #include "kxbase/KXAsync.h"
@@ -18,6 +21,7 @@ using testing::Not;
 
 constexpr const char* kP2P = "NpcMpiMonTsp.dll";
 constexpr const char* kMrv = "MRVCloud.dll";
+constexpr sim::DateTime kRecorded{2024, 3, 5, 10, 0, 0};
 
 // Waits with the clock running fast, but not so fast that a login times out on a loaded machine.
 bool Soon(const std::function<bool()>& condition)
@@ -52,6 +56,42 @@ protected:
     {
         return "mrvs://cloud.test:443/authen=admin&secret/cloudid=cam/ap=1/mode=real&idc=1&ids=1"
                "/UstUrl=[ust:1]&OEM=[maker]&APP=[viewer]&APPType=[pc]&ClientId=[]";
+    }
+
+    std::string MrvsFile(size_t recording) const
+    {
+        return "mrvs://cloud.test:443/authen=admin&secret/cloudid=cam/mode=file&type=rec&filename=" +
+               m_device.Descriptor(recording);
+    }
+
+    std::string NimbFile(size_t recording) const
+    {
+        return "nimb://owner:cloudkey@localhost:8800/authen=admin&secret/cloudid=cam//1/mode=file&type=rec&filename=" +
+               m_device.Descriptor(recording);
+    }
+
+    // Where each frame stands in the clip that the recordings repeat; -1 for one that is not in it.
+    std::vector<int> ClipPlaces(const Packets& frames) const
+    {
+        std::vector<int> places;
+        for (const KXPtr<CPacket>& frame : frames) {
+            const ByteSpan payload = frame->Payload();
+            const auto found =
+                std::find_if(m_clip->frames.begin(), m_clip->frames.end(), [&](const sim::VideoFrame& f) {
+                    return std::equal(f.data.begin(), f.data.end(), payload.begin(), payload.end());
+                });
+            places.push_back(found == m_clip->frames.end() ? -1 : int(found - m_clip->frames.begin()));
+        }
+        return places;
+    }
+
+    // The places of so many frames of the clip, from the first of these on.
+    static std::vector<int> CountedOn(const std::vector<int>& places, size_t count)
+    {
+        std::vector<int> expected;
+        for (size_t i = 0; i < count && !places.empty(); ++i)
+            expected.push_back(int((size_t(places[0]) + i) % kClipFrames));
+        return expected;
     }
 
     static bool SoonHears(const Tap& tap, const std::string& events)
@@ -139,27 +179,100 @@ TEST_F(Cloud, ACutMrvsLinkIsMappedAgainAndVideoResumes)
     EXPECT_EQ(m_cloud.Count("AddPort"), 2u);
 }
 
-TEST_F(Cloud, ACutPlaybackFailsAndStartsAgainOnlyWithASeek)
+TEST_F(Cloud, ACutMrvsLinkResumesPlaybacksAtTheirLastFrameAndKeepsPausesAndEnds)
 {
     Install(kMrv);
     m_device.Change([](sim::Options& options) { options.playbackPace = sim::Pace::RealTime; });
-    AddRecording({.start = {2024, 3, 5, 10, 0, 0}, .clip = m_clip, .seconds = 600});
+    // One login plays one file of a channel at a time.
+    AddRecording({.channel = 0, .start = kRecorded, .clip = m_clip, .seconds = 600});
+    AddRecording({.channel = 1, .start = kRecorded, .clip = m_clip, .seconds = 600});
+    AddRecording({.channel = 2, .start = kRecorded, .clip = m_clip});
     Tap live(Mrvs());
-    Tap file("mrvs://cloud.test:443/authen=admin&secret/cloudid=cam/mode=file&type=rec&filename=" +
-                 m_device.Descriptor(0),
-             "IKXStreamFileR");
+    Tap running(MrvsFile(0), "IKXStreamFileR"), paused(MrvsFile(1), "IKXStreamFileR"),
+        ended(MrvsFile(2), "IKXStreamFileR");
     ASSERT_EQ(live.Open(), kOk);
     ASSERT_TRUE(SoonPlays(live));
-    ASSERT_EQ(file.Open(), kOk);
-    ASSERT_EQ(file->Start(), kOk);
-    ASSERT_TRUE(file.GetsFrames());
+    for (Tap* file : {&running, &paused, &ended}) {
+        ASSERT_EQ(file->Open(), kOk);
+        ASSERT_EQ((*file)->Start(), kOk);
+    }
+    ASSERT_TRUE(ended.Hears("2111"));
+    ASSERT_EQ(paused->Pause(), kOk);
+    ASSERT_TRUE(WaitFor([&] { return m_device.Count(kPauseCommand) == 1; }));
+    const size_t endedFrames = ended.Frames().size();
 
     m_device.CutLinks();
     ASSERT_TRUE(SoonHears(live, "4103"));
-    EXPECT_THAT(file.Events(), HasSubstr("4102 2104:-1"));
-    EXPECT_TRUE(Stays([&] { return m_device.Count(kPlayBackCommand) == 1; }));
-    EXPECT_EQ(file->Seek(file.Frames().back()->GetTime()), kOk);
-    EXPECT_TRUE(file.GetsFrames());
+    ASSERT_TRUE(running.GetsFrames(30));
+    EXPECT_THAT(running.Events(), testing::AllOf(HasSubstr("4102"), Not(HasSubstr("2104"))));
+    const Packets frames = running.Frames();
+    EXPECT_EQ(ClipPlaces(frames), CountedOn(ClipPlaces(frames), frames.size()));
+    // Both come back from a second or so before their last frame, not from the start.
+    const std::vector<sim::Request> plays = m_device.Requests(kPlayBackCommand);
+    for (size_t resumed = 3; resumed < plays.size(); ++resumed)
+        EXPECT_GT(plays[resumed][15], 0);
+
+    ASSERT_TRUE(WaitFor([&] { return m_device.Count(kPauseCommand) == 2; }));
+    EXPECT_TRUE(paused->IsPaused());
+    paused->Resume();
+    ASSERT_TRUE(paused.GetsFrames(30));
+    const Packets pausedFrames = paused.Frames();
+    EXPECT_EQ(ClipPlaces(pausedFrames), CountedOn(ClipPlaces(pausedFrames), pausedFrames.size()));
+
+    EXPECT_TRUE(Stays([&] { return m_device.Count(kPlayBackCommand) == 5; }));
+    EXPECT_EQ(ended.Frames().size(), endedFrames);
+}
+
+TEST_F(Cloud, ADownloadThroughACutNimbLinkHoldsEachFrameOnceAndInOrder)
+{
+    constexpr int kSeconds = 6;
+    constexpr int kEnded = 50;
+    Install(kP2P);
+    m_engine.reset();
+    m_engine.emplace(std::vector<KXModule>{{"KXNetSDK", KXNetSDK_GetModuleOps}, {"KXRecord", KXRecord_GetModuleOps}});
+    m_device.Change([](sim::Options& options) { options.playbackPace = sim::Pace::RealTime; });
+    const sim::Recording recording{.start = kRecorded, .clip = m_clip, .seconds = kSeconds};
+    AddRecording(recording);
+
+    CKXFileDescList files;
+    files.Add(std::make_unique<CKXFileDesc>());
+    CKXFileDesc& file = *files.GetHead();
+    file.m_uri = NimbFile(0);
+    file.m_start = CKXTime::FromPacked(kRecorded.Packed());
+    file.m_end = CKXTime::FromPacked(recording.End().Packed());
+    file.m_len = recording.Kilobytes() * 1024;
+    const TempFolder folder;
+    const std::string localUrl = "filew://local/type=rec&format=kvr&pathname=" + LocalPath(folder.Path());
+    IMRVDownload* download = nullptr;
+    ASSERT_EQ(KXCore_DownloadOpenFiles(&download, localUrl.c_str(), &files), kOk);
+    ASSERT_EQ(KXCore_DownloadStart(download), kOk);
+    int state = 0, error = 0, percent = 0;
+    uint64_t bytes = 0;
+    const auto reaches = [&](uint64_t least) {
+        KXCore_DownloadGetProgress(download, &state, &error, &percent, &bytes);
+        return bytes >= least;
+    };
+    uint64_t secondsWorth = 0;
+    for (int frame = 0; frame < 2 * m_clip->rate; ++frame)
+        secondsWorth += m_clip->frames[size_t(frame)].data.size();
+    ASSERT_TRUE(WaitFor([&] { return reaches(secondsWorth); }));
+    ASSERT_NE(state, kEnded);
+    m_device.CutLinks();
+    EXPECT_TRUE(Soon([&] { return reaches(0) && state == kEnded; }));
+    EXPECT_EQ(error, kOk);
+    EXPECT_EQ(percent, 100);
+    KXCore_DownloadClose(download);
+
+    ASSERT_EQ(folder.Files().size(), 1u);
+    const std::vector<uint8_t> stored = ReadBytes(folder.Path(folder.Files()[0]));
+    Packets frames;
+    for (ByteSpan rest(stored.data(), stored.size()); !rest.empty();
+         rest = rest.subspan(frames.back()->GetFrameSize())) {
+        frames.push_back(CPacket::FromFrame(rest));
+        ASSERT_TRUE(frames.back());
+    }
+    EXPECT_EQ(ClipPlaces(frames), CountedOn({0}, size_t(kSeconds) * m_clip->rate));
+    EXPECT_EQ(m_cloud.Count("AddPort"), 2u);
 }
 
 TEST_F(Cloud, TheWatchdogResetsACutNimbLinkAfterAMinute)
