@@ -1,6 +1,5 @@
 #pragma once
 
-#include <bit>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -36,16 +35,13 @@ public:
     uint32_t U24() { return uint32_t(Little(3)); }
     uint32_t U32() { return uint32_t(Little(4)); }
     uint64_t U64() { return Little(8); }
-    int8_t I8() { return int8_t(U8()); }
     int16_t I16() { return int16_t(U16()); }
     int32_t I32() { return int32_t(U32()); }
     int64_t I64() { return int64_t(U64()); }
-    float F32() { return std::bit_cast<float>(U32()); }
 
     uint16_t U16BE() { return uint16_t(Big(2)); }
     uint32_t U24BE() { return uint32_t(Big(3)); }
     uint32_t U32BE() { return uint32_t(Big(4)); }
-    uint64_t U64BE() { return Big(8); }
 
     ByteSpan Bytes(size_t count)
     {

@@ -28,12 +28,10 @@ public:
     ByteWriter& I16(int16_t value) { return U16(uint16_t(value)); }
     ByteWriter& I32(int32_t value) { return U32(uint32_t(value)); }
     ByteWriter& I64(int64_t value) { return U64(uint64_t(value)); }
-    ByteWriter& F32(float value) { return U32(std::bit_cast<uint32_t>(value)); }
 
     ByteWriter& U16BE(uint16_t value) { return Big(value, 2); }
     ByteWriter& U24BE(uint32_t value) { return Big(value, 3); }
     ByteWriter& U32BE(uint32_t value) { return Big(value, 4); }
-    ByteWriter& U64BE(uint64_t value) { return Big(value, 8); }
 
     ByteWriter& Bytes(ByteSpan bytes);
     // Without terminator.
