@@ -64,8 +64,6 @@ public:
     int Codec() const { return m_codec; }
     int Width() const { return m_width; }
     int Height() const { return m_height; }
-    // H.264's profile, constraint flags and level, from the lowest byte up.
-    uint32_t Profile() const { return m_profile; }
 
 protected:
     explicit CKXVideoHead(int kind) : m_kind(kind), m_codec(kind) {}
@@ -80,6 +78,7 @@ private:
     int m_codec;
     int m_width = 0;
     int m_height = 0;
+    // H.264's profile, constraint flags and level, from the lowest byte up.
     uint32_t m_profile = 0;
     std::array<std::vector<uint8_t>, kSetCount> m_sets;
 };
