@@ -2,6 +2,10 @@
 
 #include "devicelib/device/Device.h"
 
+#include <algorithm>
+#include <iterator>
+#include <vector>
+
 namespace GX_LIB {
 
 // A part of the manager that keeps sessions on devices. Results are 0 or an SdkError.
@@ -25,5 +29,15 @@ void DvrSetLastError(int code);
 SdkHandle FailWith(int code);
 // For one that gives a truth value: a negative result becomes the last error, and false.
 bool Succeeded(int result);
+
+// Moves the entries that match out of a module's list, in their order; the caller holds the list's lock.
+template <class Entry, class Matches>
+std::vector<Entry> TakeIf(std::vector<Entry>& entries, const Matches& matches)
+{
+    std::vector<Entry> taken;
+    std::copy_if(entries.begin(), entries.end(), std::back_inserter(taken), matches);
+    std::erase_if(entries, matches);
+    return taken;
+}
 
 } // namespace GX_LIB

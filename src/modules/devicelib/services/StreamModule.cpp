@@ -80,8 +80,7 @@ size_t CStreamModule::CloseIf(const std::function<bool(const Stream&)>& matches)
     std::vector<Stream> closing;
     {
         std::lock_guard lock(m_lock);
-        std::copy_if(m_streams.begin(), m_streams.end(), std::back_inserter(closing), matches);
-        std::erase_if(m_streams, matches);
+        closing = TakeIf(m_streams, matches);
     }
     for (const Stream& stream : closing)
         stream.channel->Close();

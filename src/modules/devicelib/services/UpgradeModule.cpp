@@ -110,8 +110,7 @@ size_t CDvrUpgradeModule::StopIf(const std::function<bool(const Session&)>& matc
     std::vector<Session> stopping;
     {
         std::lock_guard lock(m_lock);
-        std::copy_if(m_sessions.begin(), m_sessions.end(), std::back_inserter(stopping), matches);
-        std::erase_if(m_sessions, matches);
+        stopping = TakeIf(m_sessions, matches);
     }
     const size_t count = stopping.size();
     for (const Session& session : stopping)
