@@ -4,6 +4,8 @@
 #include "kxbase/KXObject.h"
 #include "os/Event.h"
 
+#include <utility>
+
 inline constexpr int kInfinite = os::kInfinite;
 
 // Recursive: each Lock needs its own Unlock. std::unique_lock and os::Condition take it too.
@@ -24,6 +26,14 @@ public:
 private:
     CKXMutex& m_mutex;
 };
+
+// Empties a shared member under its lock and hands out what it held, to be used or released outside the lock.
+template <class T>
+T KX_TakeGuarded(CKXMutex& mutex, T& member)
+{
+    CKXGuard guard(mutex);
+    return std::exchange(member, T());
+}
 
 // Set, Reset and Wait are those of os::Event.
 class CKXEvent : public CKXObject, public os::Event {

@@ -275,11 +275,7 @@ void IMRVDecoder::DestroyVideoDecoder()
 {
     m_worker->Detach(this, KXCallback<&IMRVDecoder::WorkerEntry>);
 
-    KXPtr<IKXDecoderVideo> decoder;
-    {
-        CKXGuard guard(m_stateLock);
-        decoder = std::move(m_videoDecoder);
-    }
+    const KXPtr<IKXDecoderVideo> decoder = KX_TakeGuarded(m_stateLock, m_videoDecoder);
     if (decoder) {
         decoder->SetReadyCallback(nullptr, nullptr);
         decoder->Disconnect(this, KXCallback<&IMRVDecoder::OnDecoderEvent>);

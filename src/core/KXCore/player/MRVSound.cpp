@@ -34,11 +34,7 @@ int MRVSound::StartAudioPlay()
 
 void MRVSound::StopAudioPlay()
 {
-    KXPtr<IKXAudioPlay> output;
-    {
-        CKXGuard guard(m_lock);
-        output = std::move(m_output);
-    }
+    const KXPtr<IKXAudioPlay> output = KX_TakeGuarded(m_lock, m_output);
     ForwardTo(output, &IKXAudioPlay::Detach, m_owner);
 }
 

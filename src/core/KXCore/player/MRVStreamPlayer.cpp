@@ -123,11 +123,7 @@ void IMRVStreamPlayer::OpenSource()
 
 void IMRVStreamPlayer::ReleaseSource()
 {
-    KXPtr<IMRVStream> source;
-    {
-        CKXGuard guard(m_videoLock);
-        source = std::move(m_source);
-    }
+    const KXPtr<IMRVStream> source = KX_TakeGuarded(m_videoLock, m_source);
     if (source)
         Unsubscribe(*source);
 }

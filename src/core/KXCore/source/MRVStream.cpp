@@ -105,11 +105,7 @@ int IMRVStream::Stop()
 
 void IMRVStream::CloseInner()
 {
-    KXPtr<IKXStream> inner;
-    {
-        CKXGuard guard(m_mutex);
-        inner = std::move(m_inner);
-    }
+    const KXPtr<IKXStream> inner = KX_TakeGuarded(m_mutex, m_inner);
     if (inner)
         inner->Disconnect(this, KXCallback<&IMRVStream::OnSourceEvent>);
 }

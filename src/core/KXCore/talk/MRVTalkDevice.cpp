@@ -29,11 +29,7 @@ int IMRVTalkDevice::Open(const char* encryptKey, const char* decryptKey, const c
 
 void IMRVTalkDevice::Close()
 {
-    KXPtr<IKXAudioTalk> talk;
-    {
-        CKXGuard guard(m_sendLock);
-        talk = std::move(m_talk);
-    }
+    const KXPtr<IKXAudioTalk> talk = KX_TakeGuarded(m_sendLock, m_talk);
     if (talk) {
         talk->Disconnect(this, KXCallback<&IMRVTalkDevice::OnEvent>);
         talk->Close();
