@@ -130,7 +130,8 @@ int MRVOpenglPlayer::Draw(const PlanarPicture& picture, KXSize window, const KXR
     // OpenGL counts rows from the bottom.
     glViewport(placement.left, window.height - placement.bottom, placement.Width(), placement.Height());
     m_program->Draw(picture);
-    glFlush();
+    // The window has no back buffer: SwapBuffers and the release flush the picture to it, so a glFlush of its own
+    // would only send it to the screen a second time.
     SwapBuffers(*m_dc);
     wglMakeCurrent(nullptr, nullptr);
     return kOk;
