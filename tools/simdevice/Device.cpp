@@ -42,18 +42,6 @@ Value Read(Server& server, Value State::*member)
     return server.GetState().*member;
 }
 
-Bytes SnapshotPackets(int channel, ByteView jpeg, size_t maxBody)
-{
-    constexpr int kSnapshotStream = 10, kFirstPiece = 1, kLastPiece = 2;
-    Bytes packets;
-    for (size_t sent = 0; sent < jpeg.size(); sent += maxBody) {
-        const ByteView piece = jpeg.subspan(sent, std::min(maxBody, jpeg.size() - sent));
-        const int position = (sent == 0 ? kFirstPiece : 0) | (sent + piece.size() == jpeg.size() ? kLastPiece : 0);
-        Append(packets, Packet(kLiveData, {{8, channel}, {10, position}, {24, kSnapshotStream}}, piece));
-    }
-    return packets;
-}
-
 } // namespace
 
 Device::Device(Options options) : m_server(std::make_unique<Server>(std::move(options))) {}
@@ -164,20 +152,6 @@ int Device::SendInLive(int channel, int stream, const Bytes& bytes)
         count += login->Media().SendInLive(channel, stream, bytes);
     for (Session* session : m_server->Sessions())
         count += session->SendInLive(channel, stream, bytes);
-    return count;
-}
-
-int Device::SendSnapshot(int channel, const Bytes& jpeg)
-{
-    const auto lock = m_server->Lock();
-    const size_t maxBody = std::max<size_t>(m_server->GetState().options.cutting.maxBody, 1);
-    int count = 0;
-    for (Login* login : m_server->Logins()) {
-        if (const std::shared_ptr<Link> link = login->Media().LinkAt(channel)) {
-            link->Send(SnapshotPackets(channel, jpeg, maxBody));
-            ++count;
-        }
-    }
     return count;
 }
 

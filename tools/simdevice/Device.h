@@ -72,9 +72,6 @@ public:
     // Puts these bytes between two frames of a running live stream.
     int SendInLive(int channel, int stream, const Bytes& bytes);
 
-    // A picture for the snapshot channel, on the channel's sub-link.
-    int SendSnapshot(int channel, const Bytes& jpeg);
-
     // Connects to a listening client on 127.0.0.1 and announces its serial number; that link then takes a login.
     bool RegisterAt(uint16_t port);
 
