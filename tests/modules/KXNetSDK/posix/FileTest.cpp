@@ -4,13 +4,6 @@ using namespace test;
 
 namespace {
 
-constexpr sim::DateTime kStart{2024, 3, 5, 10, 0, 0};
-
-CKXTime At(int second)
-{
-    return CKXTime::FromPacked(kStart.Plus(second).Packed());
-}
-
 class ZutaFile : public ZutaFixture {
 protected:
     // With the device logged in beforehand, a file plays only when it is told to.

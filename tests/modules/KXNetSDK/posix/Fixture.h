@@ -120,6 +120,10 @@ private:
 class ZutaFixture : public ::testing::Test {
 protected:
     static constexpr int kClipFrames = 75;
+    // Where the recordings that a test adds begin.
+    static constexpr sim::DateTime kStart{2024, 3, 5, 10, 0, 0};
+
+    static CKXTime At(int second) { return CKXTime::FromPacked(kStart.Plus(second).Packed()); }
 
     void TearDown() override { EXPECT_EQ(m_device.Violations(), std::vector<std::string>()); }
 

@@ -7,13 +7,6 @@ using namespace test;
 
 namespace {
 
-constexpr sim::DateTime kStart{2024, 3, 5, 10, 0, 0};
-
-CKXTime At(int second)
-{
-    return CKXTime::FromPacked(kStart.Plus(second).Packed());
-}
-
 class ZutaSearch : public ZutaFixture {
 protected:
     ZutaSearch()

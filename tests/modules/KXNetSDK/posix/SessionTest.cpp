@@ -6,13 +6,7 @@ using namespace test;
 
 namespace {
 
-constexpr sim::DateTime kStart{2024, 3, 5, 10, 0, 0};
 constexpr char kSpan[] = "/mode=file&type=rec&starttime=20240305T100000Z&endtime=20240305T100003Z&idc=2&ids=1";
-
-CKXTime At(int second)
-{
-    return CKXTime::FromPacked(kStart.Plus(second).Packed());
-}
 
 template <class Session>
 class SessionTap : public Tap {
