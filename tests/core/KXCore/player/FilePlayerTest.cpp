@@ -256,8 +256,9 @@ TEST_F(Playback, HoldsAbout300FramesOfALongFileInEitherWayOfOpeningIt)
         const auto read = [&] { return m_events.Count(KXEvent::PacketReceived) - before; };
         const size_t view = m_stage.ShowCount();
         byUrl ? m_player.OpenFile(uri.c_str()) : m_player.OpenFileList(&m_files);
-        m_player.Play();
+        // Before the play: a file opened by its URL starts at once, and at the normal speed.
         m_player.SetSpeed(-1000);
+        m_player.Play();
         m_player.Seek(nullptr);
         ExpectShown({0}, view);
         m_player.Pause();
