@@ -64,6 +64,18 @@ Bytes PassThrough(StartCode code, CodecNumber codec, ByteView payload, int64_t t
     return frame;
 }
 
+CodecNumber CodecOf(Voice voice)
+{
+    switch (voice) {
+    case Voice::MuLaw: return kMuLaw;
+    case Voice::Pcm: return kPcm;
+    case Voice::G726: return kG726;
+    case Voice::G726LowFirst: return kG726LowFirst;
+    case Voice::ALaw: break;
+    }
+    return kALaw;
+}
+
 Bytes DeviceVideo(const Clip& clip, const VideoFrame& video, int64_t timeMs)
 {
     if (!video.key) {
@@ -111,21 +123,24 @@ Framing FramingOf(Voice voice)
 
 size_t BytesPerSecond(Voice voice)
 {
+    constexpr size_t kBitsPerByte = 8;
+    constexpr size_t kPcmBytes = 2;
     constexpr size_t kG726Bits = 4;
     constexpr size_t kG726LowFirstBits = 5;
     switch (voice) {
-    case Voice::Pcm: return 2 * kAudioRate;
-    case Voice::G726: return kG726Bits * kAudioRate / 8;
-    case Voice::G726LowFirst: return kG726LowFirstBits * kAudioRate / 8;
-    default: return kAudioRate;
+    case Voice::Pcm: return kPcmBytes * kAudioRate;
+    case Voice::G726: return kG726Bits * kAudioRate / kBitsPerByte;
+    case Voice::G726LowFirst: return kG726LowFirstBits * kAudioRate / kBitsPerByte;
+    case Voice::ALaw:
+    case Voice::MuLaw: break;
     }
+    return kAudioRate;
 }
 
 Bytes WriteAudio(Framing framing, ByteView sound, int64_t timeMs, Voice voice)
 {
     if (framing == Framing::PassThrough) {
-        static constexpr CodecNumber kCodecs[] = {kALaw, kMuLaw, kPcm, kG726, kG726LowFirst};
-        Bytes frame = PassThrough(kAudio, kCodecs[static_cast<int>(voice)], sound, timeMs, kAudioRate, 0);
+        Bytes frame = PassThrough(kAudio, CodecOf(voice), sound, timeMs, kAudioRate, 0);
         frame[15] = 1;
         return frame;
     }

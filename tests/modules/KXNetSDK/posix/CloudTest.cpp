@@ -208,9 +208,11 @@ TEST_F(Cloud, ACutMrvsLinkResumesPlaybacksAtTheirLastFrameAndKeepsPausesAndEnds)
     const Packets frames = running.Frames();
     EXPECT_EQ(ClipPlaces(frames), CountedOn(ClipPlaces(frames), frames.size()));
     // Both come back from a second or so before their last frame, not from the start.
+    constexpr size_t kFirstPlays = 3;
+    constexpr size_t kStartSecondAt = 15;
     const std::vector<sim::Request> plays = m_device.Requests(kPlayBackCommand);
-    for (size_t resumed = 3; resumed < plays.size(); ++resumed)
-        EXPECT_GT(plays[resumed][15], 0);
+    for (size_t resumed = kFirstPlays; resumed < plays.size(); ++resumed)
+        EXPECT_GT(plays[resumed][kStartSecondAt], 0);
 
     ASSERT_TRUE(WaitFor([&] { return m_device.Count(kPauseCommand) == 2; }));
     EXPECT_TRUE(paused->IsPaused());
