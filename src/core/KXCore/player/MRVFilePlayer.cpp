@@ -8,7 +8,8 @@
 namespace {
 
 constexpr uint32_t kStallMs = 1500;
-// As the wait of a step: whatever gives it work again wakes the worker.
+// As the wait of a step: the worker's default of 100 ms, its longest sleep. Whatever gives the step work again wakes
+// the worker sooner.
 constexpr int kUntilWoken = IMRVDecoderThread::kDefaultWait;
 
 bool IsOnDisk(const CKXFileDesc& file)
@@ -214,9 +215,15 @@ bool IMRVFilePlayer::IsSynchronised() const
     return m_group->TestFlag(kPlayerSynchronised);
 }
 
+// A view that is paused by itself stands still in a synchronised panel too, as its status says.
 bool IMRVFilePlayer::IsPaused() const
 {
-    return IsSynchronised() ? m_group->TestFlag(kPlayerPaused) : m_flags.TestFlag(kPlayerPaused);
+    return m_flags.TestFlag(kPlayerPaused) || (IsSynchronised() && m_group->TestFlag(kPlayerPaused));
+}
+
+bool IMRVFilePlayer::IsPausedAlone() const
+{
+    return m_flags.TestFlag(kPlayerPaused) && IsSynchronised() && !m_group->TestFlag(kPlayerPaused);
 }
 
 int IMRVFilePlayer::GetSpeed() const
@@ -397,7 +404,8 @@ bool IMRVFilePlayer::CheckProgress()
 void IMRVFilePlayer::ReportPosition(MRVPlayPosition& slowest)
 {
     CKXGuard guard(m_lock);
-    if (!IsActive() || Status() == kViewConnecting || !m_position.time.IsSet())
+    // The others play on while a view stands still by itself.
+    if (!IsActive() || Status() == kViewConnecting || !m_position.time.IsSet() || IsPausedAlone())
         return;
     if (!slowest.time.IsSet() || (IsForward() ? m_position.time < slowest.time : m_position.time > slowest.time))
         slowest = m_position;
@@ -414,8 +422,12 @@ void IMRVFilePlayer::AdvanceFiles()
         (Reader() && !IsFileOver()))
         return;
 
+    // Playing on into the next file resumes nothing: a step across the end stays paused.
+    const bool wasPaused = m_flags.TestFlag(kPlayerPaused);
     const MRVPlaylist::Move move = m_playlist.Advance();
     Follow(move);
+    if (wasPaused)
+        m_flags.SetFlag(kPlayerPaused);
     if (m_flags.TestFlag(kPlayerEnded)) {
         CKXMsg message(move.error);
         message.SetFlag(kPlayerEnded);
@@ -494,12 +506,13 @@ int IMRVFilePlayer::StepVideo(IKXDecoderVideo& decoder, const CPacket& frame)
 
     if (Lead(frame) < 0 || frame.GetFrameRate() != m_frameRate)
         m_pacer.Restart();
+    // A step is asked for by hand, and shows its frame even while the group's clock stands still.
+    if (StepHold(decoder, frame))
+        return 0;
     if (m_group->IsAhead(frame.GetTime(), IsForward())) {
         m_pacer.Restart();
         return kPollMs;
     }
-    if (StepHold(decoder, frame))
-        return 0;
     if (IsPaused())
         return kUntilWoken;
 

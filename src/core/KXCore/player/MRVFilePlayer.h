@@ -64,6 +64,8 @@ private:
     bool IsForward() const { return m_playlist.IsForward(); }
     bool IsSynchronised() const;
     bool IsPaused() const;
+    // Paused by itself while its group plays synchronised.
+    bool IsPausedAlone() const;
     int GetSpeed() const;
     int Hold(MRVPlayerFlag step);
 

@@ -157,35 +157,44 @@ TEST_F(Playback, ShowsEachFrameWhenItsSpeedMakesItDue)
 TEST_F(Playback, PausesStepsAndTurnsRound)
 {
     OpenThreeFiles(kStill, 1);
-    Seek(25'000'000);
+    Seek(25 * kStill);
     ExpectShown({25});
+    os::AdvanceClock(23 * kStill);
+    ExpectShown(Span(26, 48));
     EXPECT_EQ(Status(), kViewPlaying);
     m_player.Pause();
     os::AdvanceClock(5'000'000);
     EXPECT_TRUE(ShowsNothing());
     EXPECT_EQ(Status(), kViewPaused);
 
-    for (const int number : {26, 27}) {
+    // The second step crosses into the next file, and stays paused there.
+    for (const int number : {49, 50}) {
         m_player.SetHoldA();
         ExpectShown({number});
+        EXPECT_TRUE(ShowsNothing());
+        EXPECT_EQ(Status(), kViewPaused);
     }
-    EXPECT_TRUE(ShowsNothing());
     CKXTime time;
     m_player.GetCurrentTime(time);
-    EXPECT_EQ(time, ClipTime(27 * kStill));
+    EXPECT_EQ(time, ClipTime(50 * kStill));
 
     m_player.Pause();
-    ExpectShown({28});
+    ExpectShown({51});
     m_player.NextFile();
-    ExpectShown({50});
+    ExpectShown({100});
     m_player.SetHoldB();
-    ExpectShown({75});
+    ExpectShown({125});
     EXPECT_TRUE(ShowsNothing());
 
+    // Backward only key frames show, and a step crosses into the file before.
     m_player.SetDirection(kPlayBackward);
-    ExpectShown({75});
-    m_player.SetHoldA();
-    ExpectShown({50, 25});
+    ExpectShown({125});
+    for (const int number : {100, 75}) {
+        m_player.SetHoldA();
+        ExpectShown({number});
+        EXPECT_TRUE(ShowsNothing());
+        EXPECT_EQ(Status(), kViewPaused);
+    }
 }
 
 TEST_F(Playback, MovesByFileAndByRatio)
@@ -342,9 +351,45 @@ TEST_F(Playback, SynchronisedViewsOfDifferentFrameRatesStayTogether)
     m_group.Pause();
     os::AdvanceClock(5'000'000);
     EXPECT_TRUE(ShowsNothing(0) && ShowsNothing(1));
+    // A step shows its frame while the clock stands still.
+    m_player.SetHoldA();
+    ExpectShown({7});
+    EXPECT_TRUE(ShowsNothing(0) && ShowsNothing(1));
     m_group.SeekAll(ClipTime(25'000'000));
     ExpectShown({25});
     EXPECT_EQ(m_group.GetFlags(), KX_Bit(kPlayerOpened) | KX_Bit(kPlayerSynchronised));
+}
+
+TEST_F(Playback, AViewPausedAloneInASynchronisedPanelStandsStillWhileTheOthersPlayOn)
+{
+    OpenThreeFiles(kStill, 1);
+    CKXFileDescList otherFiles;
+    AddFile(otherFiles, NumberedPackets(51, kStill), 0, 50);
+    IMRVPlayer other(Window(2), &m_group);
+    other.OpenFileList(&otherFiles);
+    other.Play();
+    m_group.SetSync(nullptr, true);
+    ExpectShown({0});
+    ExpectShown({0}, 1);
+
+    m_player.Pause();
+    EXPECT_EQ(Status(), kViewPaused);
+    for (const int number : Span(1, 3)) {
+        os::AdvanceClock(kStill);
+        ExpectShown({number}, 1);
+        EXPECT_TRUE(ShowsNothing(0)) << number;
+    }
+    m_player.SetHoldA();
+    ExpectShown({1});
+    EXPECT_TRUE(ShowsNothing(0));
+
+    // It goes on from where it stands.
+    m_player.Resume();
+    EXPECT_TRUE(WaitFor([&] {
+        os::AdvanceClock(kStill / 10);
+        return !Shown().empty();
+    }));
+    EXPECT_EQ(Shown().front(), 2);
 }
 
 TEST_F(Playback, SynchronisedViewsPlayBackwardTogether)
