@@ -9,6 +9,31 @@ namespace {
 
 std::atomic<int> g_nextId = 0;
 
+// What becomes of a droppable frame at each drop level, by its place in a run of them.
+enum DropLevel : int { kKeepAllDroppable = 0, kDropThirdOfARun = 1, kKeepSecondOfARunOnly = 2, kDropAllDroppable = 3 };
+
+// The quality score is taken at these frames of a group.
+constexpr int kEarlyFrame = 2;
+constexpr int kSettledFrame = 9;
+
+// At the early frame, a backlog of at most one frame is clear.
+constexpr int kClearEarlyBacklog = 1;
+constexpr int kClearEarlyScore = 75;
+constexpr int kBackedUpEarlyScore = 50;
+
+// At the settled frame, from the worst backlog on: the score, and how many clear scorings later the link counts as good
+// again.
+struct SettledBacklog {
+    int atLeast;
+    int score;
+    int recovery;
+};
+constexpr SettledBacklog kHeavyBacklog{8, 30, 20};
+constexpr SettledBacklog kModerateBacklog{4, 50, 15};
+constexpr int kLightBacklogScore = 55;
+constexpr int kRecoveringScore = 65;
+constexpr int kGoodScore = 85;
+
 } // namespace
 
 void INETPacketListWifi::Reset()
@@ -30,6 +55,12 @@ bool INETPacketListWifi::AdmitDroppable(INETPacketList&)
     return !IsDroppingDroppable() && !ShouldDropDroppable();
 }
 
+// A device's key frames belong to the group here, where nothing but a droppable frame is ever lost.
+bool INETPacketListWifi::StandsAlone(const CPacket& frame) const
+{
+    return IsPictureStreamFrame(frame);
+}
+
 bool INETPacketListWifi::AdmitPredicted(const INETPacketList& other)
 {
     // Only a warning: the frame stays.
@@ -49,22 +80,20 @@ void INETPacketListWifi::OnFrame(const CPacket& frame)
 bool INETPacketListWifi::ShouldDropDroppable() const
 {
     switch (m_dropLevel) {
-    case 1: return m_droppableRun == 2;
-    case 2: return m_droppableRun != 1;
-    default: return m_dropLevel > 0;
+    case kKeepAllDroppable: return false;
+    case kDropThirdOfARun: return m_droppableRun == 2;
+    case kKeepSecondOfARunOnly: return m_droppableRun != 1;
+    default: return m_dropLevel >= kDropAllDroppable;
     }
 }
 
 int INETPacketListWifi::GetQState(const INETPacketList& other)
 {
-    constexpr int kEarlyFrame = 2;
-    constexpr int kSettledFrame = 9;
-
     int score = 0;
     if (GetGroupCount() == kSettledFrame)
         score = ScoreSettledGroup(GetBacklog(other));
     else if (GetGroupCount() == kEarlyFrame)
-        score = GetBacklog(other) <= 1 ? 75 : 50;
+        score = GetBacklog(other) <= kClearEarlyBacklog ? kClearEarlyScore : kBackedUpEarlyScore;
     else
         return kFailed;
 
@@ -77,18 +106,16 @@ int INETPacketListWifi::GetQState(const INETPacketList& other)
 
 int INETPacketListWifi::ScoreSettledGroup(int backlog)
 {
-    if (backlog >= 8) {
-        m_qstate_cnt = 20;
-        return 30;
+    for (const SettledBacklog& level : {kHeavyBacklog, kModerateBacklog}) {
+        if (backlog >= level.atLeast) {
+            m_qstate_cnt = level.recovery;
+            return level.score;
+        }
     }
-    if (backlog >= 4) {
-        m_qstate_cnt = 15;
-        return 50;
-    }
-    if (backlog >= 1)
-        return 55;
+    if (backlog > 0)
+        return kLightBacklogScore;
     m_qstate_cnt = std::max(m_qstate_cnt - 1, 0);
-    return m_qstate_cnt == 0 ? 85 : 65;
+    return m_qstate_cnt == 0 ? kGoodScore : kRecoveringScore;
 }
 
 INETLiveQueueWifi::INETLiveQueueWifi()

@@ -14,6 +14,7 @@ public:
     int GetQState(const INETPacketList& other);
 
 private:
+    bool StandsAlone(const CPacket& frame) const override;
     bool AdmitDroppable(INETPacketList& other) override;
     bool AdmitPredicted(const INETPacketList& other) override;
     void OnFrame(const CPacket& frame) override;

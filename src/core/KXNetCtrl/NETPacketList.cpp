@@ -38,8 +38,7 @@ int INETPacketList::PutFrame(CPacket& frame, INETPacketList& other)
     m_received.Add(frame, 1);
 
     // No new group ever comes to clear away such frames, so this bound holds even when all is to be kept.
-    const bool standsAlone = frame.GetKind() == kFrameDeviceKey || frame.GetKind() == kFramePicture;
-    if (standsAlone && Exceeds(m_left.total, kFrameBacklog))
+    if (StandsAlone(frame) && Exceeds(m_left.total, kFrameBacklog))
         return kWrongState;
 
     const bool admitted = m_keepAll || (IsDroppable(frame) ? AdmitDroppable(other) : AdmitPredicted(other));
@@ -48,6 +47,11 @@ int INETPacketList::PutFrame(CPacket& frame, INETPacketList& other)
         return Store(frame);
     m_dropped.Add(frame, 1);
     return kWrongState;
+}
+
+bool INETPacketList::StandsAlone(const CPacket& frame) const
+{
+    return frame.GetKind() == kFrameDeviceKey || frame.GetKind() == kFramePicture;
 }
 
 bool INETPacketList::AdmitDroppable(INETPacketList& other)

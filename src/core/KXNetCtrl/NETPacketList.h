@@ -29,6 +29,8 @@ protected:
     static constexpr int kDroppableBacklog = 20;
     static constexpr int kFrameBacklog = 30;
 
+    // Frames that no new group comes to clear away, and so are bounded even when all is to be kept.
+    virtual bool StandsAlone(const CPacket& frame) const;
     // For the frames after the first of a group, once they are counted as received.
     virtual bool AdmitDroppable(INETPacketList& other);
     virtual bool AdmitPredicted(const INETPacketList& other);

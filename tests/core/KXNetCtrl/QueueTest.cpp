@@ -11,15 +11,20 @@ namespace {
 
 using Numbers = std::vector<int>;
 
-// A stream is written as letters: I key, M marked key, N kind 9, P predicted, d droppable, s smart,
-// J and K the two sorts of JPEG frame. Each packet carries its number as its width.
+// A stream is written as letters: I key, M marked key, N kind 9, k a device's key frame, P predicted, d droppable,
+// s smart, J and K the two sorts of JPEG frame. Each packet carries its number as its width.
 KXPtr<CPacket> Frame(char letter, int number, int timeMs)
 {
     static const std::map<char, std::pair<int, int>> kinds = {
-        {'I', {kFrameKey, kCodecH264}},      {'M', {kFrameKey, 20}},
-        {'N', {kFrameDevice9, 20}},          {'P', {kFramePredicted, kCodecH264}},
-        {'d', {kFrameDevice10, kCodecH264}}, {'s', {kFrameSmart, kCodecSmart}},
-        {'J', {kFramePicture, kCodecJpeg}},  {'K', {kFrameDeviceKey, kCodecMjpeg}},
+        {'I', {kFrameKey, kCodecH264}},
+        {'M', {kFrameKey, 20}},
+        {'N', {kFrameDevice9, 20}},
+        {'k', {kFrameDeviceKey, kCodecH264}},
+        {'P', {kFramePredicted, kCodecH264}},
+        {'d', {kFrameDevice10, kCodecH264}},
+        {'s', {kFrameSmart, kCodecSmart}},
+        {'J', {kFramePicture, kCodecJpeg}},
+        {'K', {kFrameDeviceKey, kCodecMjpeg}},
     };
     const uint8_t payload[4] = {};
     KXPtr<CPacket> packet = CPacket::Create(kinds.at(letter).first, kinds.at(letter).second, payload);
@@ -107,6 +112,8 @@ TEST(ReceiveQueue, KeepsAndDropsByItsKindWhenTheDecoderStalls)
          "I" + Times(12, "Pd"),
          {0, 1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23}},
         {"no P frame is lost on a weak link", kQueueWeakLink, "I" + Times(33, "P"), Spans({{0, 33}})},
+        {"nor a device's key frame", kQueueWeakLink, "I" + Times(12, "PkP"), Spans({{0, 36}})},
+        {"which elsewhere is bounded", kQueuePaced, "I" + Times(12, "PkP"), Spans({{0, 31}, {33, 34}, {36, 36}})},
         {"pictures are bounded", kQueuePaced, Times(35, "J"), {32, 33, 34}},
         {"pictures that count as video too", kQueueRealTime, Times(35, "K"), {32, 33, 34}},
         {"pictures on a weak link", kQueueWeakLink, Times(35, "J"), {32, 33, 34}},
@@ -129,6 +136,20 @@ TEST(ReceiveQueue, KeepsAndDropsByItsKindWhenTheDecoderStalls)
     EXPECT_EQ(queue->Put(nullptr), kBadArgument);
     EXPECT_EQ(KX_CreateDataQueue(queue, 5), kNotSupported);
     EXPECT_FALSE(queue);
+}
+
+TEST(ReceiveQueue, TheDelayQueueThrowsAwayItsFullFillingListOnlyAtAKeyFrame)
+{
+    const auto queue = Queue(kQueueDelay);
+    queue->SetDelay(2);
+    Feed(*queue, "IPPPPPPP");
+    EXPECT_EQ(queue->GetCount(true), 8);
+    // With all three lists held, the group that is still arriving goes: 4, 5, 6 and 7.
+    Feed(*queue, "I", 8);
+    EXPECT_EQ(queue->GetCount(true), 5);
+    EXPECT_EQ(Drain(*queue), Spans({{0, 3}}));
+    Feed(*queue, "PP", 9);
+    EXPECT_EQ(Drain(*queue), (Numbers{8, 9}));
 }
 
 TEST(ReceiveQueue, WhatIsLeftAfterDroppingDecodesToTheOriginalPictures)
