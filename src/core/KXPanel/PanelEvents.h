@@ -6,42 +6,42 @@
 
 // Posted by a cell to the panel; lParam is the cell's index unless said otherwise.
 enum PanelMessage : unsigned {
-    kMsgSelectView = 1324, // wParam: PanelButton
-    kMsgDoubleClick = 1325,
-    kMsgHover = 1326,       // wParam: whether the cell is rendering
-    kMsgDragStarted = 1327, // lParam: 1
-    kMsgStreamSlow = 1338,  // wParam: the view number
+    kMsgSelectView = 0x52C, // wParam: PanelButton
+    kMsgDoubleClick = 0x52D,
+    kMsgHover = 0x52E,       // wParam: whether the cell is rendering
+    kMsgDragStarted = 0x52F, // lParam: 1
+    kMsgStreamSlow = 0x53A,  // wParam: the view number
 };
 
 // Sent by a tile of the snapshot strip to the strip. Its picture sends the tile kMsgTileClick and kMsgDoubleClick.
 // A double click carries the addresses of CapturePictures and CaptureDetails, which last for the call.
 enum TileMessage : unsigned {
-    kMsgTileFace = 1329,
-    kMsgTileClick = 1332,
-    kMsgTileHumanShape = 1333,
-    kMsgTileVehicleShape = 1334,
+    kMsgTileFace = 0x531,
+    kMsgTileClick = 0x534,
+    kMsgTileHumanShape = 0x535,
+    kMsgTileVehicleShape = 0x536,
 };
 
 // Sent by the strip to the window of the control that holds it, with the tile's wParam and lParam.
 enum StripHostMessage : unsigned {
-    kMsgHostFace = 6037,
-    kMsgHostHumanShape = 6038,
-    kMsgHostVehicleShape = 6039,
+    kMsgHostFace = 0x1795,
+    kMsgHostHumanShape = 0x1796,
+    kMsgHostVehicleShape = 0x1797,
 };
 
 // Sent by the panel to a cell.
 enum ViewMessage : unsigned {
-    kMsgViewFullScreen = 1331, // wParam: kEnterFullScreen or kLeaveFullScreen
+    kMsgViewFullScreen = 0x533, // wParam: kEnterFullScreen or kLeaveFullScreen
 };
 inline constexpr unsigned kEnterFullScreen = 1;
 inline constexpr unsigned kLeaveFullScreen = 2;
 
 // Posted by the panel to the control's window, which is the parent of the panel's parent.
 enum PanelHostMessage : unsigned {
-    kMsgHostMaximize = 6030, // wParam: kViewMaximized or kViewRestored; lParam: the view number
-    kMsgHostRightButtonUp = 6033,
-    kMsgHostLeftButtonUp = 6036,
-    kMsgHostStreamSlow = 6042, // wParam: the view number
+    kMsgHostMaximize = 0x178E, // wParam: kViewMaximized or kViewRestored; lParam: the view number
+    kMsgHostRightButtonUp = 0x1791,
+    kMsgHostLeftButtonUp = 0x1794,
+    kMsgHostStreamSlow = 0x179A, // wParam: the view number
 };
 inline constexpr unsigned kViewMaximized = 1;
 inline constexpr unsigned kViewRestored = 2;

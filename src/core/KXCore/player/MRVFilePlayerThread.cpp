@@ -151,6 +151,8 @@ void IMRVFilePlayerThread::OnClock(const CKXMessageT* message, uint64_t, int*)
     ForEachPlayer([&](IMRVFilePlayer& player) {
         if (!isSynchronised || !player.CheckProgress())
             player.ReportPosition(slowest);
+        // A stalled player only leaves the clock alone. Between two files it has no reader and so counts as stalled:
+        // skipping its files too would keep it from ever opening the next one.
         player.AdvanceFiles();
     });
 
