@@ -1,4 +1,5 @@
 #include "plugin/text/PageTexts.h"
+#include "KXMedia/KXRecordDescriptor.h"
 #include "kxbase/KXBase64.h"
 #include "plugin/text/LocalFileUrl.h"
 #include "plugin/text/PlaybackXml.h"
@@ -113,6 +114,17 @@ TEST(RecordFileDesc, IsReadWholeOrAsFarAsItGoes)
     ASSERT_TRUE(KXParseRecordFileDesc("filename=08_2024-08", desc));
     EXPECT_EQ(std::tuple(desc.channel, desc.fileType, desc.code, desc.sizeKiB), std::tuple(9, 1, 32, 2048));
     EXPECT_FALSE(desc.start.IsSet() || desc.end.IsSet());
+}
+
+TEST(RecordFileDesc, ReadsBackTheNegativeNumberThatAHighBlockNumberIsWrittenAs)
+{
+    const std::string xml = Video().Put(4, 2, 0x8002).Xml(false);
+    const std::string filename = xml.substr(xml.find("<filename>") + std::strlen("<filename>"));
+    ASSERT_THAT(filename, HasSubstr("_01_07_-2147352573_32770_"));
+    const std::optional<KXRecordDescriptor> read = KXRecordDescriptor::Parse(filename);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(std::tuple(read->cluster, read->secondPosition, read->kilobytes), std::tuple(0x80020003u, 0x8002u, 4u));
+    EXPECT_EQ(read->end.GetPacked(), kEnd);
 }
 
 TEST(PageTexts, StreamIdsColoursAnd3DReports)

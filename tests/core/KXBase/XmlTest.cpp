@@ -10,15 +10,16 @@ namespace {
 TEST(Xml, ReadsAFileAndWritesItBack)
 {
     const test::TempFolder folder;
-    test::WriteText(folder.Path("a.xml"), "<?xml version=\"1.0\"?>\n<!-- <old> -->\n"
-                                          "<ab:cd x=\"1 2\" gone=\"\" y=3>\n<!-- <a><b>no</b></a> -->\n"
-                                          "<a/><A Load=\"false\"><b>a &amp; b &#65;\r\n&lt;c</b></A>\n</cd>rest");
+    test::WriteText(folder.Path("a.xml"),
+                    "<?xml version=\"1.0\"?>\n<!-- <old> -->\n"
+                    "<ab:cd x=\"1 2\" gone=\"\" y=3>\n<!-- <a><b>no</b></a> -->\n"
+                    "<a/><A Load=\"false\"><b>a &amp; b &#65;\r\n&lt;c&gt;&quot;&apos;</b></A>\n</cd>rest");
     CKXXmlNode root;
     ASSERT_EQ(root.LoadFile(test::LocalPath(folder.Path("a.xml"))), 0);
 
     const CKXXmlNode* leaf = root.FindPath("a.B");
     ASSERT_NE(leaf, nullptr);
-    EXPECT_EQ(leaf->Text(), "a & b #65;<c");
+    EXPECT_EQ(leaf->Text(), "a & b #65;<c>\"'");
     EXPECT_EQ(root.FindPath("b"), leaf);
     EXPECT_EQ(root.FindPath("b.a"), nullptr);
     EXPECT_EQ(leaf->Parent()->FindLoadAttribute()->value, "false");
@@ -28,7 +29,7 @@ TEST(Xml, ReadsAFileAndWritesItBack)
     CKXString text;
     ASSERT_EQ(root.Serialize(text), 0);
     EXPECT_EQ(text.View(), "<ab:cd path=\"C:\" x=\"1 2\" y=\"3\">\n<a/>\n<A Load=\"false\">\n"
-                           "<b>\na &amp; b #65;&lt;c\n</b>\n</A>\n</ab:cd>\n");
+                           "<b>\na &amp; b #65;&lt;c&gt;\"'\n</b>\n</A>\n</ab:cd>\n");
 }
 
 TEST(Xml, RefusesWhatIsNoElement)

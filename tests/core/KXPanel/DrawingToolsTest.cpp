@@ -90,9 +90,10 @@ TEST_F(Tools, ConversionsTruncateAndOnlySomeKindsUseTheOrigin)
     DrawSmartLine(1, kBothWays, {1000, INT_MIN}, {INT_MAX, 8192});
     EXPECT_THAT(GetSmartPoints(kDrawSmartLine), ElementsAre(KXPoint{989, 0}, KXPoint{8192, 8192}));
 
+    // A point beyond the last unit is drawn on the cell's edge.
     SetKind(kDrawSmartLine);
     SetOrigin({10, 20});
-    DrawSmartLine(1, kBothWays, {0, 0}, {8192, 8192});
+    DrawSmartLine(1, kBothWays, {0, 0}, {9000, 8193});
     DrawSmartLineEx(1, kBothWays, 2, Points{{0, 0}, {8192, 8192}});
     EXPECT_THAT(Painted(KXEvent::DrawSmartLine).lines[0], ElementsAre(KXPoint{10, 20}, KXPoint{714, 596}));
     EXPECT_THAT(Painted(KXEvent::DrawSmartLineEx).lines[0], ElementsAre(KXPoint{0, 0}, KXPoint{704, 576}));

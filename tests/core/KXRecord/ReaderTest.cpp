@@ -1,6 +1,7 @@
 #include "KXMedia/KXAudio.h"
 #include "KXMedia/KXFileDesc.h"
 #include "KXMedia/KXMediaDesc.h"
+#include "KXRecord/reader/KvrScan.h"
 #include "Recording.h"
 #include "kxbase/ByteWriter.h"
 #include "kxbase/KXStream.h"
@@ -132,6 +133,24 @@ TEST_F(Reader, SeeksInAFileWithGarbageAndACutTail)
                                 Frames(NumberedFrames(25, 50)) + Frames(NumberedFrames(50, 51)).substr(0, 60));
     OpenIndexed("kvr");
     ExpectSeeksInFiftyFrames(test::ClipStart());
+}
+
+TEST(KvrScan, FindsAStartCodeThatStraddlesTheEndOfABlock)
+{
+    constexpr size_t kBlock = 64;
+    const test::TempFolder folder;
+    const std::string frame = Frames(NumberedFrames(0, 1));
+    for (const size_t garbage : {kBlock - 2, kBlock - 1, kBlock + 17}) {
+        test::WriteText(folder.Path("scan.kvr"), std::string(garbage, '\xAA') + frame);
+        const std::atomic<bool> cancelled = false;
+        CFileWindow file(kBlock, cancelled);
+        ASSERT_TRUE(file.Open(test::LocalPath(folder.Path("scan.kvr"))));
+        uint64_t offset = 0;
+        const std::optional<KvrHeader> header = FindFrameStart(file, offset, file.Size(), [](auto&) { return true; });
+        ASSERT_TRUE(header) << garbage;
+        EXPECT_EQ(offset, garbage);
+        EXPECT_EQ(header->payloadLength, frame.size() - kFrameHeaderSize);
+    }
 }
 
 TEST_F(Reader, SeeksInAnAvi)
