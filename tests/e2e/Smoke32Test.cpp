@@ -1,4 +1,4 @@
-// The product itself, under emulation. Its Wine shows no OpenGL in child windows, so pictures are seen in snapshots.
+// The product itself, under emulation: what only the 32-bit build has to show.
 #include "e2e/Cameras.h"
 #include "e2e/Page.h"
 
