@@ -3,6 +3,7 @@
 #include "support/Peer.h"
 
 #include <filesystem>
+#include <iostream>
 
 using namespace test;
 
@@ -18,12 +19,29 @@ TEST(Cgi, ReturnsTheBodyOfASuccessfulPost)
     EXPECT_EQ(page.Call("IGetCGI", server.Url("/cut"), "a=1"), "error");
 }
 
-TEST(Cgi, SendsNothingForHttpsOrAHostWithALineBreak)
+TEST(Cgi, GivesUpOnAnAnswerAboveTheLimitBeforeItHoldsIt)
+{
+    constexpr size_t kLimit = 16 << 20;
+    constexpr size_t kMargin = 1 << 20;
+    const HttpServer server;
+    Page page;
+    page.PeakMemoryGrowth();
+    for (const char* path : {"/endless", "/endless-chunked", "/gigabyte"}) {
+        EXPECT_EQ(page.Call("IGetCGI", server.Url(path), ""), "error") << path;
+        const size_t held = page.PeakMemoryGrowth();
+        EXPECT_LT(held, kLimit + kMargin) << path;
+        std::cout << path << ": at most " << held / 1024 << " KB more held\n";
+    }
+}
+
+TEST(Cgi, SendsNothingForHttpsOrAUrlThatARequestLineCannotCarry)
 {
     const Listener listener;
     const std::string host = "127.0.0.1:" + std::to_string(listener.Port());
     Page page;
     EXPECT_EQ(page.Call("IGetCGI", "http://" + host + "\r\nCookie:x/", "secret"), "error");
+    EXPECT_EQ(page.Call("IGetCGI", "http://" + host + "/a HTTP/1.1\r\n", "secret"), "error");
+    EXPECT_EQ(page.Call("IGetCGI", "http://" + host + "/cgi?a=1 2", "secret"), "error");
     EXPECT_EQ(page.Call("IGetCGI", "HTTPS://" + host + "/", "secret"), "error");
 
     // Whatever connections those made come before this one.

@@ -124,11 +124,17 @@ std::string Page::Finish()
 void Page::NoteSecrets(const std::string& script)
 {
     // A short password, or one that is also the user's name, may be in the log by chance, but not between its marks.
+    // A user's name may hold "/", "@" and ":" and a password "@"; a password ends before the first "/" of the host.
     constexpr int kDistinctive = 8;
-    static const std::regex kCredentials(R"(://([^:/@"']*):([^/@"']+)@)");
+    static const std::regex kCredentials(R"(://([^:"']*):([^/"']+)@)");
+    static const std::regex kCloudCredentials(R"(/authen=[^&"']*&([^/"']+))");
     for (std::sregex_iterator found(script.begin(), script.end(), kCredentials), end; found != end; ++found) {
         const std::string password = found->str(2);
         KeepSecret(password.size() >= kDistinctive && password != found->str(1) ? password : ":" + password + "@");
+    }
+    for (std::sregex_iterator found(script.begin(), script.end(), kCloudCredentials), end; found != end; ++found) {
+        if (found->length(1) >= kDistinctive)
+            KeepSecret(found->str(1));
     }
 }
 
@@ -174,6 +180,24 @@ std::string Page::Log() const
     std::vector<std::string> lines = Split(m_host.Output(), '\n');
     std::erase_if(lines, [](const std::string& line) { return line.empty() || line.starts_with(kAnswerMark); });
     return Joined(lines, "\n") + "\n" + m_host.Errors();
+}
+
+size_t Page::PeakMemoryGrowth()
+{
+    constexpr size_t kBytesPerKilobyte = 1024;
+    // The kernel's peak of what is resident starts again from what is resident now.
+    constexpr char kResetPeak[] = "5";
+    const std::string folder = "/proc/" + std::to_string(m_host.Id()) + "/";
+    const auto kilobytes = [&](const std::string& kind) {
+        const std::string status = ReadText(folder + "status");
+        const size_t at = status.find(kind + ":");
+        if (at == status.npos)
+            throw std::runtime_error("the host's status lacks " + kind);
+        return size_t(std::stoull(status.substr(at + kind.size() + 1))) * kBytesPerKilobyte;
+    };
+    const size_t peak = kilobytes("VmHWM");
+    WriteText(folder + "clear_refs", kResetPeak);
+    return peak - std::min(peak, std::exchange(m_memoryBase, kilobytes("VmRSS")));
 }
 
 std::string Page::Joined(const std::vector<std::string>& texts, const std::string& separator)

@@ -95,6 +95,8 @@ public:
 
     // What the control has logged.
     std::string Log() const;
+    // The most memory that the host has held since this was last asked, less what it held then, in bytes.
+    size_t PeakMemoryGrowth();
     // The passwords of URLs in scripts are noted by themselves.
     void KeepSecret(const std::string& secret) { m_secrets.insert(secret); }
 
@@ -104,6 +106,7 @@ private:
 
     Process m_host;
     std::set<std::string> m_secrets;
+    size_t m_memoryBase = 0;
 };
 
 } // namespace test

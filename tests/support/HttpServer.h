@@ -6,7 +6,8 @@ namespace test {
 
 // Python's HTTP server. GET serves the files of a folder. POST answers with the request's body, in the way that the
 // path names: "/sized", "/chunked" (one chunk), "/closed" (no length), "/gzip" or "/cut" (shorter than its length);
-// any other path gives 404.
+// "/endless", "/endless-chunked" and "/gigabyte" (1 GiB by its length) send until the client leaves; any other path
+// gives 404.
 class HttpServer {
 public:
     explicit HttpServer(const std::string& nativeFolder = "/nonexistent")

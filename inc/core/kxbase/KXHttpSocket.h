@@ -21,13 +21,29 @@ public:
 // One request at a time, on the caller's thread.
 class CKXHTTPSocket : public CKXSocketTCP {
 public:
+    // No answer that a page asks for is larger; a larger one fails as soon as it is known to be, before it is held.
+    static constexpr int kLargestBody = 16 << 20;
+
     // `body` carries the request's body in and the response's out. Returns the status code, or kFailed.
     int Request(const char* method, std::string_view url, CKXString* body, int milliseconds);
     int SendRequest(CKXHTTPCommand* request, const CKXString* body, int milliseconds);
     int RecvResp(CKXHTTPCommand* response, CKXString* body, int milliseconds);
 
 private:
-    int ConsumeReceived(CKXHTTPCommand& response, CKXString& body);
+    // The body as it arrives. Kept in pieces, it is never copied while it grows, so what is held stays within the
+    // limit; it is joined once it is whole.
+    class BodyPieces {
+    public:
+        // False when the piece would take the body past the limit.
+        bool Add(const CKXString& piece);
+        int MoveTo(CKXString& body);
+
+    private:
+        std::vector<std::string> m_pieces;
+        int m_size = 0;
+    };
+
+    int ConsumeReceived(CKXHTTPCommand& response, BodyPieces& pieces);
 
     CKXHTTPUrl m_url;
     CKXHTTPCommand m_request;

@@ -20,6 +20,12 @@ std::optional<std::string_view> KX_TextAfter(std::string_view text, std::string_
 
 std::string KX_Replaced(std::string_view text, std::string_view from, std::string_view to);
 
+// A control character (NUL among them) can stand in no field of a request, nor be escaped there.
+bool KX_HasControlCharacter(std::string_view text);
+// Whether the text can stand as it is as one word of a request line, where a blank, a double quote or a control
+// character would end it or be read otherwise.
+bool KX_IsRequestWord(std::string_view text);
+
 // The number at the start of a text, after any blanks; nothing when there is none or it does not fit.
 template <typename T = int>
 std::optional<T> KX_LeadingNumber(std::string_view text, int base = 10)

@@ -311,7 +311,12 @@ int CKXHTTPCommand::ParseChunk(std::string_view bytes, CKXString& body)
         m_chunkLeft = chunked ? uint32_t(*size + kLineEnd.size()) : 0;
     }
     const std::string_view held = bytes.substr(consumed, m_chunkLeft);
-    if (!Append(body, held.substr(0, m_chunkLeft - std::min<size_t>(m_chunkLeft, kLineEnd.size()))))
+    // m_chunkLeft counts the data and the line end after them; whatever of that line end is here must be one.
+    const size_t endLeft = std::min<size_t>(m_chunkLeft, kLineEnd.size());
+    const std::string_view data = held.substr(0, m_chunkLeft - endLeft);
+    if (held.substr(data.size()) != kLineEnd.substr(kLineEnd.size() - endLeft, held.size() - data.size()))
+        return kBadData;
+    if (!Append(body, data))
         return kOutOfMemory;
     m_chunkLeft -= uint32_t(held.size());
     return int(consumed + held.size());

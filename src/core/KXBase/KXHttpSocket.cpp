@@ -5,6 +5,8 @@
 #include "kxbase/KXTime.h"
 #include "kxbase/KXUrl.h"
 
+#include <utility>
+
 namespace {
 
 constexpr int kLongestReceiveWaitMs = 5000;
@@ -26,11 +28,10 @@ int CKXHTTPUrl::Parse(std::string_view text)
     constexpr uint16_t kRtspPort = 554;
 
     *this = CKXHTTPUrl();
-    // A line break would reach the head of the request as a line of the page's choosing.
-    if (text.find_first_of("\r\n") != text.npos)
-        return kFailed;
-    text = KX_TrimLeft(text);
-    const std::string_view url = KX_TakeUntil(text, ' ');
+    // Cut at a blank, the rest would go elsewhere; a line break would add lines of the page's choosing.
+    const std::string_view url = KX_TrimLeft(text);
+    if (!url.empty() && !KX_IsRequestWord(url))
+        return kBadArgument;
     const std::string_view scheme = url.substr(0, url.find("://"));
     const std::string_view rest = KX_TextAfter(url, "://").value_or("");
     const size_t slash = rest.find('/');
@@ -102,35 +103,56 @@ int CKXHTTPSocket::RecvResp(CKXHTTPCommand* response, CKXString* body, int milli
 {
     if (!IsOpen() || !response || !body)
         return kFailed;
+    BodyPieces pieces;
     const uint64_t deadline = KX_GetTickMs() + std::max(milliseconds, 0);
     while (!response->IsComplete() || BodyRunsToClose(*response)) {
         const uint64_t now = KX_GetTickMs();
         if (now > deadline) {
             KX_REPORT_FAILURE("CKXHTTPSocket::RecvResp");
-            return BodyRunsToClose(*response) ? kOk : kFailed;
+            return BodyRunsToClose(*response) ? pieces.MoveTo(*body) : kFailed;
         }
         Socket().Wait(true, false, int(std::min<uint64_t>(deadline - now + 1, kLongestReceiveWaitMs)));
         if (RecvToBuffer(nullptr) < 0)
-            return BodyRunsToClose(*response) ? kOk : kFailed;
-        if (ConsumeReceived(*response, *body) != kOk)
+            return BodyRunsToClose(*response) ? pieces.MoveTo(*body) : kFailed;
+        if (ConsumeReceived(*response, pieces) != kOk)
             return kFailed;
     }
-    return kOk;
+    return pieces.MoveTo(*body);
 }
 
-int CKXHTTPSocket::ConsumeReceived(CKXHTTPCommand& response, CKXString& body)
+int CKXHTTPSocket::ConsumeReceived(CKXHTTPCommand& response, BodyPieces& pieces)
 {
     CKXString& received = *GetRecvBuffer();
-    const int consumed = response.RecvResponse(received.View(), &body);
+    CKXString piece;
+    const int consumed = response.RecvResponse(received.View(), &piece);
     // Nothing here can decode gzip, and an empty body in its place would pass for an answer.
-    if (consumed < 0 || response.gzip)
+    if (consumed < 0 || response.gzip || response.contentLength > uint32_t(kLargestBody))
         return kFailed;
     if (consumed > 0)
         received.EraseFront(consumed);
     if (BodyRunsToClose(response)) {
-        if (body.AppendString(received) < 0)
+        if (piece.AppendString(received) < 0)
             return kFailed;
         received.Reset(false);
     }
+    return pieces.Add(piece) ? kOk : kFailed;
+}
+
+bool CKXHTTPSocket::BodyPieces::Add(const CKXString& piece)
+{
+    if (piece.Length() > kLargestBody - m_size)
+        return false;
+    if (!piece.IsEmpty())
+        m_pieces.emplace_back(piece.View());
+    m_size += piece.Length();
+    return true;
+}
+
+int CKXHTTPSocket::BodyPieces::MoveTo(CKXString& body)
+{
+    if (body.Reserve(m_size) < 0)
+        return kFailed;
+    for (const std::string& piece : std::exchange(m_pieces, {}))
+        body.AppendData(piece.data(), int(piece.size()));
     return kOk;
 }

@@ -13,6 +13,18 @@ std::string_view KX_Trim(std::string_view text)
     return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 
+bool KX_HasControlCharacter(std::string_view text)
+{
+    constexpr unsigned char kFirstPrintable = 0x20;
+    constexpr unsigned char kDelete = 0x7F;
+    return std::any_of(text.begin(), text.end(), [](unsigned char c) { return c < kFirstPrintable || c == kDelete; });
+}
+
+bool KX_IsRequestWord(std::string_view text)
+{
+    return !text.empty() && !KX_HasControlCharacter(text) && text.find_first_of(" \"") == text.npos;
+}
+
 std::string_view KX_TakeUntil(std::string_view& text, char separator)
 {
     const std::string_view taken = text.substr(0, text.find(separator));

@@ -3,6 +3,8 @@
 #include "kxbase/KXResult.h"
 #include "kxbase/KXText.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr std::string_view kSchemeEnd = "://";
@@ -33,20 +35,41 @@ size_t FindCredentialsEnd(std::string_view authority)
     return at;
 }
 
+// The last "@" that is not half of a "@@", before `end`: of a run of them, the last one when the run is odd.
+size_t FindLastSingleAt(std::string_view text, size_t start, size_t end)
+{
+    size_t single = std::string_view::npos;
+    for (size_t at = text.find('@', start); at < end; at = text.find('@', at)) {
+        const size_t run = std::min(text.find_first_not_of('@', at), end) - at;
+        if (run % 2 == 1)
+            single = at + run - 1;
+        at += run;
+    }
+    return single;
+}
+
+bool IsLocalFileScheme(std::string_view url)
+{
+    return KX_StartsWithNoCase(url, "filer://") || KX_StartsWithNoCase(url, "filew://");
+}
+
 } // namespace
 
-// A mistyped password may hold any character, so this masks more than Parse would take for one.
+// A user name may hold "/", "@" and ":", and a mistyped password any character, so this masks more than Parse would
+// take for one: everything from the first ":" of the user information to the last lone "@" before the cloud
+// credentials. A local file's path may hold "C:" and "@" and names no login, so there the "@" must end the authority.
 std::string KX_MaskUrl(std::string_view url)
 {
     std::string masked(url);
-    const size_t schemeEnd = masked.find(kSchemeEnd);
-    const size_t authority = schemeEnd == masked.npos ? 0 : schemeEnd + kSchemeEnd.size();
-    const size_t colon = masked.find_first_of(":/", authority);
     const size_t cloud = masked.find(kCloudCredentials);
-    const size_t at = masked.rfind('@', cloud);
     if (cloud != masked.npos)
         masked.replace(cloud + kCloudCredentials.size(), masked.npos, kMask);
-    if (at != masked.npos && colon < at && masked[colon] == ':')
+    const size_t schemeEnd = masked.find(kSchemeEnd);
+    const size_t start = schemeEnd == masked.npos ? 0 : schemeEnd + kSchemeEnd.size();
+    const size_t end = IsLocalFileScheme(masked) ? masked.find('/', start) : cloud;
+    const size_t at = FindLastSingleAt(masked, start, std::min(end, masked.size()));
+    const size_t colon = masked.find(':', start);
+    if (at != masked.npos && colon < at)
         masked.replace(colon + 1, at - colon - 1, kMask);
     return masked;
 }

@@ -3,6 +3,7 @@
 #include "KXMedia/KXMsg.h"
 #include "KXRtsp/RtspModule.h"
 #include "kxbase/KXLog.h"
+#include "kxbase/KXText.h"
 
 #include <algorithm>
 
@@ -18,6 +19,13 @@ constexpr std::pair<std::string_view, Transport> kSchemes[] = {{"rtsp", Transpor
                                                                {"rtspu", Transport::Udp},
                                                                {"rtspm", Transport::Multicast},
                                                                {"rtsph", Transport::Tunnel}};
+
+// The URL goes into every request line as it is, and the credentials into a header, where neither can escape all.
+bool CanBeSent(const CKXUrl& url)
+{
+    return !url.Host().empty() && url.Port() != 0 && KX_IsRequestWord(url.Plain()) &&
+           !KX_HasControlCharacter(url.User()) && !KX_HasControlCharacter(url.Password());
+}
 
 int ToLoginResult(int result)
 {
@@ -68,7 +76,7 @@ int CRTSPClient::Open(const CKXUrl& url)
 int CRTSPClient::Start()
 {
     std::unique_lock lock(m_mutex);
-    if (m_worker || Url().Host().empty() || Url().Port() == 0) {
+    if (m_worker || !CanBeSent(Url())) {
         const int result = m_worker ? kWrongState : kBadArgument;
         lock.unlock();
         Notify(KXEvent::DeviceLogin, result);

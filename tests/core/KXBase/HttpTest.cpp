@@ -35,6 +35,8 @@ TEST(HttpMessage, ReadsBodiesHoweverTheyAreCut)
                  {"\r\nnot a body", 1, ""},
                  {chunked + "2\r\nhe\r\nA;x\r\nllo\r\nworld\r\n0\r\n\r\n", 1, "hello\r\nworld"},
                  {chunked + "FFFFFFFE\r\nhello", -15, ""},
+                 {chunked + "2\r\nhe3\r\nllo\r\n0\r\n\r\n", -15, "he"},
+                 {chunked + "2\r\nhe\r3\r\nllo\r\n0\r\n\r\n", -15, "he"},
                  {parts + "--b\r\nContent-Length: 5\r\n\r\nhello", 1, "hello"},
                  {parts + "--B\r\nContent-Length: -5\r\n\r\nhello", -15, ""},
                  {parts + "--other", -15, ""}};
@@ -124,12 +126,31 @@ TEST(HttpSocket, PostsToARealServer)
     }
 }
 
+TEST(HttpSocket, RefusesABodyAboveTheLimitAsSoonAsItPassesIt)
+{
+    const test::HttpServer server;
+    CKXHTTPSocket socket;
+    const std::string largest(CKXHTTPSocket::kLargestBody, 'x');
+    for (const char* path : {"/sized", "/chunked", "/closed"}) {
+        CKXString body(largest.c_str());
+        EXPECT_EQ(socket.Request("POST", server.Url(path), &body, kLongMs), 200) << path;
+        EXPECT_EQ(body.Length(), CKXHTTPSocket::kLargestBody) << path;
+        body.Append("x");
+        EXPECT_EQ(socket.Request("POST", server.Url(path), &body, kLongMs), -1) << path;
+    }
+    // Each would go on until the time-out without the limit.
+    for (const char* path : {"/endless", "/endless-chunked", "/gigabyte"}) {
+        CKXString body;
+        EXPECT_EQ(socket.Request("POST", server.Url(path), &body, kLongMs), -1) << path;
+    }
+}
+
 TEST(HttpSocket, SendsTheStatedHeadAndGivesUpOnSilence)
 {
     const test::Listener listener;
     const std::string authority = "127.0.0.1:" + std::to_string(listener.Port());
     CKXString body("ab");
-    EXPECT_EQ(CKXHTTPSocket().Request("POST", "http://" + authority + "/cgi?x=1 rest", &body, 1000), -1);
+    EXPECT_EQ(CKXHTTPSocket().Request("POST", "http://" + authority + "/cgi?x=1", &body, 1000), -1);
     EXPECT_EQ(
         listener.Accept().ReceiveUntilClosed(),
         "POST /cgi?x=1 HTTP/1.1\r\nHost: " + authority +
@@ -151,8 +172,13 @@ TEST(HttpSocket, SendsNoByteOfASecureRequest)
 
 TEST(HttpSocket, RefusesBadUrls)
 {
-    for (const char* url : {"", "cam/a", "http://cam", "http://cam\r\nX:y/", "http://cam:65616/"})
+    for (const char* url : {"", "cam/a", "http://cam", "http://cam:65616/"})
         EXPECT_EQ(CKXHTTPUrl().Parse(url), -1) << url;
+    // A request line has no room for them, and cutting the URL there would send the rest elsewhere.
+    for (const char* url : {"http://cam/a b", "http://cam/a ", "http://cam\r\nX:y/", "http://cam/\"", "http://cam/\x7f",
+                            "http://cam/a\tb"})
+        EXPECT_EQ(CKXHTTPUrl().Parse(url), -4) << url;
+    EXPECT_EQ(CKXHTTPUrl().Parse(" http://cam/a'b"), 0);
 }
 
 } // namespace

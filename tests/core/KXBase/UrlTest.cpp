@@ -47,11 +47,22 @@ TEST(Url, RebuildsAfterAChange)
 
 TEST(Url, MasksSecretsForTheLog)
 {
-    EXPECT_EQ(KX_MaskUrl("rtsp://me:se/c@@ret@cam:554/a"), "rtsp://me:***@cam:554/a");
-    EXPECT_EQ(KX_MaskUrl("filer://local/x=C:\\me@home"), "filer://local/x=C:\\me@home");
+    const std::pair<const char*, const char*> cases[] = {
+        {"rtsp://me:se/c@@ret@cam:554/a", "rtsp://me:***@cam:554/a"},
+        {"rtsp://vie/wer:secret@host/live", "rtsp://vie/wer:***@host/live"},
+        {"rtsp://a@b/c:secret@host/live", "rtsp://a@b/c:***@host/live"},
+        {"rtsp://us:er:secret@host/", "rtsp://us:***@host/"},
+        {"rtsp://me:sec@ret@host/", "rtsp://me:***@host/"},
+        {"rtsp://me@host:554/a", "rtsp://me@host:554/a"},
+        {"u:secret@host:80", "u:***@host:80"},
+        {"filer://local/x=C:\\me@home", "filer://local/x=C:\\me@home"},
+        {"filew://me:secret@local/x=C:\\me@home", "filew://me:***@local/x=C:\\me@home"},
+        {"nimb://relay/authen=me&sec@ret/cloudid=7", "nimb://relay/authen=***"},
+        {"nimb://me:secret@relay/cloudid=7/authen=me&sec@ret", "nimb://me:***@relay/cloudid=7/authen=***"}};
+    for (const auto& [url, masked] : cases)
+        EXPECT_EQ(KX_MaskUrl(url), masked) << url;
     const CKXUrl cloud("nimb://me:secret@relay/cloudid=7/authen=me&sec@ret");
     EXPECT_EQ(cloud.ForLog(), "nimb://relay/cloudid=7/authen=***");
-    EXPECT_EQ(KX_MaskUrl(cloud.Full()), "nimb://me:***@relay/cloudid=7/authen=***");
     EXPECT_EQ(cloud.Plain(), "nimb://relay/cloudid=7/authen=me&sec@ret");
 }
 

@@ -121,6 +121,18 @@ TEST(RtspUrl, IsCheckedAtTheStart)
     EXPECT_EQ(refused.stream->Start(), -7);
 }
 
+TEST_F(RtspPeer, SendsNoRequestThatItsLineOrHeadersCannotCarry)
+{
+    const std::string at = "127.0.0.1:" + std::to_string(m_listener.Port());
+    for (const std::string& url : {"rtsp://" + at + "/a b", "rtsp://" + at + "/a\"b", "rtsp://" + at + "/a\tb",
+                                   "rtsp://us\x01er:pw@" + at + "/", "rtsp://user:p\x7Fw@" + at + "/"}) {
+        const Viewer viewer(url);
+        EXPECT_EQ(viewer.openResult, -4) << url;
+    }
+    const Viewer viewer(Url("rtsp://a \"b:c d@"));
+    EXPECT_THAT(Answer(), StartsWith("DESCRIBE " + Url() + " RTSP/1.0\r\n"));
+}
+
 TEST_F(RtspPeer, ASubscriberMayReleaseTheClient)
 {
     struct Quitter {

@@ -1,0 +1,45 @@
+#include "e2e/Cameras.h"
+#include "e2e/Page.h"
+#include "simdevice/Device.h"
+
+using namespace test;
+
+namespace {
+
+size_t CountOf(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != text.npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+// Every page's log is checked for the passwords of its URLs as the page goes; these give names that hold what also
+// stands between the parts of a URL.
+TEST(Log, HoldsNoPasswordWhateverTheUserName)
+{
+    const ColourCameras cameras;
+    sim::Options options;
+    options.user = "vi/ew@e:r";
+    options.password = "Smart-Secret-2";
+    const sim::Device device(options.Serve(1, sim::LoadClip(ColourClip("red"), 160, 96)));
+    const std::string deviceAt = "127.0.0.1:" + std::to_string(device.Port());
+
+    Page page;
+    page.Call("ICreatePanel", 3, 9, true);
+    const char* const users[] = {"vie/wer", "a@b", "us:er", "a/b@c:d"};
+    int view = 0;
+    for (const std::string user : users) {
+        const std::string password = "Pass-" + std::to_string(view) + "-Secret";
+        page.KeepSecret(password);
+        page.Call("IStartView", cameras.Url("/red", "rtsp://" + user + ":" + password + "@"), view++);
+        page.Call("IStartView", "zuta://" + user + ":" + password + "@" + deviceAt + "/mode=real&idc=1&ids=1", view++);
+    }
+    page.KeepSecret(options.password);
+    page.Call("ICreateSmartSnap", view, "zuta://" + deviceAt + "/mode=smart&idc=1", options.user, options.password, 1);
+    page.Call("ISmartSnapStart", view);
+    EXPECT_TRUE(WaitFor([&] { return device.SmartSubscribers(0) == 1; }));
+    EXPECT_TRUE(WaitFor([&] { return CountOf(page.Log(), "): OnStart.") >= std::size(users); }));
+}
+
+} // namespace
