@@ -30,20 +30,19 @@ int DevicePage::PageTime(int seconds)
     return std::stoi(m_page.Eval("new Date(2024, 2, 5, 10, 0, 0).getTime() / 1000")) + seconds;
 }
 
-std::string DevicePage::NumberedClip(int seconds, int first)
+std::string DevicePage::NumberedClip(int seconds, int first, int width, int height)
 {
     const std::string number = first == 0 ? "N" : "(N+" + std::to_string(first) + ")";
-    return Clip(
-        "-f lavfi -i \"color=s=160x120:r=25:d=" + std::to_string(seconds) +
-            ",format=yuv420p,geq=lum='if(lt(Y,80),16+219*mod(floor(" + number +
-            "/pow(2,floor(X/16))),2),81)':cb='if(lt(Y,40),128,90)':cr='if(lt(Y,40),128,240)',noise=c0s=4:c0f=t\" "
-            "-c:v libx264 -g 25 -bf 0 -sc_threshold 0 -b:v 200k",
-        "h264");
+    return Clip("-f lavfi -i \"color=s=" + std::to_string(width) + "x" + std::to_string(height) + ":r=25:d=" +
+                    std::to_string(seconds) + ",format=yuv420p,geq=lum='if(lt(Y,H*2/3),16+219*mod(floor(" + number +
+                    "/pow(2,floor(X*10/W))),2),81)':cb='if(lt(Y,H/3),128,90)':cr='if(lt(Y,H/3),128,240)',"
+                    "noise=c0s=4:c0f=t\" -c:v libx264 -g 25 -bf 0 -sc_threshold 0 -b:v 200k",
+                "h264");
 }
 
-sim::ClipPtr DevicePage::LoadNumberedClip(int seconds, int first)
+sim::ClipPtr DevicePage::LoadNumberedClip(int seconds, int first, int width, int height)
 {
-    return sim::LoadClip(NumberedClip(seconds, first), 160, 120);
+    return sim::LoadClip(NumberedClip(seconds, first, width, height), width, height);
 }
 
 int DevicePage::FrameIn(const Picture& screen, Area view)

@@ -33,8 +33,8 @@ protected:
 
     // Ten black or white bars give the number of each frame, the lowest bit first, above a red stripe; a key frame
     // every second. The numbers begin at `first`.
-    static std::string NumberedClip(int seconds, int first = 0);
-    static sim::ClipPtr LoadNumberedClip(int seconds, int first = 0);
+    static std::string NumberedClip(int seconds, int first = 0, int width = 160, int height = 120);
+    static sim::ClipPtr LoadNumberedClip(int seconds, int first = 0, int width = 160, int height = 120);
 
     const std::string m_clipPath = NumberedClip(kClipSeconds);
     const sim::ClipPtr m_clip = sim::LoadClip(m_clipPath, 160, 120);

@@ -103,6 +103,38 @@ TEST_F(Playback, PlaysAListInTheOrderOfItsTimes)
     EXPECT_EQ(plays.back()[14], 1);
 }
 
+TEST_F(Playback, PlaysEveryLocalRecordingOfAListInTimeOrderWhateverOrderItIsGivenIn)
+{
+    // The frames of each recording count from its own hundred, and the second has a larger picture.
+    std::vector<std::string> files;
+    for (const int part : {0, 1, 2}) {
+        const int size = part == 1 ? 2 : 1;
+        const std::string url = Add({.start = kStart.Plus(10 * part),
+                                     .clip = LoadNumberedClip(2, 100 * part, 160 * size, 120 * size),
+                                     .seconds = 2});
+        files.push_back(CopyToDisk(url, "part" + std::to_string(part) + ".kvr"));
+    }
+    m_page.Call("ICreatePanel", 1, 1, false);
+    const Area view = m_page.Screen();
+
+    std::vector<int> order = {0, 1, 2};
+    do {
+        m_page.Call("IStopView", 0);
+        ASSERT_TRUE(ScreenShows([&](const Picture& screen) { return FrameIn(screen, view) < 0; }));
+        m_page.Call("IPlayFile", 0, files[order[0]] + "," + files[order[1]] + "," + files[order[2]]);
+        // Which recording is on show, each time that it changes.
+        std::vector<int> shown;
+        EXPECT_TRUE(ScreenShows([&](const Picture& screen) {
+            const int frame = FrameIn(screen, view);
+            if (frame >= 0 && (shown.empty() || shown.back() != frame / 100))
+                shown.push_back(frame / 100);
+            return frame >= 240;
+        })) << order[0]
+            << order[1] << order[2];
+        EXPECT_EQ(shown, (std::vector<int>{0, 1, 2})) << order[0] << order[1] << order[2];
+    } while (std::next_permutation(order.begin(), order.end()));
+}
+
 TEST_F(Playback, SynchronisedViewsShowTheSameMoment)
 {
     m_page.Call("ICreatePanel", 4, 4, false);

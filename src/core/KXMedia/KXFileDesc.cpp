@@ -40,10 +40,31 @@ int CKXFileDescList::Add(CKXFileDesc* file)
 {
     if (!file || file->m_list)
         return file ? kFailed : kBadArgument;
-    file->m_node = m_files.insert(PlaceFor(file->m_start.GetPacked()), file);
+    Link(file, PlaceFor(file->m_start.GetPacked()));
+    return kOk;
+}
+
+void CKXFileDescList::Link(CKXFileDesc* file, std::list<CKXFileDesc*>::iterator place)
+{
+    file->m_node = m_files.insert(place, file);
     file->m_list = this;
     m_totalLength += file->m_len;
-    return kOk;
+}
+
+void CKXFileDescList::SetOrder(int order)
+{
+    m_order = order;
+    Sort();
+}
+
+// Stable, so that files of the same start keep their places.
+void CKXFileDescList::Sort()
+{
+    const auto startOf = [](const CKXFileDesc* file) { return file->m_start.GetPacked(); };
+    if (m_order == kAscending)
+        m_files.sort([&](const CKXFileDesc* a, const CKXFileDesc* b) { return startOf(a) < startOf(b); });
+    else if (m_order == kDescending)
+        m_files.sort([&](const CKXFileDesc* a, const CKXFileDesc* b) { return startOf(a) > startOf(b); });
 }
 
 int CKXFileDescList::Remove(CKXFileDesc* file)
@@ -75,8 +96,10 @@ void CKXFileDescList::CopyFrom(const CKXFileDescList& other)
         return;
     RemoveAll();
     m_order = other.m_order;
+    // Adding them one by one would turn round those of the same start.
     for (const CKXFileDesc* file : other)
-        Add(std::make_unique<CKXFileDesc>(*file));
+        Link(new CKXFileDesc(*file), m_files.end());
+    Sort();
 }
 
 int CKXFileDescList::ToTimeRanges(CKXTimeRangeList* ranges) const

@@ -81,7 +81,11 @@ public:
     int Remove(CKXFileDesc* file);
     std::unique_ptr<CKXFileDesc> TakeHead();
     void RemoveAll();
+    // The copy has the same order as the other list, whose mode it takes.
     void CopyFrom(const CKXFileDescList& other);
+    // Sorts the descriptors again, as their start times may have changed since they were added. Those of the same start
+    // keep their places.
+    void SetOrder(int order);
     int ToTimeRanges(CKXTimeRangeList* ranges) const;
 
     // Null at the end, and for a descriptor that is not in this list.
@@ -98,6 +102,8 @@ public:
 
 private:
     std::list<CKXFileDesc*>::iterator PlaceFor(uint32_t packedStart);
+    void Link(CKXFileDesc* file, std::list<CKXFileDesc*>::iterator place);
+    void Sort();
 
     int m_order;
     std::list<CKXFileDesc*> m_files;

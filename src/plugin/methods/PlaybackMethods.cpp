@@ -21,11 +21,13 @@ STDMETHODIMP PlaybackMethods::IPlayFile(LONG view, BSTR file)
 {
     return Guard([&] {
         const std::string urls = Ansi(file).Text();
-        if (urls.empty() || m_playFiles.emplace(urls).IsEmpty())
+        // The times of local files are known only once they are described.
+        if (urls.empty() || m_playFiles.emplace(urls, CKXFileDescList::kAsAdded).IsEmpty())
             return;
         CKXFileDescList& files = m_playFiles->Files();
         IStopView(view);
         KX_DescribeLocalFiles(files);
+        files.SetOrder(CKXFileDescList::kAscending);
         PlayList(view, files);
         KXCore_ViewSetFileDesc(m_panel, view, files.GetHead());
     });

@@ -3,7 +3,7 @@
 #include "kxbase/KXText.h"
 #include "plugin/text/PageTexts.h"
 
-PageFileList::PageFileList(std::string_view commaSeparated)
+PageFileList::PageFileList(std::string_view commaSeparated, int order) : m_files(order)
 {
     while (!commaSeparated.empty()) {
         if (const std::string_view url = KX_TakeUntil(commaSeparated, ','); !url.empty())

@@ -8,12 +8,12 @@
 class PageFileList {
 public:
     PageFileList() = default;
-    explicit PageFileList(std::string_view commaSeparated);
+    // In the order of their start times, unless another order is asked for.
+    explicit PageFileList(std::string_view commaSeparated, int order = CKXFileDescList::kAscending);
 
     // A URL without a descriptor gives a file without times.
     void Add(std::string_view url);
 
-    // In the order of their start times.
     CKXFileDescList& Files() { return m_files; }
     const CKXFileDescList& Files() const { return m_files; }
     bool IsEmpty() const { return m_files.GetCount() == 0; }

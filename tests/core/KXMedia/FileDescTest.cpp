@@ -45,6 +45,28 @@ TEST(FileDescList, KeepsTheOrderOfItsMode)
     }
 }
 
+TEST(FileDescList, SortsAgainOnceTheTimesAreKnownAndACopyKeepsItsOrder)
+{
+    CKXFileDescList list;
+    const CKXTime unknown = CKXTime::FromPacked(0);
+    CKXFileDesc* files[] = {AddFile(list, "a", unknown), AddFile(list, "b", unknown), AddFile(list, "c", unknown),
+                            AddFile(list, "d", unknown)};
+    for (const auto& [file, hour] : {std::pair{files[0], 11}, {files[1], 9}, {files[2], 10}, {files[3], 10}})
+        file->m_start = At(hour);
+
+    for (const auto& [order, expected] :
+         {std::pair{CKXFileDescList::kAscending, "bcda"}, {CKXFileDescList::kDescending, "acdb"}}) {
+        list.SetOrder(order);
+        EXPECT_EQ(Names(list), expected);
+        CKXFileDescList copy;
+        copy.CopyFrom(list);
+        EXPECT_EQ(Names(copy), expected);
+        copy.Add(std::make_unique<CKXFileDesc>(*files[0]));
+        EXPECT_EQ(copy.GetCount(), 5);
+    }
+    EXPECT_EQ(list.GetNext(files[2]), files[3]);
+}
+
 TEST(FileDescList, ADescriptorBelongsToOneListAtATime)
 {
     CKXFileDescList list;
