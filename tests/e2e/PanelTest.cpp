@@ -1,8 +1,10 @@
+#include "e2e/Cameras.h"
 #include "e2e/Page.h"
 #include "support/Clip.h"
 #include "support/HttpServer.h"
 
 #include <filesystem>
+#include <iostream>
 
 using namespace test;
 using testing::ElementsAre;
@@ -112,4 +114,44 @@ TEST(Panel, TheLogoComesOnlyFromAPictureOnTheWebAndStaysInItsFolder)
     EXPECT_TRUE(ScreenShows(page.Cell(2, 2).Centre(), kLogo));
     page.Call("IShowVideolostLogo", -1, 1);
     EXPECT_TRUE(ScreenShows(page.Cell(1, 2).Centre(), kLogo));
+}
+
+// Every view reads the file, but one copy of the picture serves them all, and none is made of a picture that no
+// screen needs.
+TEST(Panel, ALogoIsDecodedOnceForAllViewsAndNotAtAllWhenItIsLargerThanAScreenNeeds)
+{
+    constexpr int kViews = 16;
+    constexpr int kWithinMs = 200;
+    constexpr size_t kMegabyte = 1 << 20;
+    constexpr int kSide = 4000;
+    constexpr size_t kDecoded = size_t(kSide) * kSide * 4;
+    constexpr Rgb kLogo{0, 255, 0};
+    const Installation installation;
+    for (const auto& [customer, picture] :
+         {std::pair("Huge", FlatPng(20000, 20000, "ff00ff")), std::pair("Large", FlatPng(kSide, kSide, "00ff00"))}) {
+        std::filesystem::create_directory(installation.Path(customer));
+        std::filesystem::copy_file(picture, installation.Path(customer + std::string("/logo.png")));
+    }
+    Page page(installation.Path());
+    // The file is there, so nothing is downloaded.
+    const auto setLogo = [&](const char* customer) {
+        page.Call("ICreatePanel", 4, kViews, true);
+        page.PeakMemoryGrowth();
+        const int ms = std::stoi(page.Eval("var start = new Date().getTime(); control.ISetVideolostLogo(" +
+                                           Js("http://127.0.0.1:1/logo.png") + ", " + Js(customer) +
+                                           "); new Date().getTime() - start"));
+        const size_t held = page.PeakMemoryGrowth();
+        std::cout << customer << ": " << ms << " ms, at most " << held / kMegabyte << " MB more held\n";
+        return std::pair(ms, held);
+    };
+
+    const auto [hugeMs, hugeHeld] = setLogo("Huge");
+    EXPECT_LT(hugeMs, kWithinMs);
+    EXPECT_LT(hugeHeld, 50 * kMegabyte);
+    EXPECT_TRUE(ScreenShows(page.Cell(kViews - 1, 4).Centre(), kIdle));
+
+    const size_t largeHeld = setLogo("Large").second;
+    EXPECT_LT(largeHeld, 3 * kDecoded);
+    EXPECT_TRUE(ScreenShows(page.Cell(0, 4).Centre(), kLogo));
+    EXPECT_TRUE(ScreenShows(page.Cell(kViews - 1, 4).Centre(), kLogo));
 }

@@ -3,6 +3,7 @@
 #include "support/Process.h"
 
 #include <cstdint>
+#include <functional>
 #include <sstream>
 
 namespace test {
@@ -17,20 +18,35 @@ uint64_t Hash(const std::string& text)
     return hash;
 }
 
+// The file in the cache that the command writes, given where to write it; made once. Tests run side by side: one makes
+// the file, and it gets its name only when it is whole.
+std::string MadeOnce(const std::string& name, const std::string& extension,
+                     const std::function<std::string(const std::string& partial)>& command)
+{
+    const std::string stem = CachePath("clips/" + name);
+    const std::string path = stem + "." + extension;
+    if (!Exists(path)) {
+        const std::string partial = Quote(stem + ".partial." + extension);
+        Run("mkdir -p " + Quote(CachePath("clips")) + " && exec 9>" + Quote(stem + ".lock") + " && flock 9\n" +
+            "test -e " + Quote(path) + " && exit\n" + command(partial) + " && mv " + partial + " " + Quote(path));
+    }
+    return path;
+}
+
 } // namespace
 
 std::string Clip(const std::string& arguments, const std::string& extension)
 {
-    const std::string stem = CachePath("clips/" + std::to_string(Hash(arguments)));
-    const std::string path = stem + "." + extension;
-    if (!Exists(path)) {
-        // Tests run side by side: one makes the clip, and it gets its name only when it is whole.
-        const std::string partial = Quote(stem + ".partial." + extension);
-        Run("mkdir -p " + Quote(CachePath("clips")) + " && exec 9>" + Quote(stem + ".lock") + " && flock 9\n" +
-            "test -e " + Quote(path) + " && exit\n" + //
-            "ffmpeg -v error -y " + arguments + " " + partial + " && mv " + partial + " " + Quote(path));
-    }
-    return path;
+    return MadeOnce(std::to_string(Hash(arguments)), extension,
+                    [&](const std::string& partial) { return "ffmpeg -v error -y " + arguments + " " + partial; });
+}
+
+std::string FlatPng(int width, int height, const std::string& colour)
+{
+    const std::string size = std::to_string(width) + " " + std::to_string(height);
+    return MadeOnce(std::to_string(Hash(size + colour)), "png", [&](const std::string& partial) {
+        return "python3 " + Quote(SourcePath("tests/support/flat_png.py")) + " " + size + " " + colour + " " + partial;
+    });
 }
 
 std::vector<std::string> FrameMd5(const std::string& nativePath)

@@ -10,6 +10,9 @@ namespace test {
 //     Clip("-f lavfi -i testsrc2=s=320x240:r=25:d=2 -c:v libx264 -g 25 -bf 0", "h264")
 std::string Clip(const std::string& arguments, const std::string& extension);
 
+// A PNG of one colour ("ff00ff"), of any size, as tests/support/flat_png.py writes it; made once and kept in the cache.
+std::string FlatPng(int width, int height, const std::string& colour);
+
 // The MD5 of each decoded picture of a file, in display order.
 std::vector<std::string> FrameMd5(const std::string& nativePath);
 

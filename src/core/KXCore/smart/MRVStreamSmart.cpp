@@ -2,6 +2,7 @@
 
 #include "KXCore/KXCore.h"
 #include "KXMedia/KXMsg.h"
+#include "KXMedia/KXPictureSize.h"
 #include "kxbase/KXLog.h"
 
 namespace {
@@ -171,6 +172,9 @@ void IMRVStreamSmart::CompletePictures(IKXSmartObject& object, const CPacket* fr
 
 KXPtr<CKXPacketPIC> IMRVStreamSmart::Decode(const CPacket* jpeg)
 {
+    // A device may send any size, and a picture larger than a screen needs is refused before it is decoded.
+    if (!jpeg || !KX_IsPictureAllowed(jpeg->Payload()))
+        return nullptr;
     KXPtr<CKXPacketPIC> picture;
     return m_decoder->Decode(jpeg, picture) == kOk ? picture : nullptr;
 }

@@ -2,7 +2,6 @@
 
 #include "KXPanel/win/GdiPlus.h"
 #include "kxbase/KXResult.h"
-#include "os/CodePage.h"
 
 namespace {
 
@@ -11,18 +10,16 @@ constexpr std::string_view kShowLoadedLogo = "logo.jpg";
 
 } // namespace
 
-VideoLostLogo::VideoLostLogo() = default;
-VideoLostLogo::~VideoLostLogo() = default;
-
 int VideoLostLogo::Set(const char* path)
 {
-    if (!m_image) {
+    if (!m_loaded) {
         const std::string_view name = path ? path : "";
         if (name.empty() || name.size() >= MAX_PATH)
             return kFailed;
         if (name == kShowLoadedLogo)
             return kOk;
-        m_image.reset(new Gdiplus::Image(os::AnsiToWide(name).c_str()));
+        m_picture = SharedPicture::Load(std::string(name));
+        m_loaded = true;
     }
     m_shown = path != nullptr;
     return kOk;
@@ -30,11 +27,15 @@ int VideoLostLogo::Set(const char* path)
 
 void VideoLostLogo::Draw(HDC dc, const KXRect& area) const
 {
-    if (m_image && m_shown)
-        Gdiplus::Graphics(dc).DrawImage(m_image.get(), area.left, area.top, area.Width(), area.Height());
+    if (m_picture && m_shown) {
+        m_picture->Use([&](Gdiplus::Bitmap& bitmap) {
+            Gdiplus::Graphics(dc).DrawImage(&bitmap, area.left, area.top, area.Width(), area.Height());
+        });
+    }
 }
 
 void VideoLostLogo::Unload()
 {
-    m_image.reset();
+    m_picture.reset();
+    m_loaded = false;
 }

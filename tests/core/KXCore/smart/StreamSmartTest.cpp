@@ -197,6 +197,16 @@ TEST_F(StreamSmart, DecodesOwnPicturesInsteadOfTheFramePictureAndSurvivesABroken
     EXPECT_EQ(ResultOf({}).kind, SmartKind::Face);
 }
 
+TEST_F(StreamSmart, DecodesNoPictureThatIsLargerThanAScreenNeeds)
+{
+    Start();
+    const std::string wider = JpegFrame(Jpeg("color=red:s=8200x16"), 8200, 16);
+    EXPECT_FALSE(ResultOf({{kFrame, {Item(kPicture, wider)}}}).frame->DecodedPicture());
+    const Result widest = ResultOf({{kFrame, {Item(kPicture, JpegFrame(Jpeg("color=red:s=8192x16"), 8192, 16))}}});
+    ASSERT_TRUE(widest.frame->DecodedPicture());
+    EXPECT_EQ(widest.frame->DecodedPicture()->Width(), 8192);
+}
+
 TEST_F(StreamSmart, WithoutDecodingOnlyPassesPacketsOn)
 {
     Start(false);

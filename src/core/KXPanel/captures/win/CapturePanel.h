@@ -45,7 +45,7 @@ public:
         if (!picture)
             return kFailed;
         for (const auto& item : m_items)
-            item->SetImage(picture);
+            item->SetImage(*picture);
         return kOk;
     }
 

@@ -29,7 +29,7 @@ void IMRVFaceComparisionView::SetColor(COLORREF background)
     m_library.SetBackground(background);
 }
 
-void IMRVFaceComparisionView::SetImage(const std::shared_ptr<Gdiplus::Image>& defaultPicture)
+void IMRVFaceComparisionView::SetImage(const std::shared_ptr<const SharedPicture>& defaultPicture)
 {
     m_captured.SetImage(defaultPicture);
     m_library.SetImage(defaultPicture);

@@ -11,7 +11,7 @@ public:
     bool Create(int x, int y, int width, int height, HWND parent) override;
     int MoveWindow(int x, int y, int width, int height, bool repaint = true) override;
     void SetColor(COLORREF background);
-    void SetImage(const std::shared_ptr<Gdiplus::Image>& defaultPicture);
+    void SetImage(const std::shared_ptr<const SharedPicture>& defaultPicture);
 
     // Safe on any thread.
     void SetResult(std::shared_ptr<const IFaceCompareInfo> result);

@@ -3,9 +3,6 @@
 #include "KXPanel/PanelEvents.h"
 #include "KXPanel/captures/win/Canvas.h"
 #include "KXPanel/win/GdiPlus.h"
-#include "os/CodePage.h"
-
-#include <shlwapi.h>
 
 #include <utility>
 
@@ -19,24 +16,16 @@ constexpr COLORREF kHoverColour = RGB(0, 255, 0);
 constexpr UINT kMsgPointerDown = 0x0246;
 constexpr uint32_t kDoubleTapMs = 600;
 
-void DrawStretched(const Canvas& canvas, Gdiplus::Image& image)
+void DrawStretched(const Canvas& canvas, const SharedPicture& picture)
 {
-    if (image.GetLastStatus() != Gdiplus::Ok)
-        return;
-    // Otherwise the edges of an enlarged picture fade into the background.
-    Gdiplus::ImageAttributes edges;
-    edges.SetWrapMode(Gdiplus::WrapModeTileFlipXY);
-    const Gdiplus::Rect target(0, 0, canvas.Area().Width(), canvas.Area().Height());
-    Gdiplus::Graphics(canvas.Dc())
-        .DrawImage(&image, target, 0, 0, int(image.GetWidth()), int(image.GetHeight()), Gdiplus::UnitPixel, &edges);
-}
-
-void DrawJpeg(const Canvas& canvas, ByteSpan jpeg)
-{
-    if (const auto stream = KXPtr<IStream>::Adopt(SHCreateMemStream(jpeg.data(), UINT(jpeg.size())))) {
-        Gdiplus::Image image(stream.Get());
-        DrawStretched(canvas, image);
-    }
+    picture.Use([&](Gdiplus::Bitmap& image) {
+        // Otherwise the edges of an enlarged picture fade into the background.
+        Gdiplus::ImageAttributes edges;
+        edges.SetWrapMode(Gdiplus::WrapModeTileFlipXY);
+        const Gdiplus::Rect target(0, 0, canvas.Area().Width(), canvas.Area().Height());
+        Gdiplus::Graphics(canvas.Dc())
+            .DrawImage(&image, target, 0, 0, int(image.GetWidth()), int(image.GetHeight()), Gdiplus::UnitPixel, &edges);
+    });
 }
 
 } // namespace
@@ -54,8 +43,10 @@ bool IMRVSmartSnapPic::Create(int x, int y, int width, int height, HWND parent)
 
 void IMRVSmartSnapPic::SetFrame(KXPtr<CPacket> jpeg)
 {
+    std::shared_ptr<const SharedPicture> picture = jpeg ? SharedPicture::Decode(jpeg->Payload()) : nullptr;
     const CKXGuard guard(m_frameLock);
     m_frame = std::move(jpeg);
+    m_framePicture = std::move(picture);
     Invalidate();
 }
 
@@ -65,7 +56,13 @@ KXPtr<CPacket> IMRVSmartSnapPic::Frame() const
     return m_frame;
 }
 
-void IMRVSmartSnapPic::SetImage(std::shared_ptr<Gdiplus::Image> defaultPicture)
+std::shared_ptr<const SharedPicture> IMRVSmartSnapPic::FramePicture() const
+{
+    const CKXGuard guard(m_frameLock);
+    return m_framePicture;
+}
+
+void IMRVSmartSnapPic::SetImage(std::shared_ptr<const SharedPicture> defaultPicture)
 {
     m_defaultPicture = std::move(defaultPicture);
     Invalidate();
@@ -88,10 +85,12 @@ LRESULT IMRVSmartSnapPic::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 void IMRVSmartSnapPic::OnPaint()
 {
     const Canvas canvas(Window(), Background());
-    if (const KXPtr<CPacket> jpeg = Frame())
-        DrawJpeg(canvas, jpeg->Payload());
-    else if (m_defaultPicture)
+    if (Frame()) {
+        if (const auto picture = FramePicture())
+            DrawStretched(canvas, *picture);
+    } else if (m_defaultPicture) {
         DrawStretched(canvas, *m_defaultPicture);
+    }
     if (m_hovered)
         canvas.Frame(kHoverColour);
 }
@@ -112,10 +111,10 @@ bool IMRVSmartSnapPic::IsSecondTap()
     return second;
 }
 
-std::shared_ptr<Gdiplus::Image> LoadDefaultPicture(const char* path)
+std::optional<std::shared_ptr<const SharedPicture>> LoadDefaultPicture(const char* path)
 {
     const std::string_view name = path ? path : "";
     if (name.empty() || name.size() >= MAX_PATH)
-        return nullptr;
-    return std::shared_ptr<Gdiplus::Image>(new Gdiplus::Image(os::AnsiToWide(name).c_str()));
+        return std::nullopt;
+    return SharedPicture::Load(std::string(name));
 }

@@ -15,7 +15,10 @@ public:
     bool Create(int x, int y, int width, int height, HWND parent) override;
     int MoveWindow(int x, int y, int width, int height, bool repaint = true) override;
     void SetColor(COLORREF background);
-    void SetImage(std::shared_ptr<Gdiplus::Image> defaultPicture) { m_picture.SetImage(std::move(defaultPicture)); }
+    void SetImage(std::shared_ptr<const SharedPicture> defaultPicture)
+    {
+        m_picture.SetImage(std::move(defaultPicture));
+    }
 
     // Safe on any thread.
     void SetInfo(std::shared_ptr<const ISmartInfo> info);
