@@ -228,8 +228,14 @@ TEST_F(Captures, PlatesAndComparisonsHaveTheirOwnLayoutsAndKindsOutsideTheAbilit
                  side.ICreateSmartSnapPanel(4, 0, 2))");
     EXPECT_EQ(page.Eval("side.ICreateSmartSnapPanelEx(4, 1, 3, 0, 1, 2.4)"), "0");
     page.Eval("side.ISmartSetType(1); side.ISmartSnapPanelSetSize(500, 160); control.IVideoPanelLinkSmartSnapPanel(0)");
-    page.Eval("side.ISmartSnapPanelSetImage(" + Js(WinePath(JpegPath("gray"))) + ")");
-    page.Eval("list.IFaceComparisonPanelSetImage(" + Js(WinePath(JpegPath("cyan"))) + ")");
+    // Each control shows the picture that the user chose in its open dialog.
+    const auto chosen = [&](const std::string& control, const std::string& colour) {
+        const std::string path = Js(WinePath(JpegPath(colour)));
+        page.Eval("answerDialog(1, " + path + "); " + control + ".IOpenFile('All\\0*.*\\0')");
+        return path;
+    };
+    page.Eval("side.ISmartSnapPanelSetImage(" + chosen("side", "gray") + ")");
+    page.Eval("list.IFaceComparisonPanelSetImage(" + chosen("list", "cyan") + ")");
     StartStream();
 
     const std::string tops = Number(3, 1) + Padded("first of three lines", 32) + Padded("second", 32) + "third";

@@ -18,6 +18,31 @@ std::string Utf16File(std::u16string_view text)
     return "\xFF\xFE" + std::string(reinterpret_cast<const char*>(text.data()), text.size() * 2);
 }
 
+// Files on Wine's drives, by their Windows paths, which are removed again when the object goes.
+class DriveFiles {
+public:
+    DriveFiles(std::initializer_list<std::pair<std::string, std::string>> files)
+    {
+        for (const auto& [path, content] : files) {
+            std::filesystem::create_directories(std::filesystem::path(NativePath(path)).parent_path());
+            WriteText(NativePath(path), content);
+            m_paths.push_back(path);
+        }
+    }
+    ~DriveFiles()
+    {
+        std::error_code ignored;
+        for (const std::string& path : m_paths) {
+            std::filesystem::remove(NativePath(path), ignored);
+            // Only when it is empty.
+            std::filesystem::remove(std::filesystem::path(NativePath(path)).parent_path(), ignored);
+        }
+    }
+
+private:
+    std::vector<std::string> m_paths;
+};
+
 class Files : public testing::Test {
 protected:
     static constexpr int kOk = 1, kCancel = 2, kYes = 6, kNo = 7;
@@ -28,6 +53,13 @@ protected:
     void Answer(int button, const std::string& text = "")
     {
         m_page.Eval("answerDialog(" + Js(button) + "," + Js(text) + ")");
+    }
+
+    // The user chooses a file of the test's folder in the open dialog, so that the page may read it.
+    void Choose(const std::string& name)
+    {
+        Answer(kOk, In(name));
+        ASSERT_EQ(m_page.Call("IOpenFile", "All\0*.*\0"s), In(name));
     }
 
     // Those that name the test's folder.
@@ -111,6 +143,7 @@ TEST_F(Files, TextsAndTablesAreWrittenAsUtf16)
 
     const std::string text = std::string(5000, 'a') + "é";
     m_page.Call("IWriteFile", In("é.txt"), text);
+    Choose("é.txt");
     EXPECT_EQ(m_page.Call("IGetFileText", In("é.txt")), "\uFEFF" + text);
     EXPECT_EQ(m_page.CallInt("IGetFileSize", In("é.txt")), 10004);
 
@@ -126,17 +159,18 @@ TEST_F(Files, TextsAndTablesAreWrittenAsUtf16)
 TEST_F(Files, AnExportedPictureIsReadBackInPieces)
 {
     const std::string path = In("new földer/p.jpg");
-    EXPECT_EQ(m_page.CallInt("IExportPicture", "/9gACg0aAAA=", path, 0), 1);
-    EXPECT_EQ(ReadText(m_folder.Path("new földer/p.jpg")), "\xFF\xD8\0\n\r\x1A\0\0"s);
-    EXPECT_EQ(m_page.CallInt("IGetPictureSize", path), 8);
+    EXPECT_EQ(m_page.CallInt("IExportPicture", "/9j/AAoNGgA=", path, 0), 1);
+    EXPECT_EQ(ReadText(m_folder.Path("new földer/p.jpg")), "\xFF\xD8\xFF\0\n\r\x1A\0"s);
     EXPECT_EQ(m_page.CallInt("IExportPicture", "AAAA", "bare.jpg", 0), 0);
+    Choose("new földer/p.jpg");
+    EXPECT_EQ(m_page.CallInt("IGetPictureSize", path), 8);
 
     const std::string handle = m_page.Call("IReadFileOpen", path);
     EXPECT_THAT(handle, testing::MatchesRegex("[0-9a-f]+"));
     EXPECT_EQ(m_page.Call("IReadFileOpen", path), "");
     EXPECT_EQ(m_page.Call("IReadFileRead", handle, -1), "");
-    EXPECT_EQ(m_page.Call("IReadFileRead", handle, 3), "/9gA");
-    EXPECT_EQ(m_page.Call("IReadFileRead", handle, INT32_MAX), "Cg0aAAA=");
+    EXPECT_EQ(m_page.Call("IReadFileRead", handle, 3), "/9j/");
+    EXPECT_EQ(m_page.Call("IReadFileRead", handle, INT32_MAX), "AAoNGgA=");
     EXPECT_EQ(m_page.Call("IReadFileRead", handle, 3), "");
     EXPECT_EQ(m_page.ResultOf("IReadFileClose", handle), kSOk);
     EXPECT_EQ(m_page.ResultOf("IReadFileClose", handle), kSFalse);
@@ -145,6 +179,9 @@ TEST_F(Files, AnExportedPictureIsReadBackInPieces)
     // A page that goes does not keep the file locked.
     EXPECT_NE(m_page.Call("IReadFileOpen", path), "");
     m_page.Eval("destroyControl(); createControl(0, 0, 100, 100)");
+    // What the user chose in a control that has gone is not chosen in the new one.
+    EXPECT_EQ(m_page.Call("IReadFileOpen", path), "");
+    Choose("new földer/p.jpg");
     EXPECT_NE(m_page.Call("IReadFileOpen", path), "");
 }
 
@@ -218,6 +255,50 @@ TEST_F(Files, AHostilePagePlantsNoProgram)
     EXPECT_TRUE(std::filesystem::is_empty(NativePath(startup)));
 }
 
+TEST_F(Files, APageReadsWhatTheUserChoseAndWhatTheControlMadeAndNothingElse)
+{
+    const std::string picture = Clip("-f lavfi -i color=blue:s=64x48 -frames:v 1", "jpg");
+    const std::string encoded = test::Run("base64 -w0 " + Quote(picture));
+    const std::string snapshots = m_page.Call("IGetPath", 2);
+    const std::string profile = snapshots.substr(0, snapshots.find("AppData"));
+    const std::string secret = profile + "secret.jpg";
+    const DriveFiles planted{{secret, ReadText(picture)},
+                             {snapshots + "snap.jpg", ReadText(picture)},
+                             {snapshots + "key.jpg", "-----BEGIN PRIVATE KEY-----"}};
+    WriteText(m_folder.Path("chosen.bin"), "chosen");
+
+    EXPECT_EQ(m_page.Call("IGetSmartSnapPicture", snapshots + "snap.jpg"), encoded);
+    EXPECT_EQ(m_page.Call("IGetSmartSnapPicture", snapshots + R"(.\SNAP.JPG. )"), encoded);
+    EXPECT_EQ(m_page.CallInt("IGetPictureSize", snapshots + "snap.jpg"), std::filesystem::file_size(picture));
+    EXPECT_NE(m_page.Call("IReadFileOpen", snapshots + "snap.jpg"), "");
+
+    const std::string up = R"(..\..\..\..\)";
+    for (const std::string& path :
+         {secret, snapshots + up + "secret.jpg", snapshots + "key.jpg", snapshots + "snap.jpg:s", In("chosen.bin")}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(m_page.Call("IReadFileOpen", path), "");
+        EXPECT_EQ(m_page.Call("IGetSmartSnapPicture", path), "");
+        EXPECT_EQ(m_page.Call("IGetFileText", path), "");
+        EXPECT_EQ(m_page.CallInt("IGetFileSize", path), 0);
+        EXPECT_EQ(m_page.CallInt("IGetPictureSize", path), -1);
+    }
+
+    Choose("chosen.bin");
+    const std::string handle = m_page.Call("IReadFileOpen", In("chosen.bin"));
+    EXPECT_EQ(m_page.Call("IReadFileRead", handle, 100), "Y2hvc2Vu");
+    EXPECT_EQ(m_page.CallInt("IGetFileSize", In("chosen.bin")), 6);
+    EXPECT_EQ(m_page.Call("IGetSmartSnapPicture", In("chosen.bin")), "") << "not a picture";
+    EXPECT_EQ(m_page.Call("IReadFileOpen", secret), "");
+
+    const std::string folder = R"(C:\chosen é)";
+    const DriveFiles chosen{{folder + R"(\a.bin)", "a"}, {folder + R"( 2\b.bin)", "b"}};
+    Answer(kOk, folder);
+    ASSERT_EQ(m_page.Call("ISelectFolder"), folder);
+    EXPECT_NE(m_page.Call("IReadFileOpen", folder + R"(\a.bin)"), "");
+    EXPECT_EQ(m_page.Call("IReadFileOpen", folder + R"( 2\b.bin)"), "");
+    EXPECT_EQ(m_page.Call("IReadFileOpen", folder + R"(\..\chosen é 2\b.bin)"), "");
+}
+
 TEST_F(Files, TheExplorerGetsNothingButOneLocalFolder)
 {
     WriteText(m_folder.Path("run.bat"), "echo ran > " + In("ran.txt"));
@@ -234,6 +315,7 @@ TEST_F(Files, TheExplorerGetsNothingButOneLocalFolder)
     EXPECT_THAT(m_folder.Files(), ElementsAre("run.bat"));
 
     std::filesystem::copy_file(Clip("-f lavfi -i color=blue:s=64x48 -frames:v 1", "jpg"), m_folder.Path("pé.jpg"));
+    Choose("pé.jpg");
     m_page.Call("IPictureView", In("pé.jpg"));
     const std::string viewer = R"(C:\windows\system32\rundll32.exe|C:\windows\system32//shimgvw.dll|)";
     EXPECT_TRUE(WaitFor([&] {

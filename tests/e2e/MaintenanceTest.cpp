@@ -1,7 +1,10 @@
 #include "e2e/Page.h"
 #include "simdevice/Device.h"
 
+#include <filesystem>
+
 using namespace test;
+using namespace std::string_literals;
 
 namespace {
 
@@ -14,6 +17,14 @@ protected:
     {
         test::Run("head -c " + std::to_string(size) + " /dev/urandom > " + Quote(m_folder.Path(name)));
         return PathOf(name);
+    }
+    // The same, chosen by the user in the open dialog, so that the page may send it.
+    std::string ChosenFile(const std::string& name, size_t size)
+    {
+        const std::string path = RandomFile(name, size);
+        m_page.Eval("answerDialog(1," + Js(path) + ")");
+        EXPECT_EQ(m_page.Call("IOpenFile", "All\0*.*\0"s), path);
+        return path;
     }
     std::string PathOf(const std::string& name) const { return WinePath(m_folder.Path(name)); }
     sim::Bytes Content(const std::string& name) const { return ReadBytes(m_folder.Path(name)); }
@@ -36,7 +47,7 @@ TEST_F(Maintenance, UpgradesTheFirmware)
 
     m_page.Call("IDeviceOpen", m_device.Url());
     EXPECT_EQ(m_page.CallInt("IUpgradeGetStatus"), 4);
-    m_page.Call("IStartUpgrade", RandomFile("firmware.bin", 1 << 20));
+    m_page.Call("IStartUpgrade", ChosenFile("firmware.bin", 1 << 20));
     ASSERT_TRUE(m_page.Becomes("control.IUpgradeGetStatus()", "1"));
     EXPECT_EQ(m_page.CallInt("IUpgradeGetProgress"), 100);
     EXPECT_TRUE(m_device.Uploads().at(0).data == Content("firmware.bin"));
@@ -59,18 +70,51 @@ TEST_F(Maintenance, ConfigurationAndCertificatesComeBackUnchanged)
     m_device.Change([&](sim::Options& options) { options.items[kAbilityBits] = {0, 1}; });
     m_page.Call("IDeviceOpenEx", m_device.Url(), "first", "second");
 
-    EXPECT_EQ(m_page.CallInt("IImportConfig", RandomFile("in.cfg", 100'000)), 1);
+    EXPECT_EQ(m_page.CallInt("IImportConfig", ChosenFile("in.cfg", 100'000)), 1);
     EXPECT_EQ(m_page.CallInt("IExportConfig", PathOf("out.cfg")), 1);
     EXPECT_TRUE(Content("out.cfg") == Content("in.cfg"));
     EXPECT_EQ(m_page.CallInt("IImportConfig", PathOf("missing.cfg")), 0);
 
-    EXPECT_EQ(m_page.CallInt("IHttpsInstallCert", RandomFile("in.pem", 2000), 2), 1);
+    EXPECT_EQ(m_page.CallInt("IHttpsInstallCert", ChosenFile("in.pem", 2000), 2), 1);
     EXPECT_EQ(m_page.CallInt("IHttpsDownloadCert", PathOf("out.pem"), 2), 1);
     EXPECT_TRUE(Content("out.pem") == Content("in.pem"));
 
     EXPECT_EQ(m_page.CallInt("IExportConfig", PathOf("planted.exe")), 0);
     EXPECT_EQ(m_page.CallInt("IHttpsDownloadCert", PathOf("planted.bat"), 2), 0);
     EXPECT_THAT(m_folder.Files(), testing::ElementsAre("in.cfg", "in.pem", "out.cfg", "out.pem"));
+}
+
+TEST_F(Maintenance, OnlyWhatTheUserChoseGoesToTheDevice)
+{
+    constexpr uint8_t kSendingCommands[] = {0xC7, 0xD1, 0xD2, 0xF5};
+    const std::string data = m_page.Call("IGetAlarmPath");
+    const std::string profileFile = data.substr(0, data.find("AppData")) + "settings.cfg";
+    const std::string renamed = m_page.Call("IGetPath", 2) + "firmware.jpg";
+    RandomFile("random", 5000);
+    for (const std::string& path : {profileFile, renamed}) {
+        std::filesystem::create_directories(std::filesystem::path(NativePath(path)).parent_path());
+        std::filesystem::copy_file(m_folder.Path("random"), NativePath(path));
+    }
+
+    m_page.Call("IDeviceOpen", m_device.Url());
+    EXPECT_EQ(m_page.CallInt("IImportConfig", profileFile), 0);
+    m_page.Call("IDeviceClose");
+    EXPECT_EQ(m_page.CallInt("IImportConfig", profileFile), -5);
+    m_page.Call("IDeviceOpen", m_device.Url());
+    for (const std::string& path : {profileFile, renamed, RandomFile("unchosen.bin", 5000)}) {
+        SCOPED_TRACE(path);
+        m_page.Call("IStartUpgrade", path);
+        EXPECT_EQ(m_page.CallInt("IUpgradeGetStatus"), 4) << "no upgrade started";
+        EXPECT_EQ(m_page.CallInt("IImportConfig", path), 0);
+        EXPECT_EQ(m_page.CallInt("IHttpsInstallCert", path, 2), 0);
+    }
+    // Each of them waits for the device's answer.
+    for (uint8_t command : kSendingCommands)
+        EXPECT_EQ(m_device.Count(command), 0u) << int(command);
+    EXPECT_EQ(m_page.CallInt("IImportConfig", ChosenFile("chosen.cfg", 5000)), 1);
+    EXPECT_THAT(m_device.Uploads(), testing::IsEmpty());
+    for (const std::string& path : {profileFile, renamed})
+        std::filesystem::remove(NativePath(path));
 }
 
 TEST_F(Maintenance, NoObjectOutlivesItsSlotOrTheControl)

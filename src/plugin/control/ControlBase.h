@@ -5,6 +5,7 @@
 #include "plugin/control/Arguments.h"
 #include "plugin/control/ControlMessages.h"
 #include "plugin/control/Events.h"
+#include "plugin/storage/ReadCheck.h"
 
 class IMRVVideoPanel;
 
@@ -41,6 +42,8 @@ protected:
     // The view that a double click has enlarged.
     int m_zoomView = kNoZoomView;
     bool m_drawRecordTime = false;
+    // What the user has chosen in this control's dialogs, and what the methods may therefore read.
+    ReadableFiles m_readable;
 
 private:
     OLE_COLOR m_fillColour = 0;

@@ -21,7 +21,10 @@ STDMETHODIMP DeviceMethods::IDeviceClose()
 
 STDMETHODIMP DeviceMethods::IStartUpgrade(BSTR fileName)
 {
-    return Guard([&] { CKXPluginCore::PluginStartUpgrade(m_device, Ansi(fileName)); });
+    return Guard([&] {
+        if (const Ansi firmware(fileName); IsSendable(firmware))
+            CKXPluginCore::PluginStartUpgrade(m_device, firmware);
+    });
 }
 
 STDMETHODIMP DeviceMethods::IStopUpgrade()
@@ -53,7 +56,10 @@ STDMETHODIMP DeviceMethods::IUpgradeCloseEx()
 
 STDMETHODIMP DeviceMethods::IImportConfig(BSTR fileName, LONG* result)
 {
-    return Answer(result, [&] { return CKXPluginCore::PluginImportConfig(m_device, Ansi(fileName)); });
+    return Answer(result, [&] {
+        const Ansi file(fileName);
+        return IsSendable(file) ? CKXPluginCore::PluginImportConfig(m_device, file) : NotSent();
+    });
 }
 
 STDMETHODIMP DeviceMethods::IExportConfig(BSTR fileName, LONG* result)
@@ -68,7 +74,22 @@ STDMETHODIMP DeviceMethods::IHttpsDownloadCert(BSTR fileName, LONG type, LONG* r
 
 STDMETHODIMP DeviceMethods::IHttpsInstallCert(BSTR fileName, LONG type, LONG* result)
 {
-    return Answer(result, [&] { return CKXPluginCore::PluginInstallCert(m_device, Ansi(fileName), type); });
+    return Answer(result, [&] {
+        const Ansi file(fileName);
+        return IsSendable(file) ? CKXPluginCore::PluginInstallCert(m_device, file, type) : NotSent();
+    });
+}
+
+bool DeviceMethods::IsSendable(const Ansi& file) const
+{
+    return m_readable.MayRead(file.Text(), ReadPurpose::AnyFile);
+}
+
+int DeviceMethods::NotSent() const
+{
+    // As for a file that cannot be read, so that a page learns nothing of files that it may not send.
+    constexpr int kNotImported = 0;
+    return m_device ? kNotImported : kNullObject;
 }
 
 void DeviceMethods::ReleaseDevices()

@@ -25,6 +25,10 @@ protected:
     void ReleaseDevices();
 
 private:
+    // Whether a file of the page may go to the device, and what the page is told when it may not.
+    bool IsSendable(const Ansi& file) const;
+    int NotSent() const;
+
     KXDevicePtr m_device;
     // Only held: every method that upgrades works on the device object.
     KXDevicePtr m_upgrade;

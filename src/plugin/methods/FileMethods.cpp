@@ -47,9 +47,9 @@ std::wstring ReadTextFile(const FileHandle& file)
     return text;
 }
 
-FileHandle OpenForReadingAlone(const std::wstring& path)
+FileHandle OpenForReadingAlone(const std::optional<std::wstring>& path)
 {
-    return OpenFileHandle(path, GENERIC_READ, 0, OPEN_EXISTING);
+    return path ? OpenFileHandle(*path, GENERIC_READ, 0, OPEN_EXISTING) : nullptr;
 }
 
 } // namespace
@@ -73,7 +73,7 @@ STDMETHODIMP FileMethods::IWriteExcelEx(BSTR fileName, BSTR content, LONG* resul
 STDMETHODIMP FileMethods::IGetFileText(BSTR filePath, BSTR* text)
 {
     return Answer(text, [&] {
-        const FileHandle file = OpenForReadingAlone(Wide(filePath));
+        const FileHandle file = OpenForReadingAlone(m_readable.Check(Wide(filePath), ReadPurpose::Text));
         return file ? std::optional(ReadTextFile(file)) : std::nullopt;
     });
 }
@@ -81,7 +81,9 @@ STDMETHODIMP FileMethods::IGetFileText(BSTR filePath, BSTR* text)
 STDMETHODIMP FileMethods::IGetFileSize(BSTR filePath, LONG* size)
 {
     return Answer(size, [&] {
-        const FileHandle file = OpenFileHandle(Wide(filePath), FILE_READ_EA, FILE_SHARE_READ, OPEN_EXISTING);
+        const auto readable = m_readable.Check(Wide(filePath), ReadPurpose::AnyFile);
+        const FileHandle file =
+            readable ? OpenFileHandle(*readable, FILE_READ_EA, FILE_SHARE_READ, OPEN_EXISTING) : nullptr;
         LARGE_INTEGER bytes{};
         return file && GetFileSizeEx(file.get(), &bytes) ? bytes.LowPart : 0;
     });
@@ -90,8 +92,11 @@ STDMETHODIMP FileMethods::IGetFileSize(BSTR filePath, LONG* size)
 STDMETHODIMP FileMethods::IGetPictureSize(BSTR path, LONG* size)
 {
     return Answer(size, [&] {
+        const std::string picture = Ansi(path).Text();
         os::File file;
-        return file.Open(Ansi(path).Text(), os::File::Mode::Read) ? LONG(file.Size()) : -1;
+        return m_readable.MayRead(picture, ReadPurpose::Picture) && file.Open(picture, os::File::Mode::Read)
+                   ? LONG(file.Size())
+                   : -1;
     });
 }
 
@@ -103,7 +108,8 @@ STDMETHODIMP FileMethods::IExportPicture(BSTR pic, BSTR path, LONG, LONG* result
 STDMETHODIMP FileMethods::IPictureView(BSTR path)
 {
     return Guard([&] {
-        if (const std::wstring picture = Wide(path); picture.size() >= kShortestPicturePath)
+        const std::wstring picture = Wide(path);
+        if (picture.size() >= kShortestPicturePath && m_readable.Check(picture, ReadPurpose::Picture))
             KXShowPicture(picture);
     });
 }
@@ -113,7 +119,7 @@ STDMETHODIMP FileMethods::IReadFileOpen(BSTR filePath, BSTR* handle)
     return Answer(handle, [&] {
         const std::wstring path = Wide(filePath);
         OutputDebugStringW(path.c_str());
-        FileHandle file = OpenForReadingAlone(path);
+        FileHandle file = OpenForReadingAlone(m_readable.Check(path, ReadPurpose::AnyFile));
         if (!file)
             return std::string();
         const std::string name = KX_Format("%x", unsigned(reinterpret_cast<uintptr_t>(file.get())));

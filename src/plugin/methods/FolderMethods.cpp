@@ -119,20 +119,32 @@ STDMETHODIMP FolderMethods::IOpenFolder(BSTR folder)
 
 STDMETHODIMP FolderMethods::ISelectFolder(BSTR* folder)
 {
-    return Answer(folder, [&] { return ChooseFolder(Window()); });
+    return Answer(folder, [&] { return Chosen(&ReadableFiles::AddChosenFolder, ChooseFolder(Window())); });
 }
 
 STDMETHODIMP FolderMethods::IOpenFile(BSTR type, BSTR* path)
 {
-    return Answer(path, [&] { return ChooseFile(Window(), com::TextOf(type)); });
+    return Answer(path,
+                  [&] { return Chosen(&ReadableFiles::AddChosenFiles, ChooseFile(Window(), com::TextOf(type))); });
 }
 
 STDMETHODIMP FolderMethods::IOpenMultiFile(BSTR type, LONG size, BSTR* result)
 {
-    return Answer(result, [&] { return ChooseFiles(Window(), com::TextOf(type), size < 0 ? 1 : size_t(size)); });
+    return Answer(result, [&] {
+        return Chosen(&ReadableFiles::AddChosenFiles,
+                      ChooseFiles(Window(), com::TextOf(type), size < 0 ? 1 : size_t(size)));
+    });
 }
 
 STDMETHODIMP FolderMethods::ISaveFile(BSTR defaultName, BSTR type, BSTR* path)
 {
-    return Answer(path, [&] { return ChooseFileToSave(Window(), Wide(defaultName), com::TextOf(type)); });
+    return Answer(path, [&] {
+        return Chosen(&ReadableFiles::AddChosenFiles, ChooseFileToSave(Window(), Wide(defaultName), com::TextOf(type)));
+    });
+}
+
+std::wstring FolderMethods::Chosen(void (ReadableFiles::*add)(const std::wstring&), std::wstring chosen)
+{
+    (m_readable.*add)(chosen);
+    return chosen;
 }

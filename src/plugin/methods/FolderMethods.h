@@ -22,4 +22,8 @@ public:
     STDMETHODIMP IOpenFile(BSTR type, BSTR* path) override;
     STDMETHODIMP IOpenMultiFile(BSTR type, LONG size, BSTR* result) override;
     STDMETHODIMP ISaveFile(BSTR defaultName, BSTR type, BSTR* path) override;
+
+private:
+    // What a dialog gave, which the methods that read files may then read.
+    std::wstring Chosen(void (ReadableFiles::*add)(const std::wstring&), std::wstring chosen);
 };

@@ -11,6 +11,7 @@
 #include "plugin/flat/ProcessFunctions.h"
 #include "plugin/flat/SmartFunctions.h"
 #include "plugin/storage/LocalFiles.h"
+#include "plugin/storage/OwnFolders.h"
 #include "plugin/storage/WriteCheck.h"
 
 #include <algorithm>
@@ -150,7 +151,10 @@ STDMETHODIMP SmartMethods::ISmartSnapPanelSetSize(LONG width, LONG height)
 
 STDMETHODIMP SmartMethods::ISmartSnapPanelSetImage(BSTR path)
 {
-    return Guard([&] { KXCore_SmartSnapPanelSetImage(m_smartSnapPanel, Ansi(path)); });
+    return Guard([&] {
+        if (const Ansi picture(path); m_readable.MayRead(picture.Text(), ReadPurpose::Picture))
+            KXCore_SmartSnapPanelSetImage(m_smartSnapPanel, picture);
+    });
 }
 
 STDMETHODIMP SmartMethods::IVideoPanelLinkSmartSnapPanel(LONG index)
@@ -202,7 +206,10 @@ STDMETHODIMP SmartMethods::IFaceComparisonPanelSetSize(LONG width, LONG height)
 
 STDMETHODIMP SmartMethods::IFaceComparisonPanelSetImage(BSTR path)
 {
-    return Guard([&] { KXCore_FaceComparisonPanelSetImage(m_faceComparisonPanel, Ansi(path)); });
+    return Guard([&] {
+        if (const Ansi picture(path); m_readable.MayRead(picture.Text(), ReadPurpose::Picture))
+            KXCore_FaceComparisonPanelSetImage(m_faceComparisonPanel, picture);
+    });
 }
 
 STDMETHODIMP SmartMethods::IVideoPanelLinkFaceComparisonPanel(LONG index)
@@ -215,8 +222,9 @@ STDMETHODIMP SmartMethods::ISetSmartSnapshotPath(BSTR path)
 {
     return Guard([&] {
         const Ansi folder(path);
-        if (folder.Text().empty() || KXIsSafeToWriteInto(os::AnsiToWide(folder.Text())))
-            KXCore_PanelSetSmartSnapshotPath(m_panel, folder);
+        if ((folder.Text().empty() || KXIsSafeToWriteInto(os::AnsiToWide(folder.Text()))) &&
+            KXCore_PanelSetSmartSnapshotPath(m_panel, folder) == kOk)
+            KXAddSmartSnapshotFolder(folder.Text());
     });
 }
 
@@ -227,7 +235,11 @@ STDMETHODIMP SmartMethods::ISetText(LONG index, BSTR text)
 
 STDMETHODIMP SmartMethods::IGetSmartSnapPicture(BSTR picPath, BSTR* picture)
 {
-    return Answer(picture, [&] { return Base64(AsBytes(os::ReadWholeFile(Ansi(picPath).Text()).value_or(""))); });
+    return Answer(picture, [&] {
+        const std::string path = Ansi(picPath).Text();
+        const auto bytes = m_readable.MayRead(path, ReadPurpose::Picture) ? os::ReadWholeFile(path) : std::nullopt;
+        return Base64(AsBytes(bytes.value_or("")));
+    });
 }
 
 void SmartMethods::ResizeSidePanels(int width, int height)

@@ -1,0 +1,121 @@
+#include "plugin/storage/ReadCheck.h"
+
+#include "os/CodePage.h"
+#include "plugin/storage/LocalFiles.h"
+#include "plugin/storage/OwnFolders.h"
+#include "plugin/storage/WriteCheck.h"
+#include "plugin/text/FileKinds.h"
+#include "plugin/text/FileNames.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr wchar_t kChoiceSeparator = L'|';
+constexpr size_t kAfterDrive = 2;
+
+// What GetFullPathNameW makes of the text: ".", "..", separators, trailing dots and blanks. Nothing is opened.
+std::wstring Absolute(const std::wstring& path)
+{
+    const DWORD needed = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    std::wstring full(needed, L'\0');
+    const DWORD length = needed ? GetFullPathNameW(path.c_str(), needed, full.data(), nullptr) : 0;
+    full.resize(length < needed ? length : 0);
+    return full;
+}
+
+// A folder or file that a page may read from, as the page names it and as it really is.
+struct Place {
+    std::wstring named;
+    std::wstring resolved;
+    bool isFolder;
+    bool isChosen;
+
+    bool Holds(const std::wstring& path, const std::wstring& form) const
+    {
+        return isFolder ? IsInsideFolder(path, form) : !form.empty() && LowerCase(path) == LowerCase(form);
+    }
+};
+
+Place PlaceOf(const std::wstring& path, bool isFolder, bool isChosen)
+{
+    return {Absolute(path), KXResolvePath(path), isFolder, isChosen};
+}
+
+bool IsMeantFor(ReadPurpose purpose, bool isChosen, std::wstring_view name, std::string_view head)
+{
+    const auto is = [&](FileKind kind) { return IsOfKind(kind, name, head); };
+    switch (purpose) {
+    case ReadPurpose::Picture: return is(FileKind::Picture);
+    case ReadPurpose::Text: return is(FileKind::Text);
+    case ReadPurpose::Recording: return is(FileKind::Recording) || is(FileKind::Picture);
+    // What the control itself leaves in its folders; the user may choose anything.
+    case ReadPurpose::AnyFile: return isChosen || is(FileKind::Recording) || is(FileKind::Picture);
+    }
+    return false;
+}
+
+} // namespace
+
+void ReadableFiles::AddChosenFiles(const std::wstring& chosen)
+{
+    for (size_t start = 0; start < chosen.size();) {
+        const size_t end = std::min(chosen.find(kChoiceSeparator, start), chosen.size());
+        if (end > start)
+            m_files.push_back(chosen.substr(start, end - start));
+        start = end + 1;
+    }
+}
+
+void ReadableFiles::AddChosenFolder(const std::wstring& chosen)
+{
+    if (!chosen.empty())
+        m_folders.push_back(chosen);
+}
+
+std::optional<std::wstring> ReadableFiles::Check(const std::wstring& path, ReadPurpose purpose) const
+{
+    const std::wstring named = path.find(L'\0') == path.npos ? Absolute(path) : std::wstring();
+    // Alternate streams.
+    if (named.empty() || named.find(L':', kAfterDrive) != named.npos)
+        return std::nullopt;
+
+    std::vector<Place> places;
+    for (const std::wstring& folder : KXOwnFolders())
+        places.push_back(PlaceOf(folder, true, false));
+    for (const std::wstring& folder : m_folders)
+        places.push_back(PlaceOf(folder, true, true));
+    for (const std::wstring& file : m_files)
+        places.push_back(PlaceOf(file, false, true));
+
+    // Opening alone may reach a device, a pipe or another computer, so nothing is opened outside the places.
+    if (std::none_of(places.begin(), places.end(), [&](const Place& place) {
+            return place.Holds(named, place.named) || place.Holds(named, place.resolved);
+        }))
+        return std::nullopt;
+
+    const std::wstring resolved = KXResolvePath(named);
+    bool isInPlace = false;
+    bool isChosen = false;
+    for (const Place& place : places) {
+        if (place.Holds(resolved, place.resolved)) {
+            isInPlace = true;
+            isChosen = isChosen || place.isChosen;
+        }
+    }
+    if (!isInPlace)
+        return std::nullopt;
+    // Without a look inside: the method may be asked about a file that it holds open without sharing.
+    if (IsMeantFor(purpose, isChosen, resolved, {}))
+        return resolved;
+    const FileHandle file =
+        OpenFileHandle(resolved, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING);
+    if (!file || !IsMeantFor(purpose, isChosen, resolved, ReadUpTo(file, kKindSignatureLength)))
+        return std::nullopt;
+    return resolved;
+}
+
+bool ReadableFiles::MayRead(const std::string& path, ReadPurpose purpose) const
+{
+    return Check(os::AnsiToWide(path), purpose).has_value();
+}

@@ -1,0 +1,80 @@
+#include "plugin/storage/ReadCheck.h"
+#include "os/CodePage.h"
+#include "plugin/storage/LocalFiles.h"
+#include "plugin/storage/UserSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+constexpr std::string_view kJpeg = "\xFF\xD8\xFF\xE0 a picture";
+
+class ReadCheck : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(std::getenv("TALMORA_BIN")) << "outside the rig this would delete the user's own recordings";
+        std::filesystem::remove_all(KXGetUserDataDir());
+        ASSERT_TRUE(KXCreateDirectoryPath(snapshots) && KXCreateDirectoryPath(beside));
+        Write(snapshots + L"a long picture name.jpg", kJpeg);
+        Write(beside + L"another long name.jpg", kJpeg);
+    }
+    void TearDown() override { std::filesystem::remove_all(beside); }
+
+    static void Write(const std::wstring& path, std::string_view bytes)
+    {
+        ASSERT_TRUE(WriteAll(OpenFileHandle(path, GENERIC_WRITE, 0, CREATE_ALWAYS), bytes));
+    }
+    static std::wstring ShortName(const std::wstring& path)
+    {
+        wchar_t name[MAX_PATH]{};
+        EXPECT_GT(GetShortPathNameW(path.c_str(), name, MAX_PATH), 0u);
+        EXPECT_NE(path, name);
+        return name;
+    }
+
+    const std::wstring snapshots = KXReadFolderPath(kSnapFolder);
+    // Not one of the control's folders.
+    const std::wstring beside = KXGetUserDataDir() + L"..\\Beside Talmora\\";
+    ReadableFiles readable;
+};
+
+} // namespace
+
+TEST_F(ReadCheck, EveryNameOfAFileInAnOwnFolderGivesTheFileAndNoNameLeadsOut)
+{
+    const std::wstring picture = snapshots + L"a long picture name.jpg";
+    const std::optional<std::wstring> resolved = readable.Check(picture, ReadPurpose::Picture);
+    ASSERT_TRUE(resolved);
+    for (const std::wstring& name : {ShortName(picture), picture + L". .", snapshots + L".\\A LONG PICTURE NAME.JPG"})
+        EXPECT_EQ(readable.Check(name, ReadPurpose::Picture), resolved) << name;
+
+    const std::wstring outside = beside + L"another long name.jpg";
+    for (const std::wstring& name :
+         {outside, ShortName(outside), snapshots + L"..\\..\\Beside Talmora\\another long name.jpg",
+          L"\\\\?\\" + picture, L"\\??\\" + picture, L"\\\\.\\" + picture, L"\\\\?\\GLOBALROOT\\" + picture,
+          picture + L":stream", picture + L"\\", std::wstring(L"x\0", 2) + picture, std::wstring()})
+        EXPECT_FALSE(readable.Check(name, ReadPurpose::Picture)) << name;
+}
+
+TEST_F(ReadCheck, WhatTheUserChoseIsReadableInEveryKindAndNothingBesideIt)
+{
+    const std::wstring chosen = beside + L"notes.bin";
+    Write(chosen, "notes");
+    Write(beside + L"other.bin", "other");
+    Write(snapshots + L"key.jpg", "-----BEGIN PRIVATE KEY-----");
+    EXPECT_FALSE(readable.Check(chosen, ReadPurpose::AnyFile));
+
+    readable.AddChosenFiles(L"C:\\nowhere\\a.jpg|" + ShortName(beside) + L"\\notes.bin");
+    EXPECT_TRUE(readable.Check(chosen, ReadPurpose::AnyFile));
+    EXPECT_FALSE(readable.Check(chosen, ReadPurpose::Picture)) << "not a picture";
+    EXPECT_FALSE(readable.Check(beside + L"other.bin", ReadPurpose::AnyFile));
+    EXPECT_FALSE(readable.Check(snapshots + L"key.jpg", ReadPurpose::AnyFile)) << "not of the control's kinds";
+    EXPECT_TRUE(readable.Check(snapshots + L"a long picture name.jpg", ReadPurpose::AnyFile));
+
+    readable.AddChosenFolder(beside);
+    EXPECT_TRUE(readable.Check(beside + L"other.bin", ReadPurpose::AnyFile));
+    EXPECT_TRUE(readable.MayRead(os::WideToAnsi(beside) + "other.bin", ReadPurpose::AnyFile));
+}
