@@ -1,6 +1,7 @@
 #include "e2e/Cameras.h"
 #include "e2e/Page.h"
 #include "simdevice/Device.h"
+#include "support/Packets.h"
 #include "support/SmartPackets.h"
 
 using namespace test;
@@ -88,9 +89,38 @@ TEST_F(Zoom, TheMagnifierShowsTheWholePictureAndItsFrameZoomsTheView)
     Mouse::Click(magnifier.Centre(), Mouse::Right);
     EXPECT_TRUE(ScreenShows(view.At(0.45, 0.5), kLime));
 
+    // It keeps its view, and shows what plays there next.
     m_page.Call("IStopView", 0);
-    EXPECT_EQ(m_page.CallInt("IGetZoomView"), -1);
+    EXPECT_EQ(m_page.CallInt("IGetZoomView"), 0);
     EXPECT_TRUE(ScreenShows(magnifier.At(0.25, 0.5), kIdle));
+    m_page.Call("IStartView", Url(1), 0);
+    EXPECT_TRUE(ScreenShows(magnifier.At(0.25, 0.5), kLime));
+    EXPECT_EQ(m_page.CallInt("IGetZoomView"), 0);
+}
+
+TEST_F(Zoom, TheMagnifierShowsEachRecordingThatItsViewPlays)
+{
+    const TempFolder folder;
+    // The magnifier shows the left half where the view shows the right.
+    const auto recording = [&](const std::string& left, const std::string& right) {
+        const std::string clip =
+            Clip("-f lavfi -i color=" + right + ":s=160x120:r=25:d=10,drawbox=w=80:h=120:c=" + left +
+                     ":t=fill -c:v libx264 -g 25 -bf 0",
+                 "h264");
+        WriteText(folder.Path(left + ".kvr"), Frames(VideoPackets(clip)));
+        return "filer://local/type=rec&format=kvr&filename=" + WinePath(folder.Path(left + ".kvr"));
+    };
+    m_page.Call("ICreatePanel", 1, 1, false);
+    m_page.Call("ISetSize", 640, 480);
+    const Area view = m_page.Screen();
+    const Area magnifier{view.x + 480, view.y + 360, 160, 120};
+    m_page.Call("ISetZoomView", 0);
+
+    for (const auto& [left, right, shown] : {std::tuple{"red", "yellow", kRed}, {"lime", "blue", kLime}}) {
+        m_page.Call("IPlayFile", 0, recording(left, right));
+        EXPECT_TRUE(ScreenShows(magnifier.At(0.25, 0.5), shown)) << left;
+        EXPECT_EQ(m_page.CallInt("IGetZoomView"), 0) << left;
+    }
 }
 
 TEST_F(Zoom, ASecondStreamPlaysInAWindowThatIsMovedResizedAndDeleted)

@@ -407,10 +407,8 @@ void IMRVVideoPanel::SetZoomView(int number)
 
 void IMRVVideoPanel::ClearZoomView(int number)
 {
-    if (!HasView(number) || number != GetZoomView())
-        return;
-    GetPlayer(number)->SetExtraWindow(nullptr);
-    m_magnifier->SetMagnifiedView(nullptr);
+    if (HasView(number) && number == GetZoomView())
+        GetPlayer(number)->SetExtraWindow(nullptr);
 }
 
 IMRVVideoView* IMRVVideoPanel::FindPtzView(int ptz) const

@@ -79,8 +79,10 @@ public:
     IMRVVideoView* GetMagnifier() const { return m_magnifier.get(); }
     int GetZoomView() const;
     void UpdateZoomView();
-    // Makes the magnifier show a view; and lets it go, if it shows that view.
+    // Makes the magnifier show a view.
     void SetZoomView(int number);
+    // Takes the magnifier's window from the player of the view that it shows. The magnifier keeps the view, and
+    // SetZoomView gives the window back once the view plays again.
     void ClearZoomView(int number);
 
     // The fisheye group (see FisheyeLink), by PTZ number. Safe on any thread while the panel is open.
