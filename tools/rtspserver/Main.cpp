@@ -3,10 +3,12 @@
 
 #include <gst/rtsp-server/rtsp-server.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <list>
 #include <map>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -17,6 +19,8 @@ Before the first path:
     port=N                   else any free one
     basic=USER:PASSWORD, digest=USER:PASSWORD
     timeout=SECONDS          of a session that is not kept alive
+    forget=SECONDS           after which each session is dropped, so that its requests get 454
+    refuse=METHOD,...[:CODE] answered with CODE (else 501) and then the connection closed; OPTIONS does not list them
 After a path:
     clip=FILE                .h264, .hevc, .mjpeg or .mkv
     loop=1  fps=25
@@ -75,16 +79,100 @@ void RequireLogin(GstRTSPServer* server, const std::string& login, bool digest)
     gst_rtsp_server_set_auth(server, auth);
 }
 
-void OnNewSession(GstRTSPClient*, GstRTSPSession* session, gpointer seconds)
+struct SessionRules {
+    unsigned timeoutSeconds = 60;
+    unsigned forgetSeconds = 0;
+    std::vector<std::string> refused;
+    GstRTSPStatusCode refusal = GST_RTSP_STS_NOT_IMPLEMENTED;
+};
+
+struct Forgetting {
+    GstRTSPSessionPool* pool;
+    GstRTSPSession* session;
+};
+
+gboolean Forget(gpointer data)
 {
-    gst_rtsp_session_set_timeout(session, GPOINTER_TO_UINT(seconds));
+    const auto* forgetting = static_cast<Forgetting*>(data);
+    gst_rtsp_session_pool_remove(forgetting->pool, forgetting->session);
+    g_object_unref(forgetting->pool);
+    g_object_unref(forgetting->session);
+    delete forgetting;
+    return G_SOURCE_REMOVE;
+}
+
+void OnNewSession(GstRTSPClient* client, GstRTSPSession* session, gpointer data)
+{
+    const auto& rules = *static_cast<const SessionRules*>(data);
+    gst_rtsp_session_set_timeout(session, rules.timeoutSeconds);
     g_object_set(session, "timeout-always-visible", TRUE, "extra-timeout", 0, nullptr);
+    if (rules.forgetSeconds != 0) {
+        auto* forgetting =
+            new Forgetting{gst_rtsp_client_get_session_pool(client), GST_RTSP_SESSION(g_object_ref(session))};
+        g_timeout_add_seconds(rules.forgetSeconds, Forget, forgetting);
+    }
     std::puts("session opened");
 }
 
-void OnClient(GstRTSPServer*, GstRTSPClient* client, gpointer seconds)
+gboolean CloseClient(gpointer client)
 {
-    g_signal_connect(client, "new-session", G_CALLBACK(OnNewSession), seconds);
+    gst_rtsp_client_close(GST_RTSP_CLIENT(client));
+    g_object_unref(client);
+    return G_SOURCE_REMOVE;
+}
+
+// As a server that does not know the method: it answers, and then hangs up.
+GstRTSPStatusCode Refuse(GstRTSPClient* client, GstRTSPContext*, gpointer rules)
+{
+    constexpr unsigned kAnswerMs = 100;
+    g_timeout_add(kAnswerMs, CloseClient, g_object_ref(client));
+    return static_cast<const SessionRules*>(rules)->refusal;
+}
+
+void UnlistRefused(GstRTSPClient*, GstRTSPContext*, GstRTSPMessage* response, gpointer data)
+{
+    const auto& rules = *static_cast<const SessionRules*>(data);
+    gchar* listed = nullptr;
+    if (gst_rtsp_message_get_header(response, GST_RTSP_HDR_PUBLIC, &listed, 0) != GST_RTSP_OK)
+        return;
+    gchar** methods = g_strsplit(listed, ",", -1);
+    std::string kept;
+    for (gchar** each = methods; *each; ++each) {
+        const std::string name = g_strstrip(*each);
+        if (std::find(rules.refused.begin(), rules.refused.end(), name) == rules.refused.end())
+            kept += (kept.empty() ? "" : ", ") + name;
+    }
+    g_strfreev(methods);
+    gst_rtsp_message_remove_header(response, GST_RTSP_HDR_PUBLIC, -1);
+    gst_rtsp_message_add_header(response, GST_RTSP_HDR_PUBLIC, kept.c_str());
+}
+
+void OnClient(GstRTSPServer*, GstRTSPClient* client, gpointer rules)
+{
+    g_signal_connect(client, "new-session", G_CALLBACK(OnNewSession), rules);
+    for (std::string method : static_cast<const SessionRules*>(rules)->refused) {
+        std::transform(method.begin(), method.end(), method.begin(),
+                       [](char c) { return c == '_' ? '-' : std::tolower(c); });
+        g_signal_connect(client, ("pre-" + method + "-request").c_str(), G_CALLBACK(Refuse), rules);
+    }
+    g_signal_connect(client, "send-message", G_CALLBACK(UnlistRefused), rules);
+}
+
+SessionRules ReadRules(const Settings& settings)
+{
+    SessionRules rules{.timeoutSeconds = unsigned(std::stoi(settings.Get("timeout", "60"))),
+                       .forgetSeconds = unsigned(std::stoi(settings.Get("forget", "0")))};
+    std::string refused = settings.Get("refuse");
+    if (const size_t colon = refused.find(':'); colon != refused.npos) {
+        rules.refusal = GstRTSPStatusCode(std::stoi(refused.substr(colon + 1)));
+        refused.resize(colon);
+    }
+    for (size_t start = 0; start < refused.size();) {
+        const size_t end = std::min(refused.find(',', start), refused.size());
+        rules.refused.push_back(refused.substr(start, end - start));
+        start = end + 1;
+    }
+    return rules;
 }
 
 void OnSessionRemoved(GstRTSPSessionPool*, GstRTSPSession*, gpointer)
@@ -107,8 +195,8 @@ void Configure(GstRTSPServer* server, const Settings& settings)
     if (settings.contains("basic") || settings.contains("digest"))
         RequireLogin(server, settings.Get("digest", settings.Get("basic")), settings.contains("digest"));
 
-    const int seconds = std::stoi(settings.Get("timeout", "60"));
-    g_signal_connect(server, "client-connected", G_CALLBACK(OnClient), GUINT_TO_POINTER(seconds));
+    static const SessionRules rules = ReadRules(settings);
+    g_signal_connect(server, "client-connected", G_CALLBACK(OnClient), const_cast<SessionRules*>(&rules));
     GstRTSPSessionPool* sessions = gst_rtsp_server_get_session_pool(server);
     g_signal_connect(sessions, "session-removed", G_CALLBACK(OnSessionRemoved), nullptr);
     g_timeout_add(250, ExpireSessions, sessions);

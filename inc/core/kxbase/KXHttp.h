@@ -129,12 +129,17 @@ private:
     uint32_t m_chunkLeft = 0;
 };
 
+// A quoted-string of RFC 9110, with its quotes and backslashes escaped. Nothing for a text that holds a control
+// character, which no quoted-string can carry.
+std::optional<std::string> KX_QuotedString(std::string_view text);
+
 // A server's challenge, and the credentials that answer it.
 class CKXHTTPAuthen : public CKXObject {
 public:
     enum class Kind { Basic = 0, Digest = 1 };
 
-    // Reads `Digest realm="..", nonce=".."`, in that order, or `Basic realm=".."`.
+    // Reads `Digest` with its parameters in any order (RFC 7616), which must give the realm and the nonce, or `Basic`
+    // with its realm. Anything else fails and changes nothing.
     int Parse(std::string_view challenge);
     int SetUser(std::string_view newUser, std::string_view newPassword);
     int SetChallenge(std::string_view newRealm, std::string_view newNonce);
@@ -145,4 +150,10 @@ public:
     std::string password;
     std::string realm;
     std::string nonce;
+    // What else a Digest challenge said. The nonce is out of date, but the credentials were right.
+    bool stale = false;
+    // Whether the server takes qop=auth, and what it wants returned unchanged.
+    bool offersAuthQop = false;
+    std::string algorithm;
+    std::string opaque;
 };

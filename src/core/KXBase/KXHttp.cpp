@@ -91,16 +91,6 @@ const char* Masked(const std::string& secret)
     return secret.empty() ? " " : "***";
 }
 
-// Takes `prefix"value"` from the front of a text.
-std::optional<std::string_view> TakeQuoted(std::string_view& text, std::string_view prefix)
-{
-    if (!text.starts_with(prefix))
-        return std::nullopt;
-    text.remove_prefix(prefix.size());
-    const std::string_view value = KX_TakeUntil(text, '"');
-    return value.empty() ? std::nullopt : std::optional(value);
-}
-
 } // namespace
 
 void CKXHTTPCommand::Dump() const
@@ -341,37 +331,4 @@ int CKXHTTPCommand::ParsePart(std::string_view bytes, CKXString& body)
         return kOutOfMemory;
     bodyHandled += headSize + *length;
     return headSize + *length;
-}
-
-int CKXHTTPAuthen::Parse(std::string_view challenge)
-{
-    if (challenge.empty())
-        return kBadArgument;
-    if (const auto basicRealm = TakeQuoted(challenge, "Basic realm=\"")) {
-        kind = Kind::Basic;
-        return SetChallenge(*basicRealm, {});
-    }
-    const auto digestRealm = TakeQuoted(challenge, "Digest realm=\"");
-    if (!digestRealm || !challenge.starts_with(','))
-        return kFailed;
-    challenge = KX_TrimLeft(challenge.substr(1));
-    const auto digestNonce = TakeQuoted(challenge, "nonce=\"");
-    if (!digestNonce)
-        return kFailed;
-    kind = Kind::Digest;
-    return SetChallenge(*digestRealm, *digestNonce);
-}
-
-int CKXHTTPAuthen::SetUser(std::string_view newUser, std::string_view newPassword)
-{
-    user = newUser;
-    password = newPassword;
-    return kOk;
-}
-
-int CKXHTTPAuthen::SetChallenge(std::string_view newRealm, std::string_view newNonce)
-{
-    realm = newRealm;
-    nonce = newNonce;
-    return kOk;
 }

@@ -134,16 +134,21 @@ bool CKXHTTPCommand::ParseLineContentLength(std::string_view line)
     return true;
 }
 
+// RFC 2326 lets blanks stand around the ";" and the "=". The session's owner decides what a short time-out means.
 bool CKXHTTPCommand::ParseLineSessionID(std::string_view line)
 {
     constexpr uint32_t kDefaultSeconds = 60;
-    constexpr uint32_t kLeastSeconds = 20;
-    const auto value = HeaderValue(line, "Session: ");
+    auto value = HeaderValue(line, "Session: ");
     if (!value)
         return false;
-    sessionId = value->substr(0, value->find(';'));
-    const uint32_t seconds = KX_NumberAfter<uint32_t>(*value, ";timeout=").value_or(kDefaultSeconds);
-    sessionTimeoutSeconds = uint16_t(std::clamp<uint32_t>(seconds, kLeastSeconds, UINT16_MAX));
+    sessionId = KX_Trim(KX_TakeUntil(*value, ';'));
+    uint32_t seconds = kDefaultSeconds;
+    while (!value->empty()) {
+        std::string_view parameter = KX_TakeUntil(*value, ';');
+        if (KX_EqualNoCase(KX_Trim(KX_TakeUntil(parameter, '=')), "timeout"))
+            seconds = KX_LeadingNumber<uint32_t>(parameter).value_or(seconds);
+    }
+    sessionTimeoutSeconds = uint16_t(std::min<uint32_t>(seconds, UINT16_MAX));
     return true;
 }
 

@@ -33,13 +33,6 @@ constexpr struct {
                   {"JPEG/", kNoStaticType, Make<CRTPMJPEG>},
                   {"MPEG4-GENERIC/", kNoStaticType, Make<CRTPAAC>}};
 
-std::string ResolveControl(std::string_view value, const std::string& base)
-{
-    if (value.find(':') < value.find('/'))
-        return std::string(value);
-    return base + (base.ends_with('/') || value.starts_with('/') ? "" : "/") + std::string(value);
-}
-
 os::Socket OpenUdp(const os::SocketAddress& local, bool isShared)
 {
     os::Socket socket = os::Socket::Udp(local.GetFamily());
@@ -66,6 +59,13 @@ void ConnectUdp(const os::Socket& socket, const os::SocketAddress& peer)
 }
 
 } // namespace
+
+std::string ResolveControl(std::string_view value, const std::string& base)
+{
+    if (value.find(':') < value.find('/'))
+        return std::string(value);
+    return base + (base.ends_with('/') || value.starts_with('/') ? "" : "/") + std::string(value);
+}
 
 // Closing a socket takes it out of its group.
 CRTPSocket::~CRTPSocket()
@@ -125,6 +125,11 @@ void CRTPSocket::ParseAttribute(std::string_view line, const std::string& contro
 std::string CRTPSocket::BuildTransport(Transport transport, os::Family family)
 {
     m_state = State::SetupSent;
+    // What an answer without "Transport: " accepts.
+    const uint16_t channel = m_isVideo ? 0 : 2;
+    m_asked = {.kind = transport == Transport::Tunnel ? Transport::Interleaved : transport,
+               .rtp = transport == Transport::Udp ? uint16_t(0) : channel,
+               .rtcp = transport == Transport::Udp ? uint16_t(0) : uint16_t(channel + 1)};
     switch (transport) {
     case Transport::Multicast: return "Transport: RTP/AVP;multicast\r\n";
     case Transport::Udp:
@@ -153,21 +158,31 @@ void CRTPSocket::OpenPortPair(os::Family family)
     }
 }
 
-void CRTPSocket::ParseTransport(std::string_view value, const os::SocketAddress& server)
+// The server may choose another transport than the one asked for. What cannot be received is refused.
+int CRTPSocket::ParseTransport(std::string_view value, const os::SocketAddress& server)
 {
     m_state = State::TransportKnown;
-    m_transport = TransportAnswer::Parse(value);
+    m_transport = value.empty() ? m_asked : TransportAnswer::Parse(value);
     m_server = server;
     m_media->ExpectSsrc(m_transport.ssrc);
-    if (m_transport.kind == Transport::Udp) {
+    switch (m_transport.kind) {
+    case Transport::None: return kNotSupported;
+    case Transport::Udp:
+        if (!m_rtp.IsOpen() && m_transport.clientRtp != 0) {
+            m_rtp = OpenUdp(os::SocketAddress(server.GetFamily(), m_transport.clientRtp), false);
+            m_rtcp = OpenUdp(os::SocketAddress(server.GetFamily(), m_transport.clientRtcp), false);
+        }
         ConnectUdp(m_rtp, server.WithPort(m_transport.rtp));
         ConnectUdp(m_rtcp, server.WithPort(m_transport.rtp != 0 ? m_transport.rtcp : 0));
-    } else if (m_transport.kind == Transport::Multicast) {
+        return m_rtp.IsOpen() && m_rtcp.IsOpen() ? kOk : kNotSupported;
+    case Transport::Multicast:
         m_rtp = MulticastOpen(m_transport.group, m_transport.rtp);
         m_rtcp = MulticastOpen(m_transport.group, m_transport.rtcp);
-    } else {
+        return kOk;
+    default:
         m_rtp.Close();
         m_rtcp.Close();
+        return kOk;
     }
 }
 

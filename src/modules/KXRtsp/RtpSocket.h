@@ -4,6 +4,9 @@
 #include "KXRtsp/SocketWatcher.h"
 #include "KXRtsp/rtpmedia.h"
 
+// The URL of an "a=control:" value: an absolute one as it stands, else appended to the base.
+std::string ResolveControl(std::string_view value, const std::string& base);
+
 // One track: its section of the description, its transport, and its depacketizer.
 class CRTPSocket {
 public:
@@ -14,8 +17,8 @@ public:
              const CRTPMedia::FrameSink& sink);
     // The "Transport: " line of SETUP.
     std::string BuildTransport(Transport transport, os::Family family);
-    // Datagrams are taken only from the server.
-    void ParseTransport(std::string_view value, const os::SocketAddress& server);
+    // Datagrams are taken only from the server. kNotSupported for a transport that cannot be received.
+    int ParseTransport(std::string_view value, const os::SocketAddress& server);
     void Play() { m_state = State::Playing; }
 
     // Reads the datagrams that have come. True when more may be waiting.
@@ -45,6 +48,7 @@ private:
     FrameMarks m_marks;
     std::unique_ptr<CRTPMedia> m_media;
 
+    TransportAnswer m_asked;
     TransportAnswer m_transport;
     os::SocketAddress m_server;
     os::Socket m_rtp;

@@ -139,7 +139,8 @@ void CRTSPClient::OnPolling(const CKXMessageT*, uint64_t, int* wait)
         if (wasStarted)
             m_events.push_back({KXEvent::DeviceDisconnected});
         OnStop();
-        m_retry.Set(kRetryMs);
+        // Duration 0 starts again on the next pass.
+        m_retry.Set(result == RtspSession::kSessionGone ? 0 : kRetryMs);
     }
     *wait = std::min(*wait, result > 0 ? 0 : kPassMs);
     EmitEvents();
@@ -153,14 +154,14 @@ int CRTSPClient::OnStart()
     KX_Log("RTSP Client(%s): OnStart.\n", m_requestUrl.ForLog().c_str());
     m_silence.Set(kReplyTimeoutMs);
     m_session = std::make_unique<RtspSession>(static_cast<Owner&>(*this), m_requestUrl, m_transport);
-    m_session->SendDescribe();
-    return kOk;
+    return m_session->SendDescribe();
 }
 
 // Positive when more may be waiting to be read.
 int CRTSPClient::OnTimer()
 {
-    m_session->SendKeepAliveIfDue();
+    if (const int result = m_session->SendKeepAliveIfDue(); result != kOk)
+        return result;
     const bool tracksHaveMore = m_session->PollTracks(*m_watcher);
     const int exchanged = m_socket->Exchange(*m_watcher);
     const int consumed = exchanged < 0 ? exchanged : m_session->OnReceived(m_socket->Received());

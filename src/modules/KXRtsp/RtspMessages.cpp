@@ -4,21 +4,95 @@
 #include "kxbase/KXMD5.h"
 #include "kxbase/KXResult.h"
 #include "kxbase/KXText.h"
+#include "os/Socket.h"
 
-std::string CRTSPAuthen::Authorization(const std::string& method, const std::string& uri) const
+#include <random>
+
+namespace {
+
+std::string RandomClientNonce()
 {
+    std::random_device random;
+    return KX_Format("%08x%08x", random(), random());
+}
+
+} // namespace
+
+int CRTSPAuthen::Authorization(std::string& value, const std::string& method, const std::string& uri)
+{
+    value.clear();
     if (user.empty())
-        return {};
+        return kOk;
     if (kind == Kind::Basic) {
         const std::string credentials = user + ":" + password;
         std::string encoded;
         KX_Base64Encode(encoded, credentials.data(), credentials.size());
-        return KX_Format("Basic %s", encoded.c_str());
+        value = KX_Format("Basic %s", encoded.c_str());
+        return kOk;
     }
+    // The password is only hashed, but a control character in it is as surely a forged URL.
+    const auto quotedUser = KX_QuotedString(user);
+    if (!quotedUser || !KX_QuotedString(password) || method.empty() || uri.empty())
+        return kBadArgument;
+    value = Digest(method, uri);
+    return kOk;
+}
+
+// The server's texts came out of quoted-strings, and go back into them.
+std::string CRTSPAuthen::Digest(const std::string& method, const std::string& uri)
+{
+    const auto quoted = [](const std::string& text) { return KX_QuotedString(text).value_or("\"\""); };
+    const bool hasQop = offersAuthQop;
+    if (nonce != m_countedNonce) {
+        m_countedNonce = nonce;
+        m_nonceCount = 0;
+        m_clientNonce = newClientNonce ? newClientNonce() : RandomClientNonce();
+    }
+    const std::string count = KX_Format("%08x", hasQop ? ++m_nonceCount : 0);
+
+    const std::string ha1 = KX_MD5Hex(user + ":" + realm + ":" + password);
+    const std::string ha2 = KX_MD5Hex(method + ":" + uri);
     const std::string response =
-        KX_MD5Hex(KX_MD5Hex(user + ":" + realm + ":" + password) + ":" + nonce + ":" + KX_MD5Hex(method + ":" + uri));
-    return KX_Format("Digest username=\"%s\", realm=\"%s\", nonce=\"%s\", uri=\"%s\", response=\"%s\"", user.c_str(),
-                     realm.c_str(), nonce.c_str(), uri.c_str(), response.c_str());
+        KX_MD5Hex(ha1 + ":" + nonce + ":" + (hasQop ? count + ":" + m_clientNonce + ":auth:" : "") + ha2);
+
+    std::string value = "Digest username=" + quoted(user) + ", realm=" + quoted(realm) + ", nonce=" + quoted(nonce) +
+                        ", uri=" + quoted(uri) + ", response=\"" + response + "\"";
+    if (KX_EqualNoCase(algorithm, "MD5"))
+        value += ", algorithm=" + algorithm;
+    if (!opaque.empty())
+        value += ", opaque=" + quoted(opaque);
+    if (hasQop)
+        value += ", qop=auth, nc=" + count + ", cnonce=" + quoted(m_clientNonce);
+    return value;
+}
+
+namespace {
+
+bool IsAuthority(std::string_view segment, const CKXUrl& request)
+{
+    const size_t colon = segment.rfind(':');
+    const std::string_view port = colon == segment.npos ? "" : segment.substr(colon + 1);
+    const bool hasPort = !port.empty() && port.find_first_not_of("0123456789") == port.npos;
+    return hasPort || segment == request.Host() || os::SocketAddress::Parse(std::string(segment));
+}
+
+} // namespace
+
+std::string ResolveContentBase(std::string_view reference, const CKXUrl& request)
+{
+    if (reference.find("://") != reference.npos)
+        return std::string(reference);
+    const std::string origin = request.Scheme() + "://";
+    if (reference.starts_with("//"))
+        return request.Scheme() + ":" + std::string(reference);
+    if (reference.starts_with('/'))
+        return origin + request.HostAndPort() + std::string(reference);
+    if (IsAuthority(reference.substr(0, reference.find('/')), request))
+        return origin + std::string(reference);
+    const std::string& path = request.Path();
+    const size_t folderEnd = path.rfind('/');
+    return origin + request.HostAndPort() + (folderEnd == path.npos ? "/" : path.substr(0, folderEnd + 1)) +
+           std::string(reference);
 }
 
 int CRTSPCommand::ParseResponse(std::string_view bytes)
@@ -36,7 +110,8 @@ bool CRTSPCommand::ParseHeaderLine(std::string_view line)
     // Many cameras offer Digest and then Basic, and only the former can be answered.
     if (challenge.starts_with("Digest") && KX_ParseHeaderText(secondChallenge, line, "WWW-Authenticate: "))
         return true;
-    return KX_ParseHeaderText(contentBase, line, "Content-Base: ") || CKXHTTPCommand::ParseHeaderLine(line);
+    return KX_ParseHeaderText(contentBase, line, "Content-Base: ") ||
+           KX_ParseHeaderText(publicMethods, line, "Public: ") || CKXHTTPCommand::ParseHeaderLine(line);
 }
 
 void CRTSPCommand::Reset()
@@ -44,6 +119,7 @@ void CRTSPCommand::Reset()
     CKXHTTPCommand::Reset();
     body.Reset();
     contentBase.clear();
+    publicMethods.clear();
 }
 
 int CSDPParser::Load(const CRTSPCommand& reply)
@@ -58,6 +134,7 @@ int CSDPParser::Load(const CRTSPCommand& reply)
 TransportAnswer TransportAnswer::Parse(std::string_view value)
 {
     TransportAnswer answer;
+    bool isInterleaved = false;
     while (!value.empty()) {
         std::string_view argument = KX_TrimLeft(KX_TakeUntil(value, ';'));
         const std::string_view name = KX_TakeUntil(argument, '=');
@@ -70,11 +147,18 @@ TransportAnswer TransportAnswer::Parse(std::string_view value)
         } else if (name == "interleaved" || name == "server_port" || name == "port") {
             answer.rtp = KX_LeadingNumber<uint16_t>(argument).value_or(answer.rtp);
             answer.rtcp = KX_NumberAfter<uint16_t>(argument, "-").value_or(uint16_t(answer.rtp + 1));
+            isInterleaved |= name == "interleaved";
+        } else if (name == "client_port") {
+            answer.clientRtp = KX_LeadingNumber<uint16_t>(argument).value_or(0);
+            answer.clientRtcp = KX_NumberAfter<uint16_t>(argument, "-").value_or(uint16_t(answer.clientRtp + 1));
         } else if (name == "destination") {
             answer.group = argument;
         } else if (name == "ssrc") {
             answer.ssrc = KX_LeadingNumber<uint32_t>(argument, 16).value_or(0);
         }
     }
+    // Some cameras name the profile without "/TCP" and give the channels.
+    if (isInterleaved && answer.kind == Transport::Udp)
+        answer.kind = Transport::Interleaved;
     return answer;
 }

@@ -2,12 +2,26 @@
 
 #include "kxbase/KXHttp.h"
 #include "kxbase/KXString.h"
+#include "kxbase/KXUrl.h"
+
+#include <functional>
 
 class CRTSPAuthen : public CKXHTTPAuthen {
 public:
-    // The value of "Authorization: ": Digest (without qop) once such a challenge is held, else Basic; empty without a
-    // user.
-    std::string Authorization(const std::string& method, const std::string& uri) const;
+    // The value of "Authorization: ": Digest once such a challenge is held, else Basic; empty without a user. Digest
+    // takes qop=auth when the server offers it (RFC 7616), and has no qop otherwise. kBadArgument for credentials that
+    // Digest cannot carry.
+    int Authorization(std::string& value, const std::string& method, const std::string& uri);
+
+    // A new client nonce for each nonce of the server.
+    std::function<std::string()> newClientNonce;
+
+private:
+    std::string Digest(const std::string& method, const std::string& uri);
+
+    std::string m_countedNonce;
+    uint32_t m_nonceCount = 0;
+    std::string m_clientNonce;
 };
 
 // A reply with its body.
@@ -20,6 +34,8 @@ public:
 
     CKXString body;
     std::string contentBase;
+    // The methods that an OPTIONS reply lists.
+    std::string publicMethods;
 };
 
 class CSDPParser : public CHTTPParser {
@@ -27,6 +43,10 @@ public:
     // kBadData for another content type, kBadArgument without a body. The reply must outlive the parser.
     int Load(const CRTSPCommand& reply);
 };
+
+// A Content-Base against the request's URL (RFC 3986). Some cameras leave out the scheme and write
+// "192.168.1.10:554/stream0/", which is taken for an authority and a path.
+std::string ResolveContentBase(std::string_view reference, const CKXUrl& request);
 
 enum class Transport { None = 0, Udp = 1, Interleaved = 2, Tunnel = 3, Multicast = 4 };
 
@@ -38,6 +58,9 @@ struct TransportAnswer {
     // Ports, or interleaved channels.
     uint16_t rtp = 0;
     uint16_t rtcp = 1;
+    // Where UDP is to be sent, which the client chose unless the server chose UDP itself.
+    uint16_t clientRtp = 0;
+    uint16_t clientRtcp = 0;
     uint32_t ssrc = 0;
     std::string group;
 };

@@ -8,7 +8,28 @@
 namespace {
 
 constexpr int kUnauthorized = 401;
+constexpr int kMethodNotAllowed = 405;
+constexpr int kSessionNotFound = 454;
+constexpr int kNotImplemented = 501;
 constexpr char kInterleavedMark = '$';
+// A first challenge, then one with a new nonce.
+constexpr int kMostChallenges = 2;
+constexpr uint32_t kLeastKeepAliveMs = 1000;
+
+// In the order of choice. The last is always understood.
+constexpr std::pair<std::string_view, const char*> kKeepAlives[] = {{"SET_PARAMETER", "SET_PARAMETER %s RTSP/1.0\r\n"},
+                                                                    {"GET_PARAMETER", "GET_PARAMETER %s RTSP/1.0\r\n"},
+                                                                    {"OPTIONS", "OPTIONS %s RTSP/1.0\r\n"}};
+constexpr size_t kOptions = std::size(kKeepAlives) - 1;
+
+bool Lists(std::string_view methods, std::string_view method)
+{
+    while (!methods.empty()) {
+        if (KX_Trim(KX_TakeUntil(methods, ',')) == method)
+            return true;
+    }
+    return false;
+}
 
 bool IsMediaLine(std::string_view line)
 {
@@ -30,10 +51,13 @@ RtspSession::RtspSession(Owner& owner, const CKXUrl& url, Transport transport)
     m_authen.SetUser(url.User(), url.Password());
 }
 
-void RtspSession::Send(Request request, const char* requestLine, const std::string& url, const std::string& headers)
+int RtspSession::Send(Request request, const char* requestLine, const std::string& url, const std::string& headers)
 {
     std::string text = KX_Format(requestLine, url.c_str());
-    const std::string authorization = m_authen.Authorization(text.substr(0, text.find(' ')), url);
+    std::string authorization;
+    if (const int result = m_authen.Authorization(authorization, text.substr(0, text.find(' ')), url); result != kOk)
+        return result;
+    m_lastSent = {request, requestLine, url, headers};
     text += KX_Format("CSeq: %u\r\n", m_nextCSeq++);
     if (!m_sessionId.empty())
         text += KX_Format("Session: %s\r\n", m_sessionId.c_str());
@@ -43,15 +67,16 @@ void RtspSession::Send(Request request, const char* requestLine, const std::stri
     text += KX_Format("User-Agent: %s\r\n\r\n", "RTSPClient/1.0");
     m_pending = request;
     m_owner.QueueRequest(text);
+    return kOk;
 }
 
-void RtspSession::SendDescribe()
+int RtspSession::SendDescribe()
 {
-    Send(Request::Describe, "DESCRIBE %s RTSP/1.0\r\n", m_url.Plain(), "Accept: application/sdp\r\n");
+    return Send(Request::Describe, "DESCRIBE %s RTSP/1.0\r\n", m_url.Plain(), "Accept: application/sdp\r\n");
 }
 
 // Without a track or a session id nothing is sent, and the session ends by its owner's time-out.
-void RtspSession::SendSetupOrPlay()
+int RtspSession::SendSetupOrPlay()
 {
     for (const auto& track : m_tracks) {
         if (track->GetState() == CRTPSocket::State::New) {
@@ -59,16 +84,16 @@ void RtspSession::SendSetupOrPlay()
                         track->BuildTransport(m_transport, m_owner.ServerAddress().GetFamily()));
         }
     }
-    if (!m_sessionId.empty())
-        Send(Request::Play, "PLAY %s RTSP/1.0\r\n", m_sessionUrl);
+    return m_sessionId.empty() ? kOk : Send(Request::Play, "PLAY %s RTSP/1.0\r\n", m_sessionUrl);
 }
 
-void RtspSession::SendKeepAliveIfDue()
+// A request still unanswered holds it back.
+int RtspSession::SendKeepAliveIfDue()
 {
-    if (m_keepAlive.IsExpired()) {
-        m_keepAlive.Set(0);
-        Send(Request::KeepAlive, "SET_PARAMETER %s RTSP/1.0\r\n", m_sessionUrl);
-    }
+    if (!m_keepAlive.IsExpired() || m_pending != Request::None)
+        return kOk;
+    m_keepAlive.Set(0);
+    return Send(Request::KeepAlive, kKeepAlives[m_keepAliveMethod].second, m_sessionUrl);
 }
 
 bool RtspSession::SendTeardown()
@@ -121,32 +146,57 @@ int RtspSession::OnRecvResponse(std::string_view bytes)
 
 int RtspSession::OnReply(Request request)
 {
+    if (m_reply.code == kUnauthorized && request != Request::Teardown && request != Request::None)
+        return OnUnauthorized();
+    m_challenges = 0;
+    if (m_reply.code == kSessionNotFound && !m_sessionId.empty())
+        return kSessionGone;
     const bool isAccepted = m_reply.code == CRTSPCommand::kStatusOk;
     switch (request) {
-    case Request::Describe:
-        return isAccepted ? OnDescribeReply() : m_reply.code == kUnauthorized ? OnUnauthorized() : kFailed;
-    case Request::Setup:
-    case Request::Play:
-        if (!isAccepted)
-            return kFailed;
-        request == Request::Setup ? OnSetupReply() : OnPlayReply();
+    case Request::Describe: return isAccepted ? OnDescribeReply() : kFailed;
+    case Request::Setup: return isAccepted ? OnSetupReply() : kFailed;
+    case Request::Play: return isAccepted ? OnPlayReply() : kFailed;
+    case Request::Options:
+        if (isAccepted)
+            ChooseKeepAlive();
         break;
-    // Any answer will do: a server that does not know the method has still heard from us.
-    case Request::KeepAlive: m_keepAlive.Set(m_keepAliveMs); break;
+    case Request::KeepAlive: OnKeepAliveReply(); break;
     case Request::None: KX_Log("RTSP Client(%s): State Error\n", m_url.ForLog().c_str()); break;
     case Request::Teardown: break;
     }
     return kOk;
 }
 
-// Basic credentials went with the first request, so only a first Digest challenge is worth an answer.
+// Basic credentials went with the first request, so only Digest is worth an answer: a first challenge, or a new nonce
+// for credentials that were right (RFC 7616's stale). The request goes again.
 int RtspSession::OnUnauthorized()
 {
     using Kind = CRTSPAuthen::Kind;
-    if (m_authen.kind == Kind::Digest || m_authen.Parse(m_reply.challenge) != kOk || m_authen.kind != Kind::Digest)
+    const bool heldDigest = m_authen.kind == Kind::Digest;
+    if (m_authen.Parse(m_reply.challenge) != kOk || m_authen.kind != Kind::Digest || (heldDigest && !m_authen.stale) ||
+        ++m_challenges > kMostChallenges)
         return kCheckFailed;
-    SendDescribe();
-    return kOk;
+    const Sent again = m_lastSent;
+    return Send(again.request, again.requestLine, again.url, again.headers);
+}
+
+// Any other answer will do: a server that does not know the method has still heard from us. One that says so is asked
+// the next way from then on.
+void RtspSession::OnKeepAliveReply()
+{
+    if (m_reply.code == kMethodNotAllowed || m_reply.code == kNotImplemented)
+        m_keepAliveMethod = std::min(m_keepAliveMethod + 1, kOptions);
+    m_keepAlive.Set(m_keepAliveMs);
+}
+
+// Some servers close the connection on a method that they do not know, so the keep-alive is one that they list.
+void RtspSession::ChooseKeepAlive()
+{
+    if (m_reply.publicMethods.empty())
+        return;
+    m_keepAliveMethod = 0;
+    while (m_keepAliveMethod < kOptions && !Lists(m_reply.publicMethods, kKeepAlives[m_keepAliveMethod].first))
+        ++m_keepAliveMethod;
 }
 
 int RtspSession::OnDescribeReply()
@@ -157,7 +207,7 @@ int RtspSession::OnDescribeReply()
         result = ParseDescription(sdp);
     if (result == kOk) {
         ReportTracks();
-        SendSetupOrPlay();
+        result = SendSetupOrPlay();
     }
     return result;
 }
@@ -177,13 +227,15 @@ int RtspSession::ParseDescription(CSDPParser& sdp)
     if (isMulticast)
         m_transport = Transport::Multicast;
 
-    std::string controlBase = m_sessionUrl;
+    // A session-level control is the aggregate URL (RFC 2326 C.1.1), and "*" that of the base.
+    const bool hasContentBase = !m_reply.contentBase.empty();
+    const std::string base = hasContentBase ? ResolveContentBase(m_reply.contentBase, m_url) : m_url.Plain();
+    m_sessionUrl = base;
     for (auto line = lines.begin(); line != section; ++line) {
         if (line->starts_with("a=control:") && *line != "a=control:" && *line != "a=control:*")
-            controlBase = *KX_TextAfter(*line, ":");
+            m_sessionUrl = ResolveControl(*KX_TextAfter(*line, ":"), base);
     }
-    if (!m_reply.contentBase.empty())
-        controlBase = m_sessionUrl = m_reply.contentBase;
+    const std::string& controlBase = hasContentBase ? base : m_sessionUrl;
 
     while (section != lines.end()) {
         const auto next = std::find_if(section + 1, lines.end(), IsMediaLine);
@@ -224,25 +276,31 @@ void RtspSession::ReportTracks()
     m_owner.OnDescribed(std::move(desc));
 }
 
-void RtspSession::OnSetupReply()
+int RtspSession::OnSetupReply()
 {
     if (m_sessionId.empty()) {
         m_sessionId = m_reply.sessionId;
-        m_keepAliveMs = m_reply.sessionTimeoutSeconds * 1000u / 2;
+        m_keepAliveMs = std::max(m_reply.sessionTimeoutSeconds * 1000u / 2, kLeastKeepAliveMs);
     }
     for (const auto& track : m_tracks) {
-        if (track->GetState() == CRTPSocket::State::SetupSent)
-            track->ParseTransport(m_reply.transport, m_owner.ServerAddress());
+        if (track->GetState() != CRTPSocket::State::SetupSent)
+            continue;
+        if (track->ParseTransport(m_reply.transport, m_owner.ServerAddress()) != kOk) {
+            KX_Log("RTSP Client(%s): Unsupported transport: %s\n", m_url.ForLog().c_str(), m_reply.transport.c_str());
+            return kNotSupported;
+        }
     }
-    SendSetupOrPlay();
+    return SendSetupOrPlay();
 }
 
-void RtspSession::OnPlayReply()
+// The OPTIONS reply says how to keep the session; until it comes, the keep-alive waits.
+int RtspSession::OnPlayReply()
 {
     for (const auto& track : m_tracks)
         track->Play();
     m_keepAlive.Set(m_keepAliveMs);
     m_owner.OnPlaying();
+    return Send(Request::Options, kKeepAlives[kOptions].second, m_sessionUrl);
 }
 
 bool RtspSession::PollTracks(SocketWatcher& watcher)

@@ -20,10 +20,14 @@ public:
         ~Owner() = default;
     };
 
+    // What OnReceived returns when the server has forgotten the session, which is worth starting again at once.
+    static constexpr int kSessionGone = kNotFound;
+
     RtspSession(Owner& owner, const CKXUrl& url, Transport transport);
 
-    void SendDescribe();
-    void SendKeepAliveIfDue();
+    // These return what Send does.
+    int SendDescribe();
+    int SendKeepAliveIfDue();
     // False while the server has given no session.
     bool SendTeardown();
 
@@ -33,7 +37,14 @@ public:
     bool PollTracks(SocketWatcher& watcher);
 
 private:
-    enum class Request { None, Describe, Setup, Play, Teardown, KeepAlive };
+    enum class Request { None, Describe, Setup, Play, Teardown, KeepAlive, Options };
+
+    struct Sent {
+        Request request = Request::None;
+        const char* requestLine = nullptr;
+        std::string url;
+        std::string headers;
+    };
 
     int OnRecvInterleaved(ByteSpan bytes);
     int OnRecvResponse(std::string_view bytes);
@@ -43,10 +54,13 @@ private:
     int ParseDescription(CSDPParser& sdp);
     void AddTrack(std::span<const std::string_view> section, const std::string& controlBase);
     void ReportTracks();
-    void OnSetupReply();
-    void OnPlayReply();
-    void SendSetupOrPlay();
-    void Send(Request request, const char* requestLine, const std::string& url, const std::string& headers = {});
+    int OnSetupReply();
+    int OnPlayReply();
+    void OnKeepAliveReply();
+    void ChooseKeepAlive();
+    int SendSetupOrPlay();
+    // kBadArgument, and nothing sent, for credentials that cannot be written.
+    int Send(Request request, const char* requestLine, const std::string& url, const std::string& headers = {});
     void NoticeEndOfRecording();
 
     Owner& m_owner;
@@ -56,12 +70,17 @@ private:
     CRTSPAuthen m_authen;
     CRTSPCommand m_reply;
     Request m_pending = Request::None;
+    Sent m_lastSent;
+    // Challenges answered in a row, for one request.
+    int m_challenges = 0;
     uint16_t m_nextCSeq = 1;
     // The URL of the requests that are about the whole session.
     std::string m_sessionUrl;
     std::string m_sessionId;
     uint32_t m_keepAliveMs = 0;
     CKXTimeout m_keepAlive;
+    // An index into the keep-alive methods, of which the server's OPTIONS reply chooses.
+    size_t m_keepAliveMethod = 0;
     // At most one of each sort, the video track first.
     std::vector<std::unique_ptr<CRTPSocket>> m_tracks;
     bool m_awaitsEnd;

@@ -54,7 +54,7 @@ TEST(HttpMessage, ReadsHeads)
     head.ParseResponse("RTSP/1.0 401 Not so\r\nCSeq: 7\r\nSession: ab;timeout=10\r\nConnection: Keep-Alive\r\n"
                        "Set-Cookie: a\r\nSet-Cookie: b\r\nwww-authenticate:   Basic\r\n\r\n");
     EXPECT_EQ(std::tie(head.code, head.reason, head.cseq, head.sessionId, head.sessionTimeoutSeconds, head.challenge),
-              std::tuple(401, "Not so", 7, "ab", 20, "Basic"));
+              std::tuple(401, "Not so", 7, "ab", 10, "Basic"));
     EXPECT_TRUE(head.keepAlive);
     EXPECT_THAT(head.setCookies, testing::ElementsAre("a", "b"));
 
@@ -67,6 +67,19 @@ TEST(HttpMessage, ReadsHeads)
     head.ParseResponse("HTTP/1.1 200\r\n\r\n");
     EXPECT_EQ(head.code, -1);
     EXPECT_TRUE(head.IsComplete());
+}
+
+TEST(HttpMessage, ReadsTheSessionTimeOutWithBlanksAroundItsSigns)
+{
+    const std::tuple<const char*, const char*, int> cases[] = {
+        {"ab;timeout=5", "ab", 5},      {"ab; timeout=30", "ab", 30},
+        {"ab ; Timeout = 2 ", "ab", 2}, {"ab;other=1; timeout=90", "ab", 90},
+        {"ab;timeout=", "ab", 60},      {"ab", "ab", 60}};
+    for (const auto& [value, id, seconds] : cases) {
+        CKXHTTPCommand head;
+        head.ParseResponse("RTSP/1.0 200 OK\r\nSession: " + std::string(value) + "\r\n\r\n");
+        EXPECT_EQ(std::tie(head.sessionId, head.sessionTimeoutSeconds), std::tuple(id, seconds)) << value;
+    }
 }
 
 TEST(HttpMessage, WritesAChunkedResponse)
@@ -98,15 +111,51 @@ TEST(HttpMessage, DumpsNoSecret)
     EXPECT_THAT(log, testing::Not(testing::HasSubstr("secret")));
 }
 
-TEST(HttpChallenge, ReadsRealmThenNonce)
+TEST(HttpChallenge, ReadsParametersInAnyOrder)
 {
+    using Kind = CKXHTTPAuthen::Kind;
+    const struct {
+        const char* challenge;
+        Kind kind;
+        const char *realm, *nonce;
+        bool stale, offersAuthQop;
+        const char *algorithm, *opaque;
+    } cases[] = {
+        {R"(Digest realm="r", nonce="n", stale="no")", Kind::Digest, "r", "n", false, false, "", ""},
+        {R"(Digest nonce="x", realm="y")", Kind::Digest, "y", "x", false, false, "", ""},
+        {R"(digest qop="auth-int, auth",algorithm=MD5 ,nonce="n", realm = "a \"b\" \\", opaque="o", stale=TRUE)",
+         Kind::Digest, R"(a "b" \)", "n", true, true, "MD5", "o"},
+        {R"(Digest realm="r", nonce="n", qop="auth-int", Basic realm="b")", Kind::Digest, "r", "n", false, false, "",
+         ""},
+        {R"(Basic charset="UTF-8", realm="b")", Kind::Basic, "b", "", false, false, "", ""},
+    };
+    for (const auto& each : cases) {
+        CKXHTTPAuthen authen;
+        ASSERT_EQ(authen.Parse(each.challenge), 0) << each.challenge;
+        EXPECT_EQ(
+            std::tie(authen.kind, authen.realm, authen.nonce, authen.stale, authen.offersAuthQop, authen.algorithm,
+                     authen.opaque),
+            std::tuple(each.kind, each.realm, each.nonce, each.stale, each.offersAuthQop, each.algorithm, each.opaque))
+            << each.challenge;
+    }
+
     CKXHTTPAuthen authen;
-    EXPECT_EQ(authen.Parse(R"(Digest realm="r", nonce="n", stale="no")"), 0);
-    EXPECT_EQ(authen.Parse(R"(Digest nonce="x", realm="y")"), -1);
+    ASSERT_EQ(authen.Parse(R"(Digest realm="r", nonce="n", stale=true)"), 0);
+    for (const char* refused : {R"(Digest realm="r")", R"(Digest realm="r", nonce=")", R"(Digest nonce="n")",
+                                R"(Bearer realm="r", nonce="n")", R"(Basic realm="")", "Basic"})
+        EXPECT_EQ(authen.Parse(refused), -1) << refused;
     EXPECT_EQ(authen.Parse(""), -4);
-    EXPECT_EQ(std::tie(authen.kind, authen.realm, authen.nonce), std::tuple(CKXHTTPAuthen::Kind::Digest, "r", "n"));
-    EXPECT_EQ(authen.Parse(R"(Basic realm="b")"), 0);
-    EXPECT_EQ(std::tie(authen.kind, authen.realm, authen.nonce), std::tuple(CKXHTTPAuthen::Kind::Basic, "b", ""));
+    EXPECT_EQ(std::tie(authen.kind, authen.realm, authen.nonce, authen.stale),
+              std::tuple(CKXHTTPAuthen::Kind::Digest, "r", "n", true));
+}
+
+TEST(HttpChallenge, QuotesWhatAQuotedStringCanCarry)
+{
+    EXPECT_EQ(KX_QuotedString(R"(a"b\c)"), R"("a\"b\\c")");
+    EXPECT_EQ(KX_QuotedString(""), "\"\"");
+    using namespace std::string_view_literals;
+    for (std::string_view refused : {"a\r\nb"sv, "a\0b"sv, "\t"sv, "\x7f"sv})
+        EXPECT_EQ(KX_QuotedString(refused), std::nullopt);
 }
 
 TEST(HttpSocket, PostsToARealServer)

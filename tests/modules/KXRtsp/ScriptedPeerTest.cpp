@@ -1,6 +1,7 @@
 // What a real server cannot be made to do.
 #include "Viewer.h"
 
+#include "kxbase/KXMD5.h"
 #include "kxbase/KXText.h"
 #include "kxbase/KXThread.h"
 #include "support/Peer.h"
@@ -14,6 +15,16 @@ using testing::HasSubstr;
 using testing::StartsWith;
 
 constexpr const char* kSound = "m=audio 0 RTP/AVP 8\r\na=control:sound\r\nm=application 0 RTP/AVP 107\r\n";
+
+// A field of a request's Digest answer, without its quotes.
+std::string DigestField(const std::string& request, const std::string& name)
+{
+    std::string_view value = KX_TextAfter(request, ", " + name + "=").value_or("");
+    if (!value.starts_with('"'))
+        return std::string(value.substr(0, value.find_first_of(",\r")));
+    value.remove_prefix(1);
+    return std::string(value.substr(0, value.find('"')));
+}
 
 class RtspPeer : public testing::Test {
 protected:
@@ -39,6 +50,25 @@ protected:
         return std::string("\x80\x08\0", 3) + number + std::string(3, '\0') + number + "ssrc" + payload;
     }
 
+    static std::string Interleaved(char channel, const std::string& packet)
+    {
+        return std::string{'$', channel, 0, char(packet.size())} + packet;
+    }
+
+    // Answers DESCRIBE, SETUP and PLAY of the sound track, and returns the OPTIONS that follows.
+    std::string Play(const std::string& setupHeaders)
+    {
+        Answer("", kSound);
+        Answer(setupHeaders);
+        Answer();
+        return m_link->ReceiveThrough("\r\n\r\n");
+    }
+
+    void Reply(const std::string& headers = {}, const std::string& status = "200 OK")
+    {
+        m_link->Send("RTSP/1.0 " + status + "\r\n" + headers + "Content-Length: 0\r\n\r\n");
+    }
+
     test::Listener m_listener;
     std::optional<test::Connection> m_link;
 };
@@ -57,19 +87,144 @@ TEST_F(RtspPeer, SendsTheStatedRequestsAndSkipsWhatItDidNotAskFor)
                 StartsWith("SETUP " + Url() +
                            "/sound RTSP/1.0\r\nCSeq: 3\r\nTransport: RTP/AVP/TCP;unicast;interleaved=2-3\r\n"));
     EXPECT_THAT(Answer(), StartsWith("PLAY " + Url() + " RTSP/1.0\r\nCSeq: 4\r\nSession: s1\r\n"));
+    EXPECT_THAT(Answer(), StartsWith("OPTIONS " + Url() + " RTSP/1.0\r\nCSeq: 5\r\nSession: s1\r\n"));
 
-    const auto interleaved = [](char channel, const std::string& packet) {
-        return std::string{'$', channel, 0, char(packet.size())} + packet;
-    };
-    m_link->Send(interleaved(2, Rtp(1, "one")) + "RTSP/1.0 200 OK\r\nContent-Length: 1\r\n\r\n$" +
-                 interleaved(0, Rtp(2, "other")) + interleaved(3, "report") + interleaved(2, Rtp(2, "two")) +
-                 interleaved(2, Rtp(3, "open")));
+    m_link->Send(Interleaved(2, Rtp(1, "one")) + "RTSP/1.0 200 OK\r\nContent-Length: 1\r\n\r\n$" +
+                 Interleaved(0, Rtp(2, "other")) + Interleaved(3, "report") + Interleaved(2, Rtp(2, "two")) +
+                 Interleaved(2, Rtp(3, "open")));
     ASSERT_TRUE(test::WaitFor([&] { return test::Payloads(viewer->Frames(true)) == "onetwo"; }));
 
     os::AdvanceClock(10'000);
     EXPECT_TRUE(viewer->Sees("4101:0 2116:0 4101:-2 4102:0 "));
     EXPECT_THAT(m_link->ReceiveUntilClosed(),
-                StartsWith("TEARDOWN " + Url() + " RTSP/1.0\r\nCSeq: 5\r\nSession: s1\r\n"));
+                StartsWith("TEARDOWN " + Url() + " RTSP/1.0\r\nCSeq: 6\r\nSession: s1\r\n"));
+}
+
+// As a camera writes the time-out, with a blank. A minute of pictures, in steps shorter than the client's own time-out
+// for silence, and a keep-alive every 15 s.
+TEST_F(RtspPeer, KeepsTheSessionByAMethodThatTheServerLists)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"Public: OPTIONS, DESCRIBE, SETUP, PLAY, PAUSE, GET_PARAMETER, SET_PARAMETER, TEARDOWN\r\n", "SET_PARAMETER"},
+        {"Public: DESCRIBE,SETUP,TEARDOWN,PLAY,PAUSE,GET_PARAMETER\r\n", "GET_PARAMETER"},
+        {"Public: DESCRIBE, SETUP, TEARDOWN, PLAY, PAUSE\r\n", "OPTIONS"},
+        {"", "SET_PARAMETER"}};
+    for (const auto& [listed, method] : cases) {
+        m_link.reset();
+        const Viewer viewer(Url());
+        Play("Session: s1; timeout=30\r\nTransport: RTP/AVP/TCP;interleaved=2-3\r\n");
+        Reply(listed);
+        // A sound frame is whole when the next begins.
+        for (char step = 1; step <= 12; ++step) {
+            m_link->Send(Interleaved(2, Rtp(step, "x")));
+            ASSERT_TRUE(test::WaitFor([&] { return viewer.Frames(true).size() == size_t(step - 1); })) << listed;
+            os::AdvanceClock(5'000);
+            if (step % 3 == 0)
+                EXPECT_THAT(Answer(), StartsWith(method + (" " + Url() + " RTSP/1.0\r\n"))) << listed;
+        }
+        EXPECT_EQ(viewer.Events(), "4101:0 2116:0 ") << listed;
+    }
+}
+
+// Cameras answer in their own ways: a keep-alive refused by its name is asked the next way, and a stale nonce is
+// renewed without a word.
+TEST_F(RtspPeer, AnswersDigestChallengesInAnyOrderWithAndWithoutQop)
+{
+    // RFC 7616, from what the request says of itself.
+    const auto isAnswered = [](const std::string& request, const std::string& nonce) {
+        const std::string method = request.substr(0, request.find(' '));
+        const std::string ha1 = KX_MD5Hex("user:r:pass"), ha2 = KX_MD5Hex(method + ":" + DigestField(request, "uri"));
+        const std::string count = DigestField(request, "nc");
+        const std::string qop = count.empty() ? "" : count + ":" + DigestField(request, "cnonce") + ":auth:";
+        return DigestField(request, "nonce") == nonce &&
+               DigestField(request, "response") == KX_MD5Hex(ha1 + ":" + nonce + ":" + qop + ha2);
+    };
+    const std::pair<std::string, const char*> cases[] = {
+        {R"(Digest nonce="n1", realm="r", stale=FALSE)", ""},
+        {R"(Digest qop="auth", opaque="o", algorithm=MD5, nonce="n1", realm="r")", ", qop=auth, nc=00000001, cnonce="},
+        {R"(Digest realm="r", qop="auth-int, auth", nonce="n1")", ", qop=auth, nc=00000001, cnonce="}};
+    for (const auto& [challenge, qop] : cases) {
+        m_link.reset();
+        const Viewer viewer(Url("rtsp://user:pass@"));
+        Answer("WWW-Authenticate: " + challenge + "\r\n", "", "401 Unauthorized");
+        const std::string describe = Answer("", kSound);
+        EXPECT_TRUE(isAnswered(describe, "n1")) << describe;
+        EXPECT_THAT(describe, HasSubstr(qop)) << challenge;
+
+        const std::string stale = R"(Digest realm="r", nonce="n2", stale=TRUE, )" + challenge.substr(7);
+        Answer("WWW-Authenticate: " + stale + "\r\n", "", "401 Unauthorized");
+        EXPECT_TRUE(isAnswered(Answer("Session: s1;timeout=2\r\nTransport: RTP/AVP/TCP;interleaved=2-3\r\n"), "n2"));
+        Answer();
+        Answer("Public: DESCRIBE, SETUP, PLAY, SET_PARAMETER, GET_PARAMETER\r\n");
+
+        os::AdvanceClock(1'000);
+        EXPECT_THAT(Answer("", "", "501 Not Implemented"), StartsWith("SET_PARAMETER "));
+        os::AdvanceClock(1'000);
+        EXPECT_THAT(Answer("WWW-Authenticate: " + KX_Replaced(stale, "n2", "n3") + "\r\n", "", "401 Unauthorized"),
+                    StartsWith("GET_PARAMETER "));
+        const std::string renewed = Answer();
+        EXPECT_THAT(renewed, StartsWith("GET_PARAMETER "));
+        EXPECT_TRUE(isAnswered(renewed, "n3")) << renewed;
+        EXPECT_EQ(viewer.Events(), "4101:0 2116:0 ") << challenge;
+    }
+}
+
+// A server may choose another transport than the one asked for; one that cannot be received is reported.
+TEST_F(RtspPeer, ReceivesByTheTransportThatTheServerChose)
+{
+    os::Socket sender = os::Socket::Udp();
+    ASSERT_TRUE(sender.Bind(*os::SocketAddress::Parse("127.0.0.1")));
+    const uint16_t serverPort = sender.LocalAddress()->Port();
+    const uint16_t clientPort = test::ClosedPort() & ~1;
+    {
+        const Viewer viewer(Url());
+        Play(KX_Format("Session: s\r\nTransport: RTP/AVP;unicast;client_port=%d-%d;server_port=%d-%d\r\n", clientPort,
+                       clientPort + 1, serverPort, serverPort + 1));
+        char number = 0;
+        ASSERT_TRUE(test::WaitFor([&] {
+            const std::string packet = Rtp(++number, "by udp");
+            sender.SendTo(packet.data(), packet.size(), *os::SocketAddress::Parse("127.0.0.1", clientPort));
+            return !viewer.Frames(true).empty();
+        }));
+        EXPECT_EQ(test::Payloads(viewer.Frames(true)).substr(0, 6), "by udp");
+    }
+    {
+        m_link.reset();
+        const Viewer viewer(Url("rtspu://"));
+        Play("Session: s\r\nTransport: RTP/AVP/TCP;unicast;interleaved=4-5\r\n");
+        m_link->Send(Interleaved(4, Rtp(1, "by tcp")) + Interleaved(4, Rtp(2, "more")));
+        ASSERT_TRUE(test::WaitFor([&] { return test::Payloads(viewer.Frames(true)) == "by tcp"; }));
+    }
+    for (const char* refused : {"RTP/AVP;unicast;server_port=6000-6001", "RTP/SAVP/TLS;unicast"}) {
+        m_link.reset();
+        const Viewer viewer(Url());
+        Answer("", kSound);
+        Answer("Session: s\r\nTransport: " + std::string(refused) + "\r\n");
+        EXPECT_TRUE(viewer.Sees("4101:-28 4102:0 ")) << refused;
+    }
+}
+
+// RFC 2326 C.1.1: tracks are found under the Content-Base, which some cameras write without a scheme, and the
+// session-level control is the URL of the whole.
+TEST_F(RtspPeer, SendsRequestsToTheBaseAndTheAggregateThatTheReplyGives)
+{
+    const std::string host = "127.0.0.1:" + std::to_string(m_listener.Port());
+    const std::tuple<std::string, std::string, std::string, std::string> cases[] = {
+        {"Content-Base: " + host + "/stream0/\r\n", "", "rtsp://" + host + "/stream0/sound",
+         "rtsp://" + host + "/stream0/"},
+        {"Content-Base: /other/\r\n", "", "rtsp://" + host + "/other/sound", "rtsp://" + host + "/other/"},
+        {"Content-Base: rtsp://" + host + "/cam/\r\n", "a=control:rtsp://" + host + "/whole\r\n",
+         "rtsp://" + host + "/cam/sound", "rtsp://" + host + "/whole"},
+        {"", "a=control:rtsp://" + host + "/whole\r\n", "rtsp://" + host + "/whole/sound",
+         "rtsp://" + host + "/whole"}};
+    for (const auto& [base, control, setup, play] : cases) {
+        m_link.reset();
+        const Viewer viewer(Url());
+        Answer(base, "v=0\r\n" + control + kSound);
+        EXPECT_THAT(Answer("Session: s\r\n"), StartsWith("SETUP " + setup + " RTSP/1.0\r\n")) << base << control;
+        EXPECT_THAT(Answer(), StartsWith("PLAY " + play + " RTSP/1.0\r\n")) << base << control;
+        EXPECT_THAT(m_link->ReceiveThrough("\r\n\r\n"), StartsWith("OPTIONS " + play + " RTSP/1.0\r\n"));
+    }
 }
 
 TEST_F(RtspPeer, ReportsAnUnusableDescription)
@@ -144,7 +299,7 @@ TEST_F(RtspPeer, ASubscriberMayReleaseTheClient)
     Answer("", kSound);
     Answer("Session: s\r\n");
     Answer();
-    EXPECT_THAT(m_link->ReceiveUntilClosed(), StartsWith("TEARDOWN "));
+    EXPECT_THAT(m_link->ReceiveUntilClosed(), HasSubstr("\r\n\r\nTEARDOWN "));
     EXPECT_TRUE(test::WaitFor([] { return CKXThread::ReapDestroyed(true), CKXThread::GetCount() == 0; }));
 }
 

@@ -115,7 +115,7 @@ TEST(RtspServer, OnlyTheRightPasswordPlays)
 
 TEST(RtspServer, KeepAlivesOutliveTheSessionTimeOut)
 {
-    // The client takes any time-out for at least 20 s, so its clock runs fast: a second with every frame.
+    // The client's clock runs fast, a second with every frame, and none of its own time-outs may fire.
     const RtspServer server("timeout=3" + RtspServer::Loop("/cam", test::TestClip(kCodecH264)));
     const Viewer viewer(server.Url("/cam", "rtspu://"));
     for (size_t frames = 1; frames <= 125; frames = viewer.Frames().size() + 1) {
@@ -125,6 +125,36 @@ TEST(RtspServer, KeepAlivesOutliveTheSessionTimeOut)
     EXPECT_EQ(viewer.Events(), "4101:0 2116:0 ");
     EXPECT_EQ(server.SessionsClosed(), 0);
     EXPECT_GT(viewer.Frames().back()->GetFrameRate(), 24);
+}
+
+// The server's clock is real, so this outlasts its time-out twice; the client's keep-alive comes within half of it, by
+// a method that the server lists. Refusing one would cost the connection.
+TEST(RtspServer, KeepsSessionsThatExpireSoonOrRefuseAKeepAlive)
+{
+    const std::string clip = test::TestClip(kCodecH264);
+    const char* rules[] = {"timeout=5", "timeout=5 refuse=SET_PARAMETER", "timeout=5 refuse=SET_PARAMETER:405",
+                           "timeout=5 refuse=SET_PARAMETER,GET_PARAMETER"};
+    std::vector<std::unique_ptr<RtspServer>> servers;
+    std::vector<std::unique_ptr<Viewer>> viewers;
+    for (const char* rule : rules) {
+        servers.push_back(std::make_unique<RtspServer>(rule + RtspServer::Loop("/cam", clip)));
+        viewers.push_back(std::make_unique<Viewer>(servers.back()->Url("/cam", "rtspu://")));
+    }
+    for (size_t each = 0; each < std::size(rules); ++each) {
+        ASSERT_TRUE(viewers[each]->GetsFrames(250)) << rules[each];
+        EXPECT_EQ(viewers[each]->Events(), "4101:0 2116:0 ") << rules[each];
+        EXPECT_EQ(servers[each]->SessionsClosed(), 0) << rules[each];
+    }
+}
+
+// It forgets each session after a second, stops its stream and answers the keep-alive 454. Waiting for the client's
+// own time-out would show -2.
+TEST(RtspServer, StartsAgainAtOnceWhenTheServerForgetsTheSession)
+{
+    const RtspServer server("forget=1 timeout=4" + RtspServer::Loop("/cam", test::TestClip(kCodecH264)));
+    const Viewer viewer(server.Url("/cam"));
+    ASSERT_TRUE(viewer.Sees("4101:0 2116:0 4101:-28 4102:0 4101:0 2116:0 "));
+    EXPECT_GE(server.SessionsOpened(), 2);
 }
 
 TEST(RtspServer, ComesBackAfterTheServerRestarts)
