@@ -93,7 +93,7 @@ Page::~Page()
     // On a busy machine wineserver kills a program that has ended but is slow to go. A host that fails says why.
     constexpr int kKilled = 128 + SIGKILL;
     const int status = m_host.Status().value_or(0);
-    EXPECT_TRUE(status == 0 || (status == kKilled && m_host.Errors().empty())) << status << ' ' << m_host.Errors();
+    EXPECT_TRUE(status == 0 || (status == kKilled && Complaints().empty())) << status << ' ' << m_host.Errors();
 
     const std::string log = Log();
     for (const std::string& secret : m_secrets)
@@ -198,6 +198,17 @@ size_t Page::PeakMemoryGrowth()
     const size_t peak = kilobytes("VmHWM");
     WriteText(folder + "clear_refs", kResetPeak);
     return peak - std::min(peak, std::exchange(m_memoryBase, kilobytes("VmRSS")));
+}
+
+std::string Page::Complaints() const
+{
+    // Wine says so when a program asks for the volume of its root drive, which maps the whole file system.
+    constexpr std::string_view kNotice =
+        R"(wine: Read access denied for device L"\??\Z:\", FS volume label and serial are not available.)" "\n";
+    std::string errors = m_host.Errors();
+    for (size_t at; (at = errors.find(kNotice)) != errors.npos;)
+        errors.erase(at, kNotice.size());
+    return errors;
 }
 
 std::string Page::Joined(const std::vector<std::string>& texts, const std::string& separator)

@@ -101,6 +101,8 @@ public:
     void KeepSecret(const std::string& secret) { m_secrets.insert(secret); }
 
 private:
+    // What the host wrote to standard error but for Wine's harmless notices.
+    std::string Complaints() const;
     static std::string Joined(const std::vector<std::string>& texts, const std::string& separator);
     void NoteSecrets(const std::string& script);
 
