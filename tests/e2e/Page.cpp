@@ -204,7 +204,8 @@ std::string Page::Complaints() const
 {
     // Wine says so when a program asks for the volume of its root drive, which maps the whole file system.
     constexpr std::string_view kNotice =
-        R"(wine: Read access denied for device L"\??\Z:\", FS volume label and serial are not available.)" "\n";
+        R"(wine: Read access denied for device L"\??\Z:\", FS volume label and serial are not available.)"
+        "\n";
     std::string errors = m_host.Errors();
     for (size_t at; (at = errors.find(kNotice)) != errors.npos;)
         errors.erase(at, kNotice.size());
