@@ -21,7 +21,8 @@ void IZUTADevice::Log(const char* format, Arguments... arguments) const
 }
 
 IZUTADevice::IZUTADevice(IZUTAManager& manager)
-    : m_manager(manager), m_loginTask([this] { Login(); }), m_reconnectTask([this] { OnConnected(); })
+    : m_manager(manager), m_loginTask([this] { Login(); }), m_reconnectTask([this] { OnConnected(); }),
+      m_startTask([this] { RunStarts(); })
 {
 }
 
@@ -203,10 +204,54 @@ SdkHandle IZUTADevice::GetLoginHandle(int playType)
 {
     if (playType == kPlayMainStream || IsNewProtocolOn())
         return m_mainLogin;
+    {
+        CKXGuard guard(m_loginLock);
+        if (m_secondLogin || !m_mainLogin || m_secondLoginFailed)
+            return m_secondLogin ? m_secondLogin : m_mainLogin.load();
+    }
+    // The login waits on the network, so it holds no lock that logout and listening take.
+    const SdkHandle login = LoginSecond();
     CKXGuard guard(m_loginLock);
-    if (!m_secondLogin && m_mainLogin)
-        m_secondLogin = LoginSecond();
+    m_secondLoginFailed = !login;
+    if (login && m_mainLogin && !m_secondLogin)
+        m_secondLogin = login;
+    else if (login)
+        SDK_Logout(login);
     return m_secondLogin ? m_secondLogin : m_mainLogin.load();
+}
+
+void IZUTADevice::QueueStart(std::function<void()> start)
+{
+    {
+        CKXGuard guard(m_startLock);
+        m_starts.push_back(std::move(start));
+    }
+    m_startTask.Start();
+}
+
+void IZUTADevice::RunStarts()
+{
+    for (;;) {
+        std::function<void()> start;
+        {
+            CKXGuard guard(m_startLock);
+            if (m_starts.empty())
+                return;
+            start = std::move(m_starts.front());
+            m_starts.pop_front();
+        }
+        start();
+    }
+}
+
+// What a start holds goes outside the lock, as dropping the last hold on an adapter deletes it.
+void IZUTADevice::DropStarts()
+{
+    std::deque<std::function<void()>> dropped;
+    {
+        CKXGuard guard(m_startLock);
+        dropped.swap(m_starts);
+    }
 }
 
 int IZUTADevice::Logout()
@@ -217,6 +262,8 @@ int IZUTADevice::Logout()
     if (m_reconnectTask.IsRunning())
         Log("===>ZUTADevice(%s/%d), ID = %p, LoginID2 = %p, Logout Start.\n", GetMainLogin());
     m_reconnectTask.Join();
+    DropStarts();
+    m_startTask.Join();
     return LogoutAll() ? kOk : kFailed;
 }
 
@@ -293,10 +340,12 @@ void IZUTADevice::StopListen()
 
 int IZUTADevice::Emit(KXEvent code, int value)
 {
-    if (code == KXEvent::DeviceDisconnected)
+    if (code == KXEvent::DeviceDisconnected) {
         Touch();
-    else if (code == KXEvent::DeviceReconnected)
+    } else if (code == KXEvent::DeviceReconnected) {
         ClearTouch();
+        m_secondLoginFailed = false;
+    }
     CKXMsg message(value);
     message.url = GetUrl();
     return m_events.Emit(this, code, &message);

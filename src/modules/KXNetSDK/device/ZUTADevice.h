@@ -7,6 +7,7 @@
 #include "devicelib/SdkTypes.h"
 #include "kxbase/KXUrl.h"
 
+#include <deque>
 #include <map>
 
 class CZUTAStreamBase;
@@ -56,8 +57,12 @@ public:
 
     // Null while logged out.
     SdkHandle GetMainLogin() const { return m_mainLogin; }
-    // Sub-streams have a login of their own, which the first of them waits for; without it they use the main one.
+    // Sub-streams have a login of their own, which the first of them waits for; without it they use the main one. A
+    // failed one is not tried again until the device is back.
     SdkHandle GetLoginHandle(int playType);
+    // Runs a start that waits on the network, after those queued before it, on a task of the device. So no caller's
+    // thread waits for the device, and a silent device holds up none but its own starts. Logout drops what is queued.
+    void QueueStart(std::function<void()> start);
     SdkDeviceInfo GetDeviceInfo() const;
 
     CKXUrl GetUrl() const;
@@ -133,6 +138,8 @@ private:
     bool IsLoggingIn() const;
     void FallBackToLibrary();
     void ForEachFile(const std::function<void(IZUTAStreamFile&)>& call);
+    void RunStarts();
+    void DropStarts();
     void StartListen();
     void StopListen();
     // The format begins with three fields that this fills: the name, the port and the address of the device.
@@ -157,6 +164,7 @@ private:
     CKXMutex m_loginLock;
     std::atomic<SdkHandle> m_mainLogin = nullptr;
     SdkHandle m_secondLogin = nullptr;
+    std::atomic<bool> m_secondLoginFailed = false;
     SdkExtraChannels m_extraChannels{};
     bool m_isListening = false;
 
@@ -170,6 +178,10 @@ private:
     std::unique_ptr<IZUTATalkDevice> m_talk;
     int m_talkUsers = 0;
 
+    CKXMutex m_startLock;
+    std::deque<std::function<void()>> m_starts;
+
     CLoginTask m_loginTask;
     CLoginTask m_reconnectTask;
+    CLoginTask m_startTask;
 };

@@ -108,7 +108,7 @@ IZUTAStreamFile::Outcome IZUTAStreamFile::StartLocked()
     if (!m_play && m_device->UsesSessions())
         return StartSession();
     m_session.Close();
-    if (m_play || m_cut == Cut::Kept || m_device->WaitLogin(0) != kOk)
+    if (m_play || m_isStarting || m_cut == Cut::Kept || m_device->WaitLogin(0) != kOk)
         return {kOk};
     // The device starts it again once it is logged in again.
     if (m_cut == Cut::Resumed && !m_device->GetMainLogin())
@@ -121,20 +121,62 @@ IZUTAStreamFile::Outcome IZUTAStreamFile::StartLocked()
     KX_Log("+===========>old connect protocol!");
     KX_Log("$$$$$$$$$$SDK_PlayBackByTime, chn = %d,%02d:%02d:%02d\n", m_file.channel, m_file.start.hour,
            m_file.start.minute, m_file.start.second);
-    // Beforehand, as a short file may be over by the time that the call returns.
+    // Beforehand, as a short file may be over by the time that the play is made.
     SetError(kOk);
     ClearState(kStreamEnded);
     SetState(kStreamRunning);
     m_owesAnnouncement = true;
-    m_play = SDK_PlayBackByTime(m_device->GetMainLogin(), &m_file.start, &m_file.end, OnProgress, this, nullptr, this,
-                                &m_file, OnPlayBackData);
-    if (m_play && IsPaused())
-        SDK_PausePlayBack(m_play, true);
-    if (m_play)
-        return {kOk};
-    const int error = SDK_GetLastError();
-    KX_Log("$$$$$$$$$$SDK_PlayBackByTime failed! err = %d\n", error);
-    return Fail(kFailed, error);
+    m_isStarting = true;
+    m_device->QueueStart([file = KXPtr<IZUTAStreamFile>::Retain(this), ticket = m_ticket.load(),
+                          login = m_device->GetMainLogin(),
+                          record = m_file] { file->StartPlay(ticket, login, record); });
+    return {kOk};
+}
+
+void IZUTAStreamFile::StartPlay(int ticket, SdkHandle login, DvrRecordFileInfo file)
+{
+    {
+        CKXGuard guard(m_mutex);
+        if (ticket != m_ticket)
+            return;
+        m_startingTicket = ticket;
+    }
+    const SdkHandle play =
+        SDK_PlayBackByTime(login, &file.start, &file.end, OnProgress, this, nullptr, this, &file, OnPlayBackData);
+    const int error = play ? kOk : SDK_GetLastError();
+
+    std::unique_lock lock(m_mutex);
+    if (ticket != m_ticket) {
+        lock.unlock();
+        if (play)
+            SDK_StopPlayBack2(play);
+        return;
+    }
+    const Outcome outcome = TakePlay(play, error);
+    lock.unlock();
+    Tell(outcome);
+}
+
+// Under m_mutex. What the page asked while the play was being made applies to it now.
+IZUTAStreamFile::Outcome IZUTAStreamFile::TakePlay(SdkHandle play, int error)
+{
+    m_isStarting = false;
+    if (!play) {
+        KX_Log("$$$$$$$$$$SDK_PlayBackByTime failed! err = %d\n", error);
+        return Fail(kFailed, error);
+    }
+    m_play = play;
+    if (IsPaused())
+        SDK_PausePlayBack(play, true);
+    if (std::exchange(m_isControlPending, false))
+        SDK_PlayBackControl(play, m_direction, m_speed);
+    return {kOk};
+}
+
+bool IZUTAStreamFile::IsCurrent(SdkHandle play) const
+{
+    const SdkHandle current = m_play;
+    return current ? play == current : m_startingTicket == m_ticket;
 }
 
 IZUTAStreamFile::Outcome IZUTAStreamFile::StartSession()
@@ -207,10 +249,13 @@ void IZUTAStreamFile::OnLoginFailed(int error)
 void IZUTAStreamFile::OnLinkAbandoned()
 {
     CKXGuard guard(m_mutex);
-    if (const SdkHandle play = m_play.exchange(nullptr)) {
+    const bool wasStarting = m_isStarting.exchange(false);
+    ++m_ticket;
+    const SdkHandle play = m_play.exchange(nullptr);
+    if (play)
         SDK_StopPlayBack2(play);
+    if (play || wasStarting)
         m_cut = TestState(kStreamRunning) && !TestState(kStreamEnded) ? Cut::Resumed : Cut::Kept;
-    }
 }
 
 // Under m_mutex, with no play.
@@ -255,6 +300,9 @@ int IZUTAStreamFile::OnStop()
     CKXGuard guard(m_mutex);
     m_cut = Cut::None;
     m_resumePoint.Clear();
+    ++m_ticket;
+    m_isStarting = false;
+    m_isControlPending = false;
     m_session.Close();
     if (const SdkHandle play = m_play.exchange(nullptr)) {
         KX_Log("$$$$$$$$$$SDK_StopPlayBack2, chn = %d\n", m_file.channel);
@@ -270,9 +318,10 @@ int IZUTAStreamFile::OnStop()
 
 int IZUTAStreamFile::Pause()
 {
+    // A play that is still being made takes the pause when it is.
     if (const SdkHandle play = m_play)
         SDK_PausePlayBack(play, true);
-    else if (const int result = ForwardTo(m_session.Get(), &IKXStream::Pause); result != kOk)
+    else if (const int result = m_isStarting ? kOk : ForwardTo(m_session.Get(), &IKXStream::Pause); result != kOk)
         return result;
     SetState(kStreamPaused);
     return kOk;
@@ -294,6 +343,8 @@ int IZUTAStreamFile::SetDirection(int direction, int speed)
     m_speed = speed;
     if (m_play)
         SDK_PlayBackControl(m_play, direction, speed);
+    else if (m_isStarting)
+        m_isControlPending = true;
     if (const KXPtr<IKXStream> session = m_session.Get()) {
         session->SetSpeed(direction, speed);
         session->SetDirection(direction, speed);
@@ -312,10 +363,13 @@ int IZUTAStreamFile::GetPosition(uint64_t& position)
     return isKnown ? kOk : kFailed;
 }
 
-// Ending a play waits for its callbacks, so whatever arrives belongs to the current one.
-void IZUTAStreamFile::OnProgress(SdkHandle, int totalKb, int reachedKb, void* user)
+// Ending a play waits for its callbacks. A play that is being made may call before its handle is known, and one made
+// for a stale ticket until it is ended.
+void IZUTAStreamFile::OnProgress(SdkHandle play, int totalKb, int reachedKb, void* user)
 {
     IZUTAStreamFile& self = *static_cast<IZUTAStreamFile*>(user);
+    if (!self.IsCurrent(play))
+        return;
     self.AnnounceStart();
     if (reachedKb == kProgressEnd) {
         self.SetState(kStreamEnded);
@@ -328,11 +382,13 @@ void IZUTAStreamFile::OnProgress(SdkHandle, int totalKb, int reachedKb, void* us
     self.Emit(KXEvent::Progress, &progress);
 }
 
-void IZUTAStreamFile::OnPlayBackData(SdkHandle, int kind, const uint8_t* data, int length, void* user)
+void IZUTAStreamFile::OnPlayBackData(SdkHandle play, int kind, const uint8_t* data, int length, void* user)
 {
     if (length <= 0 || (kind != kSdkDataFrame && kind != kSdkDataPicture))
         return;
     IZUTAStreamFile& self = *static_cast<IZUTAStreamFile*>(user);
+    if (!self.IsCurrent(play))
+        return;
     self.AnnounceStart();
     const ByteSpan bytes(data, size_t(length));
     if (!(kind == kSdkDataFrame ? self.OnFrame(bytes) : self.OnPicture(bytes)))

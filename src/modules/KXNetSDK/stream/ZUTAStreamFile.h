@@ -51,6 +51,11 @@ private:
     void FinalRelease() override;
     int OnStop();
     Outcome StartLocked();
+    // The library's play waits for the device, so it is made on the device's task, without the mutex, for a ticket.
+    void StartPlay(int ticket, SdkHandle login, DvrRecordFileInfo file);
+    Outcome TakePlay(SdkHandle play, int error);
+    // Whether a callback of the library comes from the current play, or from the one now being made.
+    bool IsCurrent(SdkHandle play) const;
     Outcome StartSession();
     Outcome SeekSession(const CKXTime& time);
     void OnSessionEvent(void* sender, KXEvent code, void* data, intptr_t param);
@@ -87,6 +92,11 @@ private:
     // Changed under m_mutex.
     CSessionSlot<IKXStream> m_session;
     std::atomic<SdkHandle> m_play = nullptr;
+    // Every stop and every start draws a new one, so a play made for an older one is ended at once.
+    std::atomic<int> m_ticket = 0;
+    std::atomic<int> m_startingTicket = -1;
+    std::atomic<bool> m_isStarting = false;
+    bool m_isControlPending = false;
     std::atomic<int> m_totalKb = 0;
     std::atomic<int> m_reachedKb = 0;
 

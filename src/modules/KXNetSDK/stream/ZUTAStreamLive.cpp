@@ -62,7 +62,7 @@ IZUTAStreamLive::Outcome IZUTAStreamLive::StartLocked()
     CKXGuard guard(m_mutex);
     if (!TestState(kStreamOpened) || TestState(kStreamEnded))
         return {kWrongState};
-    if (TestState(kStreamRunning))
+    if (TestState(kStreamRunning) || m_isStarting)
         return {kOk};
     Outcome outcome = m_device.UsesSessions() ? PlayOverSession() : Play();
     KX_Log("%s(this=%p, seq = %d), uri = %s, port = %d\n", "IZUTAStreamLive::OnStart", static_cast<void*>(this),
@@ -79,21 +79,56 @@ IZUTAStreamLive::Outcome IZUTAStreamLive::Play()
     if (const int result = m_device.GetLoginResult(); result != kOk)
         return {result, KXEvent::SourceFailed, MakeMessage(result)};
 
+    m_isStarting = true;
+    m_device.QueueStart([live = KXPtr<IZUTAStreamLive>::Retain(this), ticket = m_ticket] { live->StartPlay(ticket); });
+    return {kOk};
+}
+
+void IZUTAStreamLive::StartPlay(int ticket)
+{
+    int playType = kPlayMainStream;
+    {
+        CKXGuard guard(m_mutex);
+        if (ticket != m_ticket)
+            return;
+        playType += m_stream;
+    }
     KX_Log("+===========>old connect protocol!");
-    const int playType = kPlayMainStream + m_stream;
-    m_login = m_device.GetLoginHandle(playType);
-    m_play = SDK_RealPlayByType(m_login, Channel(), playType, HasIpv6Host(m_device.GetUrl()) ? kLinkTcpV6 : kLinkTcp);
-    if (!m_play) {
+    // A login of its own and the play's sub-link both wait for the device.
+    const SdkHandle login = m_device.GetLoginHandle(playType);
+    const SdkHandle play =
+        SDK_RealPlayByType(login, Channel(), playType, HasIpv6Host(m_device.GetUrl()) ? kLinkTcpV6 : kLinkTcp);
+    const int error = play ? kOk : SDK_GetLastError();
+
+    std::unique_lock lock(m_mutex);
+    if (ticket != m_ticket) {
+        lock.unlock();
+        if (play)
+            SDK_StopRealPlay(play);
+        return;
+    }
+    Outcome outcome = TakePlay(login, play, error);
+    lock.unlock();
+    Notify(std::move(outcome));
+}
+
+// Under m_mutex.
+IZUTAStreamLive::Outcome IZUTAStreamLive::TakePlay(SdkHandle login, SdkHandle play, int error)
+{
+    m_isStarting = false;
+    if (!play) {
         SetState(kStreamEnded);
         Log("===>ZUTAStreamLive(%p/%p): idc = %d, ids = %d, Open Stream Error.\n");
-        return {kFailed, KXEvent::SourceFailed, MakeMessage(SDK_GetLastError())};
+        return {kFailed, KXEvent::SourceFailed, MakeMessage(error)};
     }
-    if (!SDK_SetRealDataCallBack(m_play, OnRealData, this)) {
-        StopSession();
+    if (!SDK_SetRealDataCallBack(play, OnRealData, this)) {
+        SDK_StopRealPlay(play);
         SetState(kStreamEnded);
         Log("===>ZUTAStreamLive(%p/%p): idc = %d, ids = %d, Set Stream Callback Error.\n");
         return {kFailed};
     }
+    m_login = login;
+    m_play = play;
     RequestKeyFrame();
     SetState(kStreamRunning);
     return {kOk, KXEvent::SourceStarted, MakeMessage(kOk)};
@@ -159,6 +194,8 @@ void IZUTAStreamLive::Revive()
 
 void IZUTAStreamLive::StopSession()
 {
+    ++m_ticket;
+    m_isStarting = false;
     m_session.Close();
     if (const SdkHandle play = std::exchange(m_play, nullptr)) {
         SDK_SetRealDataCallBack(play, nullptr, nullptr);

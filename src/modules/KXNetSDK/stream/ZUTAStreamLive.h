@@ -48,7 +48,10 @@ private:
     static void OnRealData(SdkHandle play, int kind, const uint8_t* data, int length, void* user);
 
     Outcome StartLocked();
+    // Queues the library's play on the device; StartPlay then makes it without the mutex, for that ticket.
     Outcome Play();
+    void StartPlay(int ticket);
+    Outcome TakePlay(SdkHandle login, SdkHandle play, int error);
     Outcome PlayOverSession();
     void OnSessionEvent(void* sender, KXEvent code, void* data, intptr_t param);
     int Notify(Outcome outcome);
@@ -65,6 +68,9 @@ private:
     int m_stream;
     SdkHandle m_login = nullptr;
     SdkHandle m_play = nullptr;
+    // Every stop and every start draws a new one, so a play made for an older one is ended at once.
+    int m_ticket = 0;
+    bool m_isStarting = false;
 
     CSessionSlot<IKXStream> m_session;
 };

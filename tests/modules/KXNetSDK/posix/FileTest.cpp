@@ -43,6 +43,31 @@ TEST_F(ZutaFile, AnEventRecordingPlaysAsVideoAndEndsOnce)
     EXPECT_TRUE(Stays([&] { return file.Events() == "4101 2116 2111 4102"; }));
 }
 
+// The library waits for the device before and after it connects the play's sub-link, on the device's task.
+TEST_F(ZutaFile, AStartAndASeekOnASilentDeviceReturnAtOnceAndTheFailureFollows)
+{
+    LogIn();
+    Tap file(AddRecording({.start = kStart, .clip = m_clip, .seconds = 600}), "IKXStreamFileR");
+    ASSERT_EQ(file.Open(), kOk);
+    m_device.Stall(true);
+
+    const auto began = std::chrono::steady_clock::now();
+    EXPECT_EQ(file->Start(), kOk);
+    EXPECT_EQ(file->Pause(), kOk);
+    EXPECT_EQ(file->Seek(At(60)), kOk);
+    EXPECT_LT(std::chrono::steady_clock::now() - began, 250ms);
+    const std::string refused = "2111 2104:" + std::to_string(int(0x80000005));
+    EXPECT_TRUE(WaitFor([&] { return os::Sleep(50), os::AdvanceClock(500), file.Events().ends_with(refused); }));
+    EXPECT_TRUE(Stays([&] { return file.Events() == refused; }));
+
+    // The seek was the last word: the device plays from there once it answers again.
+    m_device.Stall(false);
+    file.Forget();
+    EXPECT_EQ(file->Seek(At(60)), kOk);
+    ASSERT_TRUE(file.GetsFrames(1));
+    EXPECT_EQ(file.Frames().front()->GetTime(), At(60));
+}
+
 TEST_F(ZutaFile, SeekPauseAndDirectionReachTheDevice)
 {
     PlayInRealTime();
@@ -120,8 +145,9 @@ TEST_F(ZutaFile, AFailedStartEndsTheFileAndTellsWhy)
     const std::string url = AddRecording({.channel = 9, .start = kStart, .clip = m_clip});
     Tap noSuchChannel(url, "IKXStreamFileR");
     noSuchChannel.Open();
-    EXPECT_EQ(noSuchChannel->Start(), kFailed);
-    EXPECT_EQ(noSuchChannel.Events(), "2111 2104:" + std::to_string(int(0x80000005)));
+    // The play is made on the device's task, so the start returns at once and the failure follows.
+    EXPECT_EQ(noSuchChannel->Start(), kOk);
+    EXPECT_TRUE(noSuchChannel.Hears("2111 2104:" + std::to_string(int(0x80000005))));
 
     m_device.Change([](sim::Options& options) { options.password = "changed"; });
     m_device.Stall(true);

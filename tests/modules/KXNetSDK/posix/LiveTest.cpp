@@ -144,6 +144,7 @@ TEST_F(ZutaLive, AFailedStartReachesOnlyItsOwnUrlAndIsTriedAgain)
     EXPECT_EQ(good.Events(), "4101 2116");
 
     again.Open();
+    EXPECT_TRUE(again.Hears(cannotOpen));
     EXPECT_EQ(again.Events(), cannotOpen);
 }
 
@@ -165,7 +166,7 @@ TEST_F(ZutaLive, TheUrlChoosesHowToLogIn)
     {
         Tap sessionsOnly(LiveUrl(1, 2) + "/ap=2");
         sessionsOnly.Open();
-        EXPECT_TRUE(sessionsOnly.Events().starts_with("2104"));
+        EXPECT_TRUE(WaitFor([&] { return sessionsOnly.Events().starts_with("2104"); }));
         EXPECT_TRUE(m_device.Connections().empty());
     }
     Tap probing(LiveUrl() + "/ap=3");
@@ -177,6 +178,28 @@ TEST_F(ZutaLive, TheUrlChoosesHowToLogIn)
     overIpv6.Open();
     EXPECT_TRUE(overIpv6.GetsFrames());
     EXPECT_TRUE(m_device.Connections().back().ipv6);
+}
+
+// No opener waits for the device: a login of the sub-stream's own and the play's sub-link are made on a task.
+TEST_F(ZutaLive, StreamsOfASilentDeviceOpenAtOnceAndAFailedSubStreamLoginIsNotTriedAgain)
+{
+    Tap main(LiveUrl());
+    main.Open();
+    ASSERT_TRUE(main.GetsFrames());
+    m_device.Stall(true);
+
+    Tap sub(LiveUrl(1, 2)), otherMain(LiveUrl(2));
+    const auto opened = std::chrono::steady_clock::now();
+    EXPECT_EQ(sub.Open(), kOk);
+    EXPECT_EQ(otherMain.Open(), kOk);
+    EXPECT_LT(std::chrono::steady_clock::now() - opened, 250ms);
+    // Its own login finds no answer, and the sub-stream then plays over the main login.
+    EXPECT_TRUE(WaitFor([&] { return os::Sleep(50), os::AdvanceClock(1000), sub.Events() == "2116"; }));
+
+    Tap laterSub(LiveUrl(2, 2));
+    laterSub.Open();
+    EXPECT_TRUE(WaitFor([&] { return laterSub.Events() == "2116"; }, 5s));
+    EXPECT_EQ(otherMain.Events(), "2116");
 }
 
 TEST_F(ZutaLive, FollowsTheConfiguration)
