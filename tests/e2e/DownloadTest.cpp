@@ -1,5 +1,7 @@
 #include "e2e/DevicePage.h"
 #include "support/HttpServer.h"
+#include "support/Packets.h"
+#include "support/RtspServer.h"
 
 #include <filesystem>
 
@@ -146,6 +148,39 @@ TEST_F(Download, FetchesStoredPictures)
     EXPECT_TRUE(WaitFor([&] {
         return TryRun(R"(cat "$WINEPREFIX"/drive_c/users/*/{,AppData/Local/}Temp/127.0.0.1/*_7.jpg)").output == jpeg;
     }));
+}
+
+TEST_F(Download, ALiveStreamOfSoundAloneIsRecordedIntoKvrAndRefusedByAvi)
+{
+    const TempFolder served;
+    const std::string sound = Payloads(TonePackets(kCodecG711A, 8));
+    WriteText(served.Path("sound"), sound);
+    const RtspServer server("/sound 'audio=filesrc location=" + served.Path("sound") +
+                            " ! rawaudioparse format=alaw sample-rate=8000 num-channels=1 ! rtppcmapay'");
+
+    m_page.Call("IDownloadStartLive", 0, server.Url("/sound"), kRemoteFolder, kKvr);
+    ASSERT_TRUE(WaitFor([this] { return Progress("size", 0) > 32'000; }));
+    m_page.Call("IDownloadStop", 0);
+    ASSERT_EQ(Files(".kvr").size(), 1u);
+    // The file holds the frames as they came, each behind its header.
+    const std::string recorded = ReadText(m_folder.Path(Files(".kvr")[0]));
+    std::string payloads;
+    for (ByteReader frames(recorded.data(), recorded.size()); !frames.AtEnd();) {
+        const uint32_t start = frames.U32BE();
+        const uint32_t length = frames.U32();
+        frames.Bytes(6);
+        const int codec = frames.U8();
+        frames.Bytes(5);
+        ASSERT_EQ(start, 0x000001E0u + kFrameAudio);
+        ASSERT_EQ(codec, kCodecG711A);
+        payloads += AsText(frames.Bytes(length));
+        ASSERT_TRUE(frames.Ok());
+    }
+    EXPECT_GE(payloads.size(), 16'000u);
+    EXPECT_TRUE(sound.starts_with(payloads));
+
+    m_page.Call("IDownloadStartLive", 1, server.Url("/sound"), kRemoteFolder, kAvi);
+    EXPECT_THAT(Finish("control.IDownloadGetProgress(1)"), StartsWith("state:50,error:-10,"));
 }
 
 TEST_F(Download, RefusesViewsAndDestinationsThatItCannotServe)

@@ -65,6 +65,12 @@ TEST_F(AviWriter, KeepsAllOfG726AndOfLongAudioFramesAndLeavesOutAac)
     EXPECT_EQ(test::Probe(m_path, "stream=codec_name"), "h264");
 }
 
+TEST_F(AviWriter, RefusesAStreamOfSoundAlone)
+{
+    ASSERT_EQ(m_recorder.Open(m_path), kOk);
+    EXPECT_EQ(m_recorder.Write(test::TonePackets(kCodecG711A, 3)), kNotSupported);
+}
+
 TEST_F(AviWriter, LaysTheFileOutAsOtherReadersOfItExpect)
 {
     const test::Packets packets = test::NumberedFrames(8, 13);

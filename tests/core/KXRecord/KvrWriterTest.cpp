@@ -64,6 +64,21 @@ TEST_F(KvrWriter, ANewPictureSizeStartsAPartUnlessThereAreNoNames)
     EXPECT_EQ(m_recorder.Write(packets), kWrongState);
 }
 
+TEST_F(KvrWriter, RecordsAStreamOfSoundAloneButWaitsForTheKeyFrameOfOneWithVideo)
+{
+    const test::Packets sound = test::TonePackets(kCodecG711A, 3);
+    m_recorder.Record(m_folder.Path("sound.kvr"), sound);
+    EXPECT_TRUE(Read("sound.kvr") == Frames(sound));
+    EXPECT_THAT(m_recorder.closed, ElementsAre("sound.kvr end"));
+
+    test::Packets mixed = NumberedFrames(5, 6);
+    mixed.insert(mixed.end(), sound.begin(), sound.end());
+    const test::Packets video = NumberedFrames(10, 12);
+    mixed.insert(mixed.end(), video.begin(), video.end());
+    m_recorder.Record(m_folder.Path("mixed.kvr"), mixed);
+    EXPECT_TRUE(Read("mixed.kvr") == Frames(NumberedFrames(10, 12)));
+}
+
 TEST_F(KvrWriter, TellsWhyAFileCannotBeMade)
 {
     test::WriteText(m_folder.Path("file"), "");

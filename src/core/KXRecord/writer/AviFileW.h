@@ -21,6 +21,8 @@ private:
     int FinishContainer() override { return m_muxer.Close(); }
     bool CanBeginRecording(const CPacket& packet) const override { return packet.IsKeyKind(); }
     bool CanBeginPart(const CPacket& packet) const override { return packet.GetKind() == kFrameKey; }
+    // Its sound is timed by its video.
+    bool HoldsSoundAlone() const override { return false; }
     std::optional<Format> FormatOf(const CPacket& packet) const override;
     bool IsNearlyFull() const override { return m_muxer.Size() >= m_partLimit; }
     void OnSplit(const std::optional<Format>& replaced) override;

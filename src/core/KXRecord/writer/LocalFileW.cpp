@@ -4,6 +4,14 @@
 #include "KXMedia/KXPartNames.h"
 #include "kxbase/KXString.h"
 
+namespace {
+
+// A stream whose sound has gone on this long, or for this many packets, without any video is taken for sound alone.
+constexpr int64_t kSoundOnlyAfterMs = 2000;
+constexpr size_t kSoundOnlyAfterPackets = 200;
+
+} // namespace
+
 int IKXLocalFileW::Open(const char* path, uint32_t splitMegabytes, uint32_t splitSeconds, KXNaming naming)
 {
     path = KX_SkipSpaces(path);
@@ -18,6 +26,9 @@ int IKXLocalFileW::Open(const char* path, uint32_t splitMegabytes, uint32_t spli
     m_naming = naming;
     m_partNumber = 1;
     m_awaitsKeyFrame = true;
+    m_heldSound.clear();
+    m_hasVideo = false;
+    m_isSoundOnly = false;
     m_format.reset();
     return kOk;
 }
@@ -30,16 +41,57 @@ int IKXLocalFileW::Write(const CPacket* packet)
     if (!packet || packet->Frame().empty() || packet->Payload().size() != packet->GetPayloadLength())
         return kBadArgument;
     if (m_awaitsKeyFrame && !CanBeginRecording(*packet))
-        return kOk;
+        return AwaitKeyFrame(*packet);
     m_awaitsKeyFrame = false;
+    m_heldSound.clear();
+    return Store(*packet);
+}
 
-    NoteFormat(*packet);
-    if (const int result = SplitIfDue(*packet); result != kOk)
+int IKXLocalFileW::Store(const CPacket& packet)
+{
+    NoteFormat(packet);
+    if (const int result = SplitIfDue(packet); result != kOk)
         return result;
-    const int result = WriteToContainer(*packet);
+    const int result = WriteToContainer(packet);
     if (result == kOk)
-        m_payloadBytes += packet->GetPayloadLength();
+        m_payloadBytes += packet.GetPayloadLength();
     return result;
+}
+
+// Until the first key frame nothing is written, unless the stream turns out to have no video to wait for.
+int IKXLocalFileW::AwaitKeyFrame(const CPacket& packet)
+{
+    m_hasVideo = m_hasVideo || (!packet.IsAudioFrame() && !packet.IsSmartFrame());
+    if (m_hasVideo || !packet.IsAudioFrame()) {
+        m_heldSound.clear();
+        return kOk;
+    }
+    // The caller keeps its packet.
+    KXPtr<CPacket> copy = CPacket::FromFrame(packet.Frame());
+    if (!copy)
+        return kOutOfMemory;
+    m_heldSound.push_back(std::move(copy));
+    if (!IsSoundOnly())
+        return kOk;
+
+    const std::vector<KXPtr<CPacket>> held = std::move(m_heldSound);
+    m_heldSound.clear();
+    if (!HoldsSoundAlone())
+        return kNotSupported;
+    m_awaitsKeyFrame = false;
+    m_isSoundOnly = true;
+    for (const KXPtr<CPacket>& sound : held) {
+        if (const int result = Store(*sound); result != kOk)
+            return result;
+    }
+    return kOk;
+}
+
+bool IKXLocalFileW::IsSoundOnly() const
+{
+    const int64_t heardMs =
+        m_heldSound.back()->GetTime().ToCalendarMs() - m_heldSound.front()->GetTime().ToCalendarMs();
+    return heardMs >= kSoundOnlyAfterMs || m_heldSound.size() >= kSoundOnlyAfterPackets;
 }
 
 int IKXLocalFileW::SetNumberedNames(bool numbered)
@@ -106,7 +158,8 @@ bool IKXLocalFileW::IsSplitDue(const CPacket& packet)
 
 int IKXLocalFileW::SplitIfDue(const CPacket& packet)
 {
-    const bool isDue = CanBeginPart(packet) && (IsSplitDue(packet) || m_replacedFormat);
+    const bool canBeginPart = m_isSoundOnly ? packet.IsAudioFrame() : CanBeginPart(packet);
+    const bool isDue = canBeginPart && (IsSplitDue(packet) || m_replacedFormat);
     if (!isDue && !(CanBeginRecording(packet) && IsNearlyFull()))
         return kOk;
     if (isDue)

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 // What the recording writers share: waiting for a key frame, deciding when a new part starts, and naming it.
 // A derived class stores the frames.
@@ -30,6 +31,8 @@ protected:
 
     virtual bool CanBeginRecording(const CPacket& packet) const = 0;
     virtual bool CanBeginPart(const CPacket& packet) const { return CanBeginRecording(packet); }
+    // Whether the container holds a stream that has sound and no video.
+    virtual bool HoldsSoundAlone() const { return true; }
     // Nothing for a packet that has no say in the format.
     virtual std::optional<Format> FormatOf(const CPacket& packet) const = 0;
     // Whether the container needs a new part at the next chance, whatever the owner asked for.
@@ -42,6 +45,9 @@ protected:
 private:
     void FinalRelease() override;
     int OpenFile(const std::string& path);
+    int AwaitKeyFrame(const CPacket& packet);
+    bool IsSoundOnly() const;
+    int Store(const CPacket& packet);
     int CloseFile(int reasonBit);
     void NoteFormat(const CPacket& packet);
     bool IsSplitDue(const CPacket& packet);
@@ -56,6 +62,10 @@ private:
     bool m_numberedNames = false;
     int m_partNumber = 1;
     bool m_awaitsKeyFrame = true;
+    // The sound that came while no video has come at all, and whether the recording is of sound alone.
+    std::vector<KXPtr<CPacket>> m_heldSound;
+    bool m_hasVideo = false;
+    bool m_isSoundOnly = false;
     std::optional<Format> m_format;
     std::optional<Format> m_replacedFormat;
 
