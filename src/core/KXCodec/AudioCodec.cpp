@@ -12,6 +12,9 @@ constinit CKXSharedPool g_audioPool(1, "IAudioCodec", kLevelPool);
 constexpr SoundFormat kPcm{kAudioSampleRate, 1, AV_SAMPLE_FMT_S16};
 constexpr SoundFormat kAacInput{kAudioSampleRate, 1, AV_SAMPLE_FMT_FLTP};
 constexpr int kAacBitRate = 24000;
+// Some seconds of sound, whatever the codec. A codec that falls further behind drops the oldest, so that the sound
+// is not delayed without end.
+constexpr size_t kMostPending = 128;
 
 struct DecoderKind {
     int codec;
@@ -135,7 +138,7 @@ int IAudioCodec::Close()
     {
         const CKXGuard guard(m_pendingLock);
         pool.swap(m_pool);
-        m_pending.Reset();
+        m_pending.clear();
     }
     // Detaching waits for a running step, which takes both locks.
     if (pool)
@@ -153,7 +156,9 @@ int IAudioCodec::Decode(CPacket* packet)
     const int codec = packet->GetMediaType();
     if (!packet->IsAudioFrame() || (m_isEncoder ? codec != kCodecPcm : !FindDecoderKind(codec)))
         return kNotSupported;
-    m_pending = KXRetain(packet);
+    if (m_pending.size() == kMostPending)
+        m_pending.pop_front();
+    m_pending.push_back(KXRetain(packet));
     if (m_pool)
         m_pool->PostToContext(this, kMessageWork);
     return kOk;
@@ -162,7 +167,7 @@ int IAudioCodec::Decode(CPacket* packet)
 bool IAudioCodec::IsBusy() const
 {
     const CKXGuard guard(m_pendingLock);
-    return bool(m_pending);
+    return !m_pending.empty();
 }
 
 int IAudioCodec::Convert(const CPacket* packet, KXPtr<CPacket>& pcm)
@@ -184,11 +189,19 @@ int IAudioCodec::Code(const CPacket& packet, bool encode, KXPtr<CPacket>& result
 
 void IAudioCodec::Step(const CKXMessageT*, uint64_t, int*)
 {
-    std::unique_lock lock(m_pendingLock);
-    const KXPtr<CPacket> packet = std::exchange(m_pending, nullptr);
-    const bool encode = m_isEncoder;
-    lock.unlock();
+    while (const std::optional<std::pair<KXPtr<CPacket>, bool>> work = TakePending()) {
+        const auto& [packet, encode] = *work;
+        if (KXPtr<CPacket> result; Code(*packet, encode, result) == kOk)
+            Emit(encode ? KXEvent::AudioEncoded : KXEvent::AudioDecoded, result.Get());
+    }
+}
 
-    if (KXPtr<CPacket> result; packet && Code(*packet, encode, result) == kOk)
-        Emit(encode ? KXEvent::AudioEncoded : KXEvent::AudioDecoded, result.Get());
+std::optional<std::pair<KXPtr<CPacket>, bool>> IAudioCodec::TakePending()
+{
+    const CKXGuard guard(m_pendingLock);
+    if (m_pending.empty())
+        return std::nullopt;
+    KXPtr<CPacket> packet = std::move(m_pending.front());
+    m_pending.pop_front();
+    return std::pair(std::move(packet), m_isEncoder);
 }

@@ -5,6 +5,7 @@
 #include "KXMedia/KXAudio.h"
 #include "kxbase/KXThread.h"
 
+#include <deque>
 #include <optional>
 
 // What an audio frame's header says of its stream.
@@ -45,11 +46,14 @@ public:
 
 private:
     void Step(const CKXMessageT* message, uint64_t tick, int* wait);
+    // The oldest pending packet, and whether it is to be encoded.
+    std::optional<std::pair<KXPtr<CPacket>, bool>> TakePending();
     int Code(const CPacket& packet, bool encode, KXPtr<CPacket>& result);
 
     // The two locks are never held together.
     mutable CKXMutex m_pendingLock;
-    KXPtr<CPacket> m_pending;
+    // In their order: a packet of AAC holds one frame, and a camera sends several at once.
+    std::deque<KXPtr<CPacket>> m_pending;
     bool m_isEncoder = false;
     std::shared_ptr<CKXThreadPool> m_pool;
 

@@ -107,11 +107,11 @@ void CRTPSocket::ParseAttribute(std::string_view line, const std::string& contro
     if (KX_EqualNoCase(name, "a=control")) {
         m_controlUrl = ResolveControl(line, controlBase);
     } else if (name == "a=rtpmap" && isForOurType) {
-        // On a video section, this name means MPEG-4 video.
-        if (m_isVideo && afterType.starts_with("MPEG4-GENERIC/"))
+        // Encoding names are case-insensitive. On a video section, this one means MPEG-4 video.
+        if (m_isVideo && KX_StartsWithNoCase(afterType, "MPEG4-GENERIC/"))
             return;
         for (const auto& encoding : kEncodings) {
-            if (afterType.starts_with(encoding.name))
+            if (KX_StartsWithNoCase(afterType, encoding.name))
                 m_media = encoding.make();
         }
     } else if (name == "a=fmtp" && isForOurType && m_media) {

@@ -61,9 +61,9 @@ int CRTPH264::OnRecvRTPNal(ByteSpan header, ByteSpan data)
     switch (type) {
     case kSps: return StoreParameterSet(header, data, CKXVideoHead::kSkipSps);
     case kPps: return StoreParameterSet(header, data, CKXVideoHead::kSkipPps);
-    case kSlice: m_frameType = kFramePredicted; break;
-    case kIdrSlice: m_frameType = kFrameKey; break;
-    case kDelimiter: Reset(false); break;
+    case kSlice: NoteSlice(false); break;
+    case kIdrSlice: NoteSlice(true); break;
+    case kDelimiter: OnDelimiter(); break;
     }
     return CollectUnit(header, data);
 }

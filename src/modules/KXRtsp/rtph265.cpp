@@ -62,7 +62,7 @@ int CRTPH265::OnRecvRTPNal(ByteSpan header, ByteSpan data)
     case kVps: return StoreParameterSet(header, data, CKXVideoHead::kSkipVps);
     case kSps: return StoreParameterSet(header, data, CKXVideoHead::kSkipSps);
     case kPps: return StoreParameterSet(header, data, CKXVideoHead::kSkipPps);
-    case kDelimiter: Reset(false); break;
+    case kDelimiter: OnDelimiter(); break;
     case kEndOfSequence:
     case kEndOfStream:
         if (m_frameType == kFrameNone)
@@ -71,7 +71,7 @@ int CRTPH265::OnRecvRTPNal(ByteSpan header, ByteSpan data)
     case kFiller:
     case kPrefixSei:
     case kSuffixSei: break;
-    default: m_frameType = type >= kFirstKeyPicture && type <= kLastKeyPicture ? kFrameKey : kFramePredicted;
+    default: NoteSlice(type >= kFirstKeyPicture && type <= kLastKeyPicture);
     }
     return CollectUnit(header, data);
 }

@@ -92,6 +92,12 @@ int CRTPMediaNal::StoreParameterSet(ByteSpan header, ByteSpan data, uint32_t fla
     return CollectUnit(header, data);
 }
 
+void CRTPMediaNal::OnDelimiter()
+{
+    if (m_frameType == kFrameNone)
+        Reset(false);
+}
+
 int CRTPMediaNal::CollectUnit(ByteSpan header, ByteSpan data)
 {
     constexpr uint8_t kStartCode[] = {0, 0, 0, 1};

@@ -26,6 +26,11 @@ protected:
     // `flag` is the one that leaves this set out of CopyParamSets.
     int StoreParameterSet(ByteSpan header, ByteSpan data, uint32_t flag);
     int CollectUnit(ByteSpan header, ByteSpan data);
+    // The two fields of an interlaced frame may share a time stamp, and then only the first is a key picture: a frame
+    // with any key slice is a key frame.
+    void NoteSlice(bool isKey) { m_frameType = isKey || m_frameType == kFrameKey ? kFrameKey : kFramePredicted; }
+    // What came before the delimiter is no frame, unless it holds a slice: then the delimiter begins the second field.
+    void OnDelimiter();
 
     // kFrameNone until a slice has come.
     int m_frameType = kFrameNone;

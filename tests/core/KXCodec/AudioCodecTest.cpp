@@ -5,6 +5,7 @@
 #include "support/Process.h"
 
 #include <filesystem>
+#include <mutex>
 
 namespace {
 
@@ -31,14 +32,16 @@ std::string Converted(IKXAudioCodec& codec, const test::Packets& packets)
     return test::Payloads(results);
 }
 
-// Two frames to a packet, under a header that always claims 8000 Hz.
-test::Packets AacPairs(const std::string& path)
+// ADTS frames so many to a packet, under a header that always claims 8000 Hz.
+test::Packets AacPackets(const std::string& path, int framesPerPacket)
 {
     const std::vector<uint8_t> bytes = test::ReadBytes(path);
     const auto frameLength = [&](size_t at) { return ByteReader(bytes).Seek(at + 3).U24BE() >> 5 & 0x1FFF; };
     test::Packets packets;
     for (size_t at = 0, size = 0; at < bytes.size(); at += size) {
-        size = frameLength(at) + frameLength(at + frameLength(at));
+        size = 0;
+        for (int frame = 0; frame < framesPerPacket && at + size < bytes.size(); ++frame)
+            size += frameLength(at + size);
         packets.push_back(KX_CreateAudioPacket(kCodecAac, ByteSpan(bytes).subspan(at, size)));
     }
     return packets;
@@ -71,7 +74,7 @@ TEST(AudioCodec, DecodesEveryAacFrameOfAPacketAndFollowsTheStreamsOwnFormat)
 {
     const auto codec = Make<IKXAudioCodec>();
     for (const std::string& path : {Tone(16000, "", "aac"), Tone(44100, "-ac 2", "aac")}) {
-        const std::string samples = Converted(*codec, AacPairs(path));
+        const std::string samples = Converted(*codec, AacPackets(path, 2));
         // The resampler keeps a few samples for the next packet.
         EXPECT_NEAR(double(samples.size()), double(PcmByFfmpeg(path).size()), 100) << path;
         EXPECT_NEAR(test::Pitch(samples), 1000, 10) << path;
@@ -102,6 +105,31 @@ TEST(AudioCodec, EmitsOnThePoolAndRefusesWhatItCannotDecode)
         ASSERT_TRUE(test::WaitFor([&] { return !codec->IsBusy(); }));
     }
     EXPECT_TRUE(test::WaitFor([&] { return decodedBytes == 16000; }));
+}
+
+// As a camera sends them: several frames of one RTP packet come together.
+TEST(AudioCodec, DecodesEveryPacketThatComesAtOnceInItsOrder)
+{
+    const test::Packets frames = AacPackets(Tone(48000, "-ac 2", "aac"), 1);
+    const std::string expected = Converted(*Make<IKXAudioCodec>(), frames);
+    struct Heard {
+        std::mutex mutex;
+        std::string samples;
+    } heard;
+    const auto codec = Make<IKXAudioCodec>();
+    codec->Open(false);
+    codec->Connect(&heard, [](void* user, void*, KXEvent code, void* data, intptr_t) {
+        auto& [mutex, samples] = *static_cast<Heard*>(user);
+        const std::lock_guard lock(mutex);
+        if (code == KXEvent::AudioDecoded)
+            samples += AsText(static_cast<CPacket*>(data)->Payload());
+        return 0;
+    });
+    for (const KXPtr<CPacket>& frame : frames)
+        ASSERT_EQ(codec->Decode(frame.Get()), kOk);
+    ASSERT_TRUE(test::WaitFor([&] { return !codec->IsBusy(); }));
+    codec->Close();
+    EXPECT_TRUE(heard.samples == expected) << heard.samples.size() << " of " << expected.size() << " bytes";
 }
 
 TEST(ConvertToPCM, GivesAsManySamplesAsFfmpeg)

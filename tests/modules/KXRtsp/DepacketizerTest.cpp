@@ -21,7 +21,11 @@ public:
     void Send(const std::string& payload, bool marker = false, std::optional<uint16_t> extension = {})
     {
         ByteWriter packet;
-        packet.U8(extension ? 0x90 : 0x80).U8(marker << 7 | 96).U16BE(m_sequence++).U32BE(m_timestamp).U32BE(ssrc);
+        packet.U8(extension ? 0x90 : 0x80)
+            .U8(marker << 7 | payloadType)
+            .U16BE(m_sequence++)
+            .U32BE(m_timestamp)
+            .U32BE(ssrc);
         if (extension)
             packet.U16BE(*extension).U16BE(0);
         m_track.OnRtpPacket(packet.Text(payload).View());
@@ -50,6 +54,7 @@ public:
 
     test::Packets frames;
     uint32_t ssrc = 7;
+    uint8_t payloadType = 96;
 
 private:
     CRTPSocket m_track;
@@ -78,6 +83,50 @@ TEST(RtpH264, DropsPicturesAfterALostFragmentUntilTheNextKeyFrame)
         track.Finish();
         EXPECT_EQ(track.Kinds(), "1010") << lost;
     }
+}
+
+// Both fields of an interlaced frame under one time stamp: the first is IDR, the second refers to it.
+TEST(RtpH264, AFramePairingAnIdrFieldWithAnotherIsAKeyFrame)
+{
+    const std::string delimiter = "\x09\xF0";
+    for (const std::string& between : {""s, delimiter}) {
+        Track track(kH264);
+        for (const std::string& unit : {delimiter, "\x65"s + "top", between, "\x41"s + "bottom"}) {
+            if (!unit.empty())
+                track.Send(unit);
+        }
+        track.Next();
+        track.Send("\x41"s + "next");
+        track.Finish();
+        EXPECT_EQ(track.Kinds(), "10") << between.size();
+        const std::string_view key = AsText(track.frames.at(0)->Payload());
+        EXPECT_THAT(key, testing::EndsWith("\0\0\0\1\x65"s + "top" + (between.empty() ? "" : "\0\0\0\1"s + delimiter) +
+                                           "\0\0\0\1\x41"s + "bottom"));
+    }
+}
+
+// The start of the first slice is lost just where the time stamp changes, where no gap in the numbers shows it.
+TEST(RtpH264, DropsTheRestOfAUnitWhoseStartWasLost)
+{
+    Track track(kH264);
+    track.SendInThree(kIdr, 0);
+    track.SendInThree(kIdr);
+    track.Finish();
+    ASSERT_EQ(track.Kinds(), "1");
+    EXPECT_THAT(AsText(track.frames[0]->Payload()), testing::EndsWith("\x38\x80\0\0\0\1\x65"s + "abc"));
+
+    // The picture of two slices is lost with it, and the pictures that refer to it too.
+    Track twoSlices(kH264);
+    const std::pair<char, int> pictures[] = {{kIdr, -1}, {kSlice, 0}, {kSlice, -1}, {kIdr, -1}};
+    for (int index = 0; index < 4; ++index) {
+        const auto [header, lost] = pictures[index];
+        twoSlices.SendInThree(header, lost);
+        if (index == 1)
+            twoSlices.SendInThree(header);
+        twoSlices.Next();
+    }
+    twoSlices.Finish();
+    EXPECT_EQ(twoSlices.Kinds(), "11");
 }
 
 TEST(RtpH264, DropsAllOfAPictureThatLostASlice)
@@ -137,6 +186,31 @@ TEST(RtpAac, MakesOneAdtsFrameOfEachUnit)
     EXPECT_EQ(test::Payloads(track.frames),
               "\xFF\xF1\x4C\x80\x01\x3F\xFC"s + "aa" + "\xFF\xF1\x4C\x80\x01\x1F\xFC" + "b");
     EXPECT_EQ(track.frames.at(0)->GetSampleRate(), 48000);
+}
+
+TEST(RtpSection, NamesEncodingsInAnyCaseAndDecodesByItsFirstPayloadType)
+{
+    Track aac({"m=audio 0 RTP/AVP 96", "a=rtpmap:96 mpeg4-generic/16000/1", "a=fmtp:96 sizelength=13;config=1408"});
+    aac.Send("\0\x10\0\x08"s + "a");
+    aac.Finish();
+    ASSERT_EQ(aac.frames.size(), 1u);
+    EXPECT_EQ(std::pair(aac.frames[0]->GetMediaType(), aac.frames[0]->GetSampleRate()),
+              std::pair(int(kCodecAac), 16000));
+
+    Track video({"m=video 0 RTP/AVP 96", "a=rtpmap:96 h264/90000", "a=fmtp:96 sprop-parameter-sets=Z0IACvvI,aM44gA=="});
+    video.Send("\x65x");
+    video.Finish();
+    EXPECT_EQ(video.Kinds(), "1");
+
+    Track sound({"m=audio 0 RTP/AVP 0 8", "a=rtpmap:0 PCMU/8000", "a=rtpmap:8 PCMA/8000"});
+    for (const uint8_t type : {8, 0, 8, 0}) {
+        sound.payloadType = type;
+        sound.Send(std::to_string(type));
+        sound.Next();
+    }
+    sound.Finish();
+    EXPECT_EQ(test::Payloads(sound.frames), "00");
+    EXPECT_EQ(sound.frames.at(0)->GetMediaType(), kCodecG711U);
 }
 
 // cjpeg scales the standard tables just as RTP does.
