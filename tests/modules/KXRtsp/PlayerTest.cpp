@@ -1,4 +1,5 @@
 // The engine's players on real RTSP sessions.
+#include "KXAudio/AudioPlay.h"
 #include "KXCodec/CodecModule.h"
 #include "KXCore/player/MRVFilePlayerThread.h"
 #include "KXCore/player/MRVPlayer.h"
@@ -6,11 +7,14 @@
 #include "KXRecord/RecordModule.h"
 #include "KXRtsp/RtspModule.h"
 #include "kxbase/KXCallback.h"
+#include "kxbase/KXString.h"
+#include "support/AacCamera.h"
 #include "support/Clip.h"
 #include "support/Engine.h"
 #include "support/Folders.h"
 #include "support/Packets.h"
 #include "support/RtspServer.h"
+#include "support/SoundDevices.h"
 #include "support/Wait.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +23,19 @@ namespace {
 
 using test::RtspServer;
 
-// A view without a window, which counts its decoded pictures.
+test::Loudspeaker g_loudspeaker;
+
+// The sound module, with a loudspeaker that the tests hear.
+int LoudspeakerModule(KXModuleOps* ops)
+{
+    return KX_FillModuleOps(ops, {.createInterface = [](const char* name, const char*) -> KXPtr<IKXInterface> {
+                                if (!name || !KX_EqualNoCase(name, IKXAudioPlay::kName))
+                                    return nullptr;
+                                return KXMake<IAudioPlay>(g_loudspeaker.Opener());
+                            }});
+}
+
+// A view without a window, which counts its decoded pictures and sounds.
 class View {
 public:
     View()
@@ -27,6 +43,7 @@ public:
         // Pictures are relayed only to two or more subscribers.
         player.PacketSignal().Connect(this, KXCallback<&View::OnDecoded>);
         player.PacketSignal().Connect(this, KXCallback<&View::Ignore>);
+        player.StreamSignal().Connect(this, KXCallback<&View::OnPacket>);
     }
 
     void Watch(const std::string& url)
@@ -35,10 +52,11 @@ public:
         EXPECT_EQ(player.Play(), kOk);
     }
 
-    void PlayToTheEnd(const CKXFileDescList& files)
+    void PlayToTheEnd(const CKXFileDescList& files, bool withSound = false)
     {
         player.OpenFileList(&files);
         player.Play();
+        player.EnableAudio(withSound);
         EXPECT_EQ(player.Seek(nullptr), kOk);
         EXPECT_TRUE(test::WaitFor([&] { return State() == kViewStopped; }));
     }
@@ -55,14 +73,35 @@ public:
         return test::WaitFor([&] { return pictures >= count; });
     }
 
+    // Every sound that has come has been decoded.
+    [[nodiscard]] bool HasDecodedAllSound() const
+    {
+        return test::WaitFor(
+            [&] {
+                const int decoded = sounds;
+                return decoded > 0 && decoded == soundsReceived;
+            },
+            std::chrono::seconds(5));
+    }
+
 private:
-    void OnDecoded(void*, KXEvent code, void*, intptr_t) { pictures += code == KXEvent::FrameDecoded; }
+    void OnDecoded(void*, KXEvent code, void*, intptr_t)
+    {
+        pictures += code == KXEvent::FrameDecoded;
+        sounds += code == KXEvent::AudioDecoded;
+    }
+    void OnPacket(void*, KXEvent code, void* data, intptr_t)
+    {
+        soundsReceived += code == KXEvent::PacketReceived && static_cast<CPacket*>(data)->IsAudioFrame();
+    }
     void Ignore(void*, KXEvent, void*, intptr_t) {}
 
     IMRVFilePlayerThread m_group{1};
 
 public:
     std::atomic<int> pictures = 0;
+    std::atomic<int> sounds = 0;
+    std::atomic<int> soundsReceived = 0;
     IMRVPlayer player{nullptr, &m_group};
 };
 
@@ -75,8 +114,10 @@ protected:
         return *m_files.GetTail();
     }
 
-    const test::Engine m_engine{
-        {{"KXCodec", KXCodec_GetModuleOps}, {"KXRtsp", KXRtsp_GetModuleOps}, {"KXRecord", KXRecord_GetModuleOps}}};
+    const test::Engine m_engine{{{"KXCodec", KXCodec_GetModuleOps},
+                                 {"KXAudio", LoudspeakerModule},
+                                 {"KXRtsp", KXRtsp_GetModuleOps},
+                                 {"KXRecord", KXRecord_GetModuleOps}}};
     CKXFileDescList m_files;
 };
 
@@ -127,6 +168,57 @@ TEST_F(RtspPlayer, PlaysAServersRecordingToItsEnd)
         View view;
         view.PlayToTheEnd(m_files);
         EXPECT_TRUE(view.Decodes(20)) << codec;
+    }
+}
+
+// Seconds of sound, at 8000 Hz and 16 bits.
+size_t SoundBytes(double seconds)
+{
+    return size_t(seconds * 16000);
+}
+
+// What the loudspeaker plays while `play` goes on.
+std::string Hear(double seconds, const std::function<void()>& play)
+{
+    const size_t before = g_loudspeaker.Heard().size();
+    play();
+    EXPECT_TRUE(test::WaitFor([&] { return g_loudspeaker.Heard().size() >= before + SoundBytes(seconds); }));
+    return g_loudspeaker.Heard().substr(before);
+}
+
+TEST_F(RtspPlayer, PlaysEveryAacFrameOfACameraThatSendsSeveralAPacketLiveAndRecorded)
+{
+    for (const auto& [rate, channels] :
+         {std::pair{8000, 1}, {8000, 2}, {16000, 1}, {16000, 2}, {48000, 1}, {48000, 2}}) {
+        const test::AacCamera camera(rate, channels);
+        SCOPED_TRACE(camera.Name());
+        const test::TempFolder folder;
+        View live, playback;
+        const std::string heardLive = Hear(2, [&] {
+            ASSERT_EQ(live.player.OpenUrl(camera.Url().c_str()), kOk);
+            const std::string url = "filew://local/type=rec&format=kvr&pathname=" + test::LocalPath(folder.Path());
+            ASSERT_EQ(live.player.StartRecord(url.c_str(), nullptr, nullptr), kOk);
+            live.player.Play();
+            live.player.EnableAudio(true);
+        });
+        EXPECT_TRUE(live.HasDecodedAllSound()) << live.sounds << " of " << live.soundsReceived;
+        live.player.Close();
+        const test::Likeness fromLive = test::Worst(camera.Compare(heardLive, heardLive.size()));
+        EXPECT_GT(fromLive.correlation, 0.999);
+        EXPECT_GE(fromLive.snrDb, 40);
+
+        m_files.RemoveAll();
+        AddFile("filer://local/type=rec&format=kvr&filename=" + test::LocalPath(folder.Path(folder.Files().at(0))));
+        KX_DescribeLocalFiles(m_files);
+        const std::string heardPlayback = Hear(1.5, [&] { playback.PlayToTheEnd(m_files, true); });
+        EXPECT_TRUE(playback.sounds == playback.soundsReceived && playback.sounds > 0)
+            << playback.sounds << " of " << playback.soundsReceived;
+        const test::Likeness fromRecording = test::Worst(camera.Compare(heardPlayback, heardPlayback.size()));
+        EXPECT_GT(fromRecording.correlation, 0.999);
+        EXPECT_GE(fromRecording.snrDb, 40);
+        std::printf("%s: live %d of %d decoded, %.1f dB; recorded %d of %d, %.1f dB\n", camera.Name().c_str(),
+                    live.sounds.load(), live.soundsReceived.load(), fromLive.snrDb, playback.sounds.load(),
+                    playback.soundsReceived.load(), fromRecording.snrDb);
     }
 }
 
