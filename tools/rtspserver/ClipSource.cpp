@@ -37,7 +37,7 @@ struct ClipSource::Cursor {
     }
 };
 
-ClipSource::ClipSource(const std::string& path, double frameRate, bool loops)
+ClipSource::ClipSource(const std::string& path, double frameRate, bool loops, bool pairsFields)
     : m_interval(GstClockTime(GST_SECOND / frameRate)), m_loops(loops)
 {
     const std::string launch =
@@ -45,14 +45,19 @@ ClipSource::ClipSource(const std::string& path, double frameRate, bool loops)
     GstElement* pipeline = gst_parse_launch(launch.c_str(), nullptr);
     GstElement* sink = gst_bin_get_by_name(GST_BIN(pipeline), "sink");
     gst_element_set_state(pipeline, GST_STATE_PLAYING);
+    size_t pictures = 0;
     while (GstSample* sample = gst_app_sink_try_pull_sample(GST_APP_SINK(sink), 30 * GST_SECOND)) {
         gst_caps_replace(&m_caps, gst_sample_get_caps(sample));
         GstBuffer* frame = gst_buffer_copy(gst_sample_get_buffer(sample));
+        gst_sample_unref(sample);
+        if (pairsFields && ++pictures % 2 == 0) {
+            m_frames.back() = gst_buffer_append(m_frames.back(), frame);
+            continue;
+        }
         GST_BUFFER_FLAG_UNSET(frame, GST_BUFFER_FLAG_DISCONT);
         if (!path.ends_with(".mkv"))
             GST_BUFFER_PTS(frame) = m_frames.size() * m_interval;
         m_frames.push_back(frame);
-        gst_sample_unref(sample);
     }
     gst_element_set_state(pipeline, GST_STATE_NULL);
     gst_object_unref(sink);

@@ -8,8 +8,9 @@
 // A clip's frames, held in memory and fed to any number of sessions without coding them again.
 class ClipSource {
 public:
-    // ".h264", ".hevc" and ".mjpeg" are timed by the frame rate; ".mkv" has its own times, as B-frames need.
-    ClipSource(const std::string& path, double frameRate, bool loops);
+    // ".h264", ".hevc" and ".mjpeg" are timed by the frame rate; ".mkv" has its own times, as B-frames need. With
+    // `pairsFields`, each two pictures of the clip, the fields of an interlaced frame, go as one under one time.
+    ClipSource(const std::string& path, double frameRate, bool loops, bool pairsFields = false);
 
     // The name of the element that packs this clip into RTP.
     std::string Payloader() const;

@@ -24,6 +24,7 @@ Before the first path:
 After a path:
     clip=FILE                .h264, .hevc, .mjpeg or .mkv
     loop=1  fps=25
+    fields=1                 each two pictures of the clip are the fields of one frame, sent under one time
     pay=PROPERTIES           of the clip's payloader
     audio=PIPELINE           a GStreamer pipeline that ends in a payloader
 )";
@@ -52,8 +53,8 @@ void Mount(GstRTSPServer* server, const std::string& path, const Settings& setti
     GstRTSPMediaFactory* factory = gst_rtsp_media_factory_new();
     std::string launch;
     if (settings.contains("clip")) {
-        ClipSource& clip =
-            clips.emplace_back(settings.Get("clip"), std::stod(settings.Get("fps", "25")), settings.contains("loop"));
+        ClipSource& clip = clips.emplace_back(settings.Get("clip"), std::stod(settings.Get("fps", "25")),
+                                              settings.contains("loop"), settings.contains("fields"));
         launch = "appsrc name=clip ! " + clip.Payloader() + " name=pay0 " + settings.Get("pay");
         g_signal_connect(factory, "media-configure", G_CALLBACK(OnMediaConfigure), &clip);
     }

@@ -11,6 +11,7 @@
 #include "support/AacCamera.h"
 #include "support/Clip.h"
 #include "support/Engine.h"
+#include "support/FieldClip.h"
 #include "support/Folders.h"
 #include "support/Packets.h"
 #include "support/RtspServer.h"
@@ -155,6 +156,25 @@ TEST_F(RtspPlayer, ARecordingOfJpegPicturesPlaysBack)
     EXPECT_EQ(std::pair(file.m_width, file.m_height), std::pair(320, 240));
     playback.PlayToTheEnd(m_files);
     EXPECT_TRUE(playback.Decodes(15));
+}
+
+// Interlaced frames whose top field alone is IDR, as analogue recorders send them.
+TEST_F(RtspPlayer, RecordsAndPlaysBackInterlacedFrames)
+{
+    const RtspServer server(RtspServer::Loop("/cam", test::FieldClip()) + "fields=1");
+    const test::TempFolder folder;
+    View live, playback;
+    live.player.OpenUrl(server.Url("/cam").c_str());
+    const std::string url = "filew://local/type=rec&format=kvr&pathname=" + test::LocalPath(folder.Path());
+    ASSERT_EQ(live.player.StartRecord(url.c_str(), nullptr, nullptr), kOk);
+    live.player.Play();
+    ASSERT_TRUE(live.Decodes(25));
+    live.player.Close();
+
+    AddFile("filer://local/type=rec&format=kvr&filename=" + test::LocalPath(folder.Path(folder.Files().at(0))));
+    KX_DescribeLocalFiles(m_files);
+    playback.PlayToTheEnd(m_files);
+    EXPECT_TRUE(playback.Decodes(20));
 }
 
 TEST_F(RtspPlayer, PlaysAServersRecordingToItsEnd)

@@ -4,6 +4,9 @@
 #include "KXCodec/CodecModule.h"
 #include "KXMedia/KXAudio.h"
 #include "KXMedia/KXMediaDesc.h"
+#include "core/KXCodec/Decoding.h"
+#include "kxbase/KXMD5.h"
+#include "support/FieldClip.h"
 #include "support/RtspServer.h"
 
 #include <gmock/gmock.h>
@@ -99,6 +102,41 @@ TEST(RtspServer, CompressedSoundDecodesToTheTone)
         }
         EXPECT_NEAR(test::Pitch(test::Payloads(decoded)), 1000, 20) << coding;
     }
+}
+
+// As ffmpeg sums a raw picture.
+std::string Md5(const CKXPacketPIC& picture)
+{
+    std::string raw;
+    for (int plane : {kPlaneY, kPlaneU, kPlaneV}) {
+        for (int row = 0; row < picture.GetPlane(plane).rows; ++row)
+            raw +=
+                AsText({picture.GetRow(plane, row), size_t(plane == kPlaneY ? picture.Width() : picture.Width() / 2)});
+    }
+    return KX_MD5Hex(raw);
+}
+
+TEST(RtspServer, InterlacedFramesWhoseFieldsShareATimeStampAreAllDecoded)
+{
+    const std::string clip = test::FieldClip();
+    const RtspServer server(RtspServer::Once("/tracks", clip) + "fields=1");
+    const Viewer viewer(server.Url(kRecording));
+    ASSERT_TRUE(viewer.Sees(kPlayedToTheEnd));
+    const test::Packets frames = viewer.Frames();
+    std::string kinds;
+    for (const auto& frame : frames)
+        kinds += std::to_string(frame->GetKind());
+    EXPECT_EQ(kinds, "10000000001000000000");
+
+    // A frame whose fields come in one packet leaves the decoder with the next packet.
+    Decoding decoder;
+    decoder.Feed(frames);
+    decoder.Feed(frames.at(0));
+    std::vector<std::string> shown;
+    for (const CKXFrame& frame : decoder.Frames())
+        shown.push_back(Md5(*frame.picture));
+    shown.resize(frames.size());
+    EXPECT_EQ(shown, test::FrameMd5(clip));
 }
 
 TEST(RtspServer, OnlyTheRightPasswordPlays)
