@@ -141,12 +141,16 @@ bool CKXHTTPCommand::ParseLineSessionID(std::string_view line)
     auto value = HeaderValue(line, "Session: ");
     if (!value)
         return false;
-    sessionId = KX_Trim(KX_TakeUntil(*value, ';'));
+    const auto trimmed = [](std::string_view text) {
+        const size_t start = std::min(text.find_first_not_of(" \t"), text.size());
+        return text.substr(start, text.find_last_not_of(" \t") + 1 - start);
+    };
+    sessionId = trimmed(KX_TakeUntil(*value, ';'));
     uint32_t seconds = kDefaultSeconds;
     while (!value->empty()) {
         std::string_view parameter = KX_TakeUntil(*value, ';');
-        if (KX_EqualNoCase(KX_Trim(KX_TakeUntil(parameter, '=')), "timeout"))
-            seconds = KX_LeadingNumber<uint32_t>(parameter).value_or(seconds);
+        if (KX_EqualNoCase(trimmed(KX_TakeUntil(parameter, '=')), "timeout"))
+            seconds = KX_LeadingNumber<uint32_t>(trimmed(parameter)).value_or(seconds);
     }
     sessionTimeoutSeconds = uint16_t(std::min<uint32_t>(seconds, UINT16_MAX));
     return true;

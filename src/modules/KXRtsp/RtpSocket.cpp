@@ -126,10 +126,7 @@ std::string CRTPSocket::BuildTransport(Transport transport, os::Family family)
 {
     m_state = State::SetupSent;
     // What an answer without "Transport: " accepts.
-    const uint16_t channel = m_isVideo ? 0 : 2;
-    m_asked = {.kind = transport == Transport::Tunnel ? Transport::Interleaved : transport,
-               .rtp = transport == Transport::Udp ? uint16_t(0) : channel,
-               .rtcp = transport == Transport::Udp ? uint16_t(0) : uint16_t(channel + 1)};
+    m_asked = {.kind = transport == Transport::Tunnel ? Transport::Interleaved : transport, .rtp = 0, .rtcp = 0};
     switch (transport) {
     case Transport::Multicast: return "Transport: RTP/AVP;multicast\r\n";
     case Transport::Udp:
@@ -180,6 +177,11 @@ int CRTPSocket::ParseTransport(std::string_view value, const os::SocketAddress& 
         m_rtcp = MulticastOpen(m_transport.group, m_transport.rtcp);
         return kOk;
     default:
+        // The channels that this track would have asked for.
+        if (!m_transport.namesChannels) {
+            m_transport.rtp = m_isVideo ? 0 : 2;
+            m_transport.rtcp = uint16_t(m_transport.rtp + 1);
+        }
         m_rtp.Close();
         m_rtcp.Close();
         return kOk;

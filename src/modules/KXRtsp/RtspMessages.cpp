@@ -134,7 +134,6 @@ int CSDPParser::Load(const CRTSPCommand& reply)
 TransportAnswer TransportAnswer::Parse(std::string_view value)
 {
     TransportAnswer answer;
-    bool isInterleaved = false;
     while (!value.empty()) {
         std::string_view argument = KX_TrimLeft(KX_TakeUntil(value, ';'));
         const std::string_view name = KX_TakeUntil(argument, '=');
@@ -147,7 +146,7 @@ TransportAnswer TransportAnswer::Parse(std::string_view value)
         } else if (name == "interleaved" || name == "server_port" || name == "port") {
             answer.rtp = KX_LeadingNumber<uint16_t>(argument).value_or(answer.rtp);
             answer.rtcp = KX_NumberAfter<uint16_t>(argument, "-").value_or(uint16_t(answer.rtp + 1));
-            isInterleaved |= name == "interleaved";
+            answer.namesChannels |= name == "interleaved";
         } else if (name == "client_port") {
             answer.clientRtp = KX_LeadingNumber<uint16_t>(argument).value_or(0);
             answer.clientRtcp = KX_NumberAfter<uint16_t>(argument, "-").value_or(uint16_t(answer.clientRtp + 1));
@@ -158,7 +157,7 @@ TransportAnswer TransportAnswer::Parse(std::string_view value)
         }
     }
     // Some cameras name the profile without "/TCP" and give the channels.
-    if (isInterleaved && answer.kind == Transport::Udp)
+    if (answer.namesChannels && answer.kind == Transport::Udp)
         answer.kind = Transport::Interleaved;
     return answer;
 }

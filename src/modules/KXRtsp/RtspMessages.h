@@ -63,4 +63,5 @@ struct TransportAnswer {
     uint16_t clientRtcp = 0;
     uint32_t ssrc = 0;
     std::string group;
+    bool namesChannels = false;
 };

@@ -31,6 +31,12 @@ bool Lists(std::string_view methods, std::string_view method)
     return false;
 }
 
+bool IsAnswerable(std::string_view challenge)
+{
+    CKXHTTPAuthen offer;
+    return offer.Parse(challenge) == kOk && (offer.algorithm.empty() || KX_EqualNoCase(offer.algorithm, "MD5"));
+}
+
 bool IsMediaLine(std::string_view line)
 {
     return line.starts_with("m=");
@@ -173,8 +179,10 @@ int RtspSession::OnUnauthorized()
 {
     using Kind = CRTSPAuthen::Kind;
     const bool heldDigest = m_authen.kind == Kind::Digest;
-    if (m_authen.Parse(m_reply.challenge) != kOk || m_authen.kind != Kind::Digest || (heldDigest && !m_authen.stale) ||
-        ++m_challenges > kMostChallenges)
+    // A server may offer SHA-256 first (RFC 7616), and MD5 after it.
+    const bool takesSecond = !IsAnswerable(m_reply.challenge) && IsAnswerable(m_reply.secondChallenge);
+    if (m_authen.Parse(takesSecond ? m_reply.secondChallenge : m_reply.challenge) != kOk ||
+        m_authen.kind != Kind::Digest || (heldDigest && !m_authen.stale) || ++m_challenges > kMostChallenges)
         return kCheckFailed;
     const Sent again = m_lastSent;
     return Send(again.request, again.requestLine, again.url, again.headers);

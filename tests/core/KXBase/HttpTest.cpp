@@ -71,10 +71,13 @@ TEST(HttpMessage, ReadsHeads)
 
 TEST(HttpMessage, ReadsTheSessionTimeOutWithBlanksAroundItsSigns)
 {
-    const std::tuple<const char*, const char*, int> cases[] = {
-        {"ab;timeout=5", "ab", 5},      {"ab; timeout=30", "ab", 30},
-        {"ab ; Timeout = 2 ", "ab", 2}, {"ab;other=1; timeout=90", "ab", 90},
-        {"ab;timeout=", "ab", 60},      {"ab", "ab", 60}};
+    const std::tuple<const char*, const char*, int> cases[] = {{"ab;timeout=5", "ab", 5},
+                                                               {"ab; timeout=30", "ab", 30},
+                                                               {"ab ; Timeout = 2 ", "ab", 2},
+                                                               {"ab;\ttimeout=\t7", "ab", 7},
+                                                               {"ab;other=1; timeout=90", "ab", 90},
+                                                               {"ab;timeout=", "ab", 60},
+                                                               {"ab", "ab", 60}};
     for (const auto& [value, id, seconds] : cases) {
         CKXHTTPCommand head;
         head.ParseResponse("RTSP/1.0 200 OK\r\nSession: " + std::string(value) + "\r\n\r\n");

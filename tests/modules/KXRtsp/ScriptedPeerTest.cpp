@@ -169,6 +169,15 @@ TEST_F(RtspPeer, AnswersDigestChallengesInAnyOrderWithAndWithoutQop)
     }
 }
 
+TEST_F(RtspPeer, AnswersTheDigestChallengeThatItCan)
+{
+    const Viewer viewer(Url("rtsp://user:pass@"));
+    Answer("WWW-Authenticate: Digest realm=\"r\", nonce=\"n256\", algorithm=SHA-256\r\n"
+           "WWW-Authenticate: Digest realm=\"r\", nonce=\"n5\", algorithm=MD5\r\n",
+           "", "401 Unauthorized");
+    EXPECT_THAT(Answer(), testing::AllOf(HasSubstr("nonce=\"n5\""), HasSubstr("algorithm=MD5")));
+}
+
 // A server may choose another transport than the one asked for; one that cannot be received is reported.
 TEST_F(RtspPeer, ReceivesByTheTransportThatTheServerChose)
 {
@@ -188,12 +197,17 @@ TEST_F(RtspPeer, ReceivesByTheTransportThatTheServerChose)
         }));
         EXPECT_EQ(test::Payloads(viewer.Frames(true)).substr(0, 6), "by udp");
     }
-    {
+    // Without channels, or without any answer, the server takes those that were asked for.
+    const std::tuple<const char*, const char*, char> interleaved[] = {
+        {"rtspu://", "Transport: RTP/AVP/TCP;unicast;interleaved=4-5\r\n", 4},
+        {"rtsp://", "Transport: RTP/AVP/TCP;unicast\r\n", 2},
+        {"rtsp://", "", 2}};
+    for (const auto& [scheme, transport, channel] : interleaved) {
         m_link.reset();
-        const Viewer viewer(Url("rtspu://"));
-        Play("Session: s\r\nTransport: RTP/AVP/TCP;unicast;interleaved=4-5\r\n");
-        m_link->Send(Interleaved(4, Rtp(1, "by tcp")) + Interleaved(4, Rtp(2, "more")));
-        ASSERT_TRUE(test::WaitFor([&] { return test::Payloads(viewer.Frames(true)) == "by tcp"; }));
+        const Viewer viewer(Url(scheme));
+        Play("Session: s\r\n" + std::string(transport));
+        m_link->Send(Interleaved(channel, Rtp(1, "by tcp")) + Interleaved(channel, Rtp(2, "more")));
+        ASSERT_TRUE(test::WaitFor([&] { return test::Payloads(viewer.Frames(true)) == "by tcp"; })) << transport;
     }
     for (const char* refused : {"RTP/AVP;unicast;server_port=6000-6001", "RTP/SAVP/TLS;unicast"}) {
         m_link.reset();
