@@ -44,6 +44,12 @@ protected:
         return "filer://local/type=rec&format=kvr&filename=" + WinePath(m_folder.Path(name));
     }
 
+    // In the open dialog, so that the page may play it.
+    void Choose(const std::string& name)
+    {
+        m_page.Eval("answerDialog(1, " + Js(WinePath(m_folder.Path(name))) + "); control.IOpenFile('All\\0*.*\\0')");
+    }
+
     TempFolder m_folder;
 };
 
@@ -75,6 +81,9 @@ TEST_F(Playback, SteersALocalRecording)
     EXPECT_EQ(m_page.Call("IGetFileTime", 0), "");
     const std::string file = CopyToDisk(AddVideo(0, kClipSeconds), "copy.kvr");
     m_page.Call("ICreatePanel", 1, 1, false);
+    m_page.Call("IPlayFile", 0, file);
+    EXPECT_EQ(m_page.Call("IGetFileTime", 0), "") << "a file that the user has not chosen";
+    Choose("copy.kvr");
     m_page.Call("IPlayFile", 0, file);
     EXPECT_THAT(m_page.Call("IGetFileTime", 0), testing::MatchesRegex("2024-3-5-10-0-0,2024-3-5-10-0-(39|40)"));
     EXPECT_EQ(m_page.Call("IGetFileTime", 1), "");
@@ -113,6 +122,7 @@ TEST_F(Playback, PlaysEveryLocalRecordingOfAListInTimeOrderWhateverOrderItIsGive
                                      .clip = LoadNumberedClip(2, 100 * part, 160 * size, 120 * size),
                                      .seconds = 2});
         files.push_back(CopyToDisk(url, "part" + std::to_string(part) + ".kvr"));
+        Choose("part" + std::to_string(part) + ".kvr");
     }
     m_page.Call("ICreatePanel", 1, 1, false);
     const Area view = m_page.Screen();

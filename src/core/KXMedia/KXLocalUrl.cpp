@@ -13,6 +13,7 @@ namespace {
 
 constexpr std::string_view kFolderKey = "&pathname=";
 constexpr std::string_view kNameKey = "&filename=";
+constexpr std::string_view kRangeKey = "&from=";
 constexpr size_t kLongestFormat = 15;
 constexpr size_t kNone = std::string_view::npos;
 
@@ -98,6 +99,12 @@ std::string KX_LocalUrlFormat(std::string_view localUrl)
     const std::string_view rest = KX_TextAfter(OptionsOf(localUrl), "format=").value_or("");
     const size_t length = rest.find('&');
     return length == kNone ? "" : std::string(rest.substr(0, std::min(length, kLongestFormat)));
+}
+
+std::string_view KX_LocalUrlReadPath(std::string_view localUrl)
+{
+    const std::string_view rest = KX_TextAfter(localUrl, kNameKey).value_or("");
+    return rest.substr(0, rest.find(kRangeKey));
 }
 
 int KX_BuildLocalFolder(std::string_view deviceUrl, std::string_view localUrl, std::string& folder)

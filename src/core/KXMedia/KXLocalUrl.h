@@ -12,6 +12,8 @@ class CKXFileDesc;
 
 // The value of "format=", which an "&" must follow; empty without one.
 std::string KX_LocalUrlFormat(std::string_view localUrl);
+// The file that a URL for reading names: what follows "&filename=", up to the "&from=" of a range.
+std::string_view KX_LocalUrlReadPath(std::string_view localUrl);
 
 // With its closing separator: "pathname", and below it one for the device unless the URL has a "filename".
 int KX_BuildLocalFolder(std::string_view deviceUrl, std::string_view localUrl, std::string& folder);

@@ -22,7 +22,8 @@ STDMETHODIMP AlarmMethods::IAlarmSnapshot(BSTR url, LONG, LONG type)
     return Guard([&] {
         const std::string stream = Ansi(url).Text();
         const auto destination = KXBuildLocalFileUrl({.picture = true, .folderType = type, .format = kFormatBmp});
-        if (!m_childWindow || stream.empty() || stream.size() > kLongestAlarmUrl || !destination)
+        if (!m_childWindow || stream.empty() || stream.size() > kLongestAlarmUrl || !destination ||
+            !m_readable.MayOpenStream(stream))
             return;
         if (!m_alarmSnapshot)
             m_alarmSnapshot = std::make_unique<CAlarmSnaspshot>([this] { return Post(kMsgAlarmPass); });

@@ -71,6 +71,8 @@ STDMETHODIMP DownloadMethods::IDownloadStartLiveEx(LONG view, BSTR url, LONG fol
             return;
         IDownloadStop(view);
         const Ansi source(url);
+        if (!m_readable.MayOpenStream(source.Text()))
+            return;
         const std::string localUrl = LocalUrl({.withSize = true, .folderType = folderType, .format = format});
         DownloadSlot& slot = m_downloads[view];
         slot.OpenLive(localUrl, source);
@@ -91,7 +93,7 @@ STDMETHODIMP DownloadMethods::IDownloadStartFileEx(LONG view, BSTR urlList, LONG
                                                    BSTR encryptKey, BSTR decryptKey, BSTR mediaKey)
 {
     return Guard([&] {
-        const PageFileList list(Ansi(urlList).Text());
+        const PageFileList list(m_readable.OpenableItems(Ansi(urlList).Text()));
         if (list.IsEmpty())
             return;
         IDownloadStop(view);
@@ -112,7 +114,7 @@ STDMETHODIMP DownloadMethods::IDownloadStartCutEx(LONG view, BSTR urlList, LONG 
                                                   BSTR encryptKey, BSTR decryptKey, BSTR mediaKey)
 {
     return Guard([&] {
-        const PageFileList list(Ansi(urlList).Text());
+        const PageFileList list(m_readable.OpenableItems(Ansi(urlList).Text()));
         if (!IsTableView(view) || list.IsEmpty())
             return;
         IStopView(view);
@@ -130,7 +132,7 @@ STDMETHODIMP DownloadMethods::IDownLoadFile(BSTR urlList, BSTR dest, BSTR encryp
         const std::string urls = Ansi(urlList).Text();
         if (urls.empty())
             return S_FALSE;
-        const PageFileList list(urls);
+        const PageFileList list(m_readable.OpenableItems(urls));
         DownloadSlot download;
         if (!list.IsEmpty()) {
             const std::string localUrl = Ansi(dest).Text();
@@ -156,7 +158,7 @@ STDMETHODIMP DownloadMethods::IDownloadPicturePreviewEx(BSTR url, BSTR encryptKe
 {
     return Guard([&] {
         const std::string source = Ansi(url).Text();
-        if (source.empty())
+        if (source.empty() || !m_readable.MayOpenStream(source))
             return;
         PageFileList list;
         list.Add(source);

@@ -19,6 +19,8 @@ void LiveMethods::PlayUrl(int view, const char* url)
 {
     CKXPluginCore::ViewStop(m_panel, view);
     CKXPluginCore::ViewClose(m_panel, view);
+    if (url && !m_readable.MayOpenStream(url))
+        return;
     CKXPluginCore::ViewOpenUrl(m_panel, view, url);
     CKXPluginCore::ViewPlay(m_panel, view);
 }

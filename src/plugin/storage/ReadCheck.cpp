@@ -1,5 +1,7 @@
 #include "plugin/storage/ReadCheck.h"
 
+#include "KXMedia/KXLocalUrl.h"
+#include "kxbase/KXText.h"
 #include "os/CodePage.h"
 #include "plugin/storage/LocalFiles.h"
 #include "plugin/storage/OwnFolders.h"
@@ -12,6 +14,9 @@
 namespace {
 
 constexpr wchar_t kChoiceSeparator = L'|';
+constexpr char kListSeparator = ',';
+// "filer" and "filew", in any case: the media engine's readers and writers of local files.
+constexpr std::wstring_view kLocalFileSchemes = L"file";
 constexpr size_t kAfterDrive = 2;
 
 // What GetFullPathNameW makes of the text: ".", "..", separators, trailing dots and blanks. Nothing is opened.
@@ -53,6 +58,12 @@ bool IsMeantFor(ReadPurpose purpose, bool isChosen, std::wstring_view name, std:
     case ReadPurpose::AnyFile: return isChosen || is(FileKind::Recording) || is(FileKind::Picture);
     }
     return false;
+}
+
+bool IsLocalFileUrl(std::string_view url)
+{
+    const size_t end = url.find(':');
+    return end != url.npos && LowerCase(os::AnsiToWide(url.substr(0, end))).starts_with(kLocalFileSchemes);
 }
 
 } // namespace
@@ -118,4 +129,20 @@ std::optional<std::wstring> ReadableFiles::Check(const std::wstring& path, ReadP
 bool ReadableFiles::MayRead(const std::string& path, ReadPurpose purpose) const
 {
     return Check(os::AnsiToWide(path), purpose).has_value();
+}
+
+bool ReadableFiles::MayOpenStream(std::string_view url) const
+{
+    return !IsLocalFileUrl(url) || MayRead(std::string(KX_LocalUrlReadPath(url)), ReadPurpose::Recording);
+}
+
+std::string ReadableFiles::OpenableItems(std::string_view list) const
+{
+    std::string kept;
+    while (!list.empty()) {
+        const std::string_view item = KX_TakeUntil(list, kListSeparator);
+        if (!item.empty() && MayOpenStream(item))
+            kept.append(kept.empty() ? "" : ",").append(item);
+    }
+    return kept;
 }

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 enum class ReadPurpose {
@@ -26,6 +27,12 @@ public:
     std::optional<std::wstring> Check(const std::wstring& path, ReadPurpose purpose) const;
     // For a path in the ANSI code page that is handed on to be opened as it stands.
     bool MayRead(const std::string& path, ReadPurpose purpose) const;
+
+    // For the URL of a stream: a local file URL only when its file may be read as a recording, for a player shows
+    // it and a snapshot or a download would hand it on. Other URLs reach devices.
+    bool MayOpenStream(std::string_view url) const;
+    // Those items of a list with commas between them.
+    std::string OpenableItems(std::string_view list) const;
 
 private:
     std::vector<std::wstring> m_files;

@@ -1,6 +1,7 @@
 #include "KXRecord/reader/LocalFileR.h"
 
 #include "KXMedia/KXFileDesc.h"
+#include "KXMedia/KXLocalUrl.h"
 #include "kxbase/KXText.h"
 #include "kxbase/KXUrl.h"
 
@@ -62,7 +63,7 @@ int IKXLocalFileR::ParseUrl(std::string_view url)
 {
     constexpr std::string_view kFromKey = "&from=";
     const std::string_view rest = KX_TextAfter(url, "&filename=").value_or("");
-    m_reading.path = rest.substr(0, rest.find(kFromKey));
+    m_reading.path = KX_LocalUrlReadPath(url);
     m_reading.rangeEnd.reset();
 
     const std::string from(KX_TextAfter(rest, kFromKey).value_or(""));
