@@ -16,6 +16,7 @@
 //   listMethods(CONTROL)            from the type library: "NAME:TYPE,TYPE NAME: ...", with the VARTYPEs of the
 //   arguments answerDialog(BUTTON[, TEXT]), dialogTitles()    see Dialogs.h sendMessage(CONTROL, MESSAGE, WPARAM,
 //   LPARAM)   a text is passed as its address threadCount(), handleCount(), socketCount(), canUnloadNow()
+//   addressSpace()                  megabytes of the address space reserved or committed
 #include "kxhost/Helpers.h"
 
 #include "kxhost/Dialogs.h"
@@ -186,6 +187,7 @@ void Helpers::AddProbes()
     Add(L"handleCount", [](const Arguments&) { return CountHandles(); });
     Add(L"gdiObjectCount", [](const Arguments&) { return CountGdiObjects(); });
     Add(L"socketCount", [](const Arguments&) { return CountSockets(); });
+    Add(L"addressSpace", [](const Arguments&) { return AddressSpaceMegabytes(); });
     Add(L"canUnloadNow", [this](const Arguments&) { return Boolean(m_host.CanUnloadNow()); });
 }
 

@@ -83,6 +83,19 @@ int CountThreads()
     return count;
 }
 
+int AddressSpaceMegabytes()
+{
+    constexpr uint64_t kMegabyte = 1 << 20;
+    SYSTEM_INFO system{};
+    GetSystemInfo(&system);
+    uint64_t used = 0;
+    MEMORY_BASIC_INFORMATION region{};
+    for (auto* at = static_cast<const char*>(system.lpMinimumApplicationAddress);
+         at < system.lpMaximumApplicationAddress && VirtualQuery(at, &region, sizeof(region)); at += region.RegionSize)
+        used += region.State == MEM_FREE ? 0 : region.RegionSize;
+    return int(used / kMegabyte);
+}
+
 int CountHandles()
 {
     return CountHandlesThat([](uintptr_t value) {

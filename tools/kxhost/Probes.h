@@ -7,6 +7,8 @@
 int CountThreads();
 int CountHandles();
 int CountSockets();
+// Megabytes of the address space in use, reserved or committed: what a 32-bit process may run out of.
+int AddressSpaceMegabytes();
 
 // Calls a method of a dual interface through its table, and gives the HRESULT itself: IDispatch hides an S_FALSE.
 HRESULT CallDirectly(IDispatch& object, std::wstring method, Arguments arguments);

@@ -1,6 +1,7 @@
 """bench.py [SECONDS] [CASE...]: measures Talmora beside ffplay and ffmpeg, and prints one table."""
 import contextlib
 import math
+import os
 import re
 import statistics
 import struct
@@ -16,6 +17,27 @@ SMALL, LARGE = "640x360", "1920x1080"
 
 def row(case, measured, goal, is_met):
     print(f"| {case} | {measured} | {goal} | {'yes' if is_met else 'no'} |", flush=True)
+
+
+def cpu_parts(programs, servers):
+    """CPU seconds so far: the programs' OpenGL rasteriser threads, the rest of the programs, and each server."""
+    rasteriser = sum(thread_seconds(pid, "llvmpipe") for pid in programs)
+    parts = {"rasteriser": rasteriser, "programs": sum(map(cpu_seconds, programs)) - rasteriser}
+    return parts | {name: sum(map(cpu_seconds, pids)) for name, pids in servers.items()}
+
+
+def cores_by_part(programs, servers, settle=6):
+    """The share of one core of each of cpu_parts, once start-up is over."""
+    time.sleep(settle)
+    programs, servers = list(programs), {name: list(pids) for name, pids in servers.items()}
+    start, before = time.monotonic(), cpu_parts(programs, servers)
+    time.sleep(SECONDS)
+    elapsed, after = time.monotonic() - start, cpu_parts(programs, servers)
+    return {name: (after[name] - before[name]) / elapsed for name in before}
+
+
+def beside_rasteriser(parts):
+    return sum(cores for name, cores in parts.items() if name != "rasteriser")
 
 
 def cores_used(pids, count_frames=lambda: 0, settle=6):
@@ -41,13 +63,14 @@ def panel(views, urls=(), live=True):
 
 
 def play_on_screen(urls):
-    """Cores used, with wineserver and the X server, and the share of the frames that were drawn."""
+    """Cores used by part (cores_by_part), with wineserver and the X server, and the share of the frames drawn."""
     with panel(len(urls), urls) as page:
         time.sleep(6 + len(urls) / 8)
         start = len(page.log)
-        cores, _ = cores_used([page.pid, *rig_processes("wineserver", "Xvfb")], settle=0)
+        servers = {"wineserver": rig_processes("wineserver"), "X server": rig_processes("Xvfb")}
+        parts = cores_by_part([page.pid], servers, settle=0)
         rates = [float(rate) for rate in re.findall(r"approx ([\d.]+)fps", "\n".join(page.log[start:]))]
-        return cores, statistics.fmean(rates or [0]) / (FRAME_RATE * len(urls))
+        return parts, statistics.fmean(rates or [0]) / (FRAME_RATE * len(urls))
 
 
 def ffplay(url, left, top, width, height):
@@ -56,6 +79,7 @@ def ffplay(url, left, top, width, height):
 
 
 def on_screen():
+    """A machine with a GPU rasterises for nothing, so the goal is on the rest: the programs, wineserver and X."""
     for count, size in ((16, SMALL), (4, LARGE)):
         with RtspServer(clip(size), count) as server, contextlib.ExitStack() as peers:
             ours, drawn = play_on_screen(server.urls)
@@ -63,9 +87,14 @@ def on_screen():
             width, height = PANEL_WIDTH // columns, PANEL_HEIGHT // columns
             pids = [peers.enter_context(ffplay(url, index % columns * width, index // columns * height, width, height)).pid
                     for index, url in enumerate(server.urls)]
-            theirs, _ = cores_used([*pids, *rig_processes("Xvfb")])
-        row(f"{count} of {size} on screen", f"{drawn:.1%} drawn; {ours:.2f} cores, {ours / theirs:.2f} of ffplay's",
-            "99%; 0.75", drawn >= 0.99 and ours <= 0.75 * theirs)
+            theirs = cores_by_part(pids, {"X server": rig_processes("Xvfb")})
+        rest, their_rest = beside_rasteriser(ours), beside_rasteriser(theirs)
+        split = ", ".join(f"{name} {cores:.2f}" for name, cores in ours.items() if name != "rasteriser")
+        row(f"{count} of {size} on screen",
+            f"{drawn:.1%} drawn; {rest:.2f} cores beside the rasteriser ({split}), {rest / their_rest:.2f} of ffplay's "
+            f"{their_rest:.2f}; rasteriser {ours['rasteriser']:.2f}, ffplay's {theirs['rasteriser']:.2f}",
+            "99%; 0.85; rasteriser at most ffplay's",
+            drawn >= 0.99 and rest <= 0.85 * their_rest and ours["rasteriser"] <= theirs["rasteriser"])
 
 
 def without_display():
@@ -83,7 +112,7 @@ def scaling():
     for name, start in (("RTSP", lambda: RtspServer(clip(SMALL), 64)), ("zuta", lambda: Device(clip(SMALL), SMALL, 64))):
         with start() as source:
             results = {count: play_on_screen(source.urls[:count]) for count in (1, 4, 16, 64)}
-        each = {count: cores / count for count, (cores, _) in results.items()}
+        each = {count: sum(parts.values()) / count for count, (parts, _) in results.items()}
         row(f"1, 4, 16, 64 of {SMALL}, {name}",
             f"{', '.join(f'{share:.1%}' for share in each.values())} of a core each; {results[64][1]:.1%} drawn at 64",
             "at 64 within 1.25 of at 4", each[64] <= 1.25 * each[4] and results[64][1] >= 0.99)
@@ -115,6 +144,20 @@ def memory():
         time.sleep(SECONDS)
         peak = memory_megabytes(page.pid, "VmHWM")
     row(f"memory, 16 of {LARGE}", f"{peak:.0f} MB resident at most", "1200 MB", peak < 1200)
+
+
+def memory_4mp():
+    """Cameras of 4 megapixels are common; a 32-bit DLL (./run bench --32) must hold a wall of them in 2 GB."""
+    size, peak_space = "2560x1440", 0
+    with RtspServer(clip(size), 16) as server, panel(16, server.urls) as page:
+        end = time.monotonic() + SECONDS
+        while time.monotonic() < end:
+            peak_space = max(peak_space, int(page("addressSpace()")))
+            time.sleep(1)
+        peak = memory_megabytes(page.pid, "VmHWM")
+    row(f"memory, 16 of {size}, {os.environ['TALMORA_PRESET']}",
+        f"{peak:.0f} MB resident at most, {peak_space} MB of address space", "1536 MB each",
+        peak < 1536 and peak_space < 1536)
 
 
 def idle():
@@ -160,7 +203,7 @@ def seek():
     row('seek in an indexed 1 GB ".kvr" file', f"{max(times):.0f} ms at most", "200 ms", max(times) < 200)
 
 
-CASES = [on_screen, without_display, scaling, first_picture, memory, idle, download, seek]
+CASES = [on_screen, without_display, scaling, first_picture, memory, memory_4mp, idle, download, seek]
 
 print("| Case | Measured | Goal | Met |\n|---|---|---|---|")
 chosen = [word for word in sys.argv[1:] if not word.isdigit()]

@@ -120,6 +120,18 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
+def thread_seconds(pid, name):
+    """The CPU seconds of the process's threads whose names begin so."""
+    seconds = 0
+    for task in Path(f"/proc/{pid}/task").glob("[0-9]*"):
+        try:
+            if (task / "comm").read_text().startswith(name):
+                seconds += cpu_seconds(f"{pid}/task/{task.name}")
+        except OSError:
+            pass
+    return seconds
+
+
 def memory_megabytes(pid, kind="VmRSS"):
     return int(Path(f"/proc/{pid}/status").read_text().split(kind + ":")[1].split()[0]) / 1024
 
