@@ -1,5 +1,6 @@
 """bench.py [SECONDS] [CASE...]: measures Talmora beside ffplay and ffmpeg, and prints one table."""
 import contextlib
+import json
 import math
 import os
 import re
@@ -193,6 +194,8 @@ def seek():
     path = SCRATCH / "long.kvr"
     write_gigabyte_recording(path)
     with panel(1, live=False) as page:
+        # The user chooses it, so that the page may play it.
+        page(f"answerDialog(1, {json.dumps(wine_path(path))}); control.IOpenFile('All\\0*.*\\0')")
         page.IPlayFile(0, f"filer://local/type=rec&format=kvr&filename={wine_path(path)}")
         time.sleep(15)  # for the index
         times = []
