@@ -119,8 +119,9 @@ TEST_F(RtspPeer, KeepsTheSessionByAMethodThatTheServerLists)
             m_link->Send(Interleaved(2, Rtp(step, "x")));
             ASSERT_TRUE(test::WaitFor([&] { return viewer.Frames(true).size() == size_t(step - 1); })) << listed;
             os::AdvanceClock(5'000);
-            if (step % 3 == 0)
+            if (step % 3 == 0) {
                 EXPECT_THAT(Answer(), StartsWith(method + (" " + Url() + " RTSP/1.0\r\n"))) << listed;
+            }
         }
         EXPECT_EQ(viewer.Events(), "4101:0 2116:0 ") << listed;
     }
