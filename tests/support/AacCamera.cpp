@@ -85,7 +85,7 @@ std::vector<Likeness> AacCamera::Compare(std::string_view heard, size_t pieceSam
         const TempFolder folder;
         WriteText(folder.Path("frames.aac"), FramesFrom(m_frames, first));
         const std::string reference =
-            Run("ffmpeg -v error -i " + Quote(folder.Path("frames.aac")) + " -t 20 -ar 8000 -ac 1 -f s16le -");
+            Run("ffmpeg -v error -i " + Quote(folder.Path("frames.aac")) + " -t 10 -ar 8000 -ac 1 -f s16le -");
         std::vector<Likeness> pieces = CompareSound(heard, reference, pieceSamples);
         if (best.empty() || Worst(pieces).snrDb > Worst(best).snrDb)
             best = std::move(pieces);
