@@ -64,7 +64,7 @@ int IMRVDecoder::GetStatusCode(int& status, int& error) const
     status = m_status;
     if (m_flags.TestFlag(kPlayerStepFrame))
         status = kViewStepping;
-    else if (m_flags.TestFlag(kPlayerPaused))
+    else if (IsPaused())
         status = kViewPaused;
     error = m_error;
     return kOk;

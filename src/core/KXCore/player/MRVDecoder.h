@@ -112,6 +112,8 @@ protected:
     // A subscriber or a window has come, and has gone.
     virtual int StartDelivery() = 0;
     virtual void StopDelivery() {}
+    // Whether the picture stands still for a pause, which the status then tells.
+    virtual bool IsPaused() const { return m_flags.TestFlag(kPlayerPaused); }
     virtual int OnStreamEvent(void* sender, KXEvent code, void* data, intptr_t param);
 
     // For the last Release: afterwards no thread calls this object, once its source is gone too.

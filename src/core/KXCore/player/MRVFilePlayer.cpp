@@ -212,10 +212,11 @@ int IMRVFilePlayer::SetPlayMode(int mode)
 
 bool IMRVFilePlayer::IsSynchronised() const
 {
-    return m_group->TestFlag(kPlayerSynchronised);
+    return m_group && m_group->TestFlag(kPlayerSynchronised);
 }
 
-// A view that is paused by itself stands still in a synchronised panel too, as its status says.
+// A view that is paused by itself stands still in a synchronised panel too, and one whose group is paused stands still
+// whatever its own pause says.
 bool IMRVFilePlayer::IsPaused() const
 {
     return m_flags.TestFlag(kPlayerPaused) || (IsSynchronised() && m_group->TestFlag(kPlayerPaused));

@@ -63,7 +63,8 @@ private:
     bool IsActive() const { return IsPlaying() && !m_flags.TestFlag(kPlayerEnded); }
     bool IsForward() const { return m_playlist.IsForward(); }
     bool IsSynchronised() const;
-    bool IsPaused() const;
+    // By itself, or with its synchronised group.
+    bool IsPaused() const override;
     // Paused by itself while its group plays synchronised.
     bool IsPausedAlone() const;
     int GetSpeed() const;

@@ -390,6 +390,14 @@ TEST_F(Playback, AViewPausedAloneInASynchronisedPanelStandsStillWhileTheOthersPl
         return !Shown().empty();
     }));
     EXPECT_EQ(Shown().front(), 2);
+
+    // The group's pause resumes a view that is paused by itself, and yet the view stands still with the others.
+    m_player.Pause();
+    m_group.Pause();
+    EXPECT_EQ(Status(), kViewPaused);
+    m_stage.GetShow(0).ForgetShown();
+    os::AdvanceClock(5 * kStill);
+    EXPECT_TRUE(ShowsNothing(0));
 }
 
 TEST_F(Playback, SynchronisedViewsPlayBackwardTogether)
