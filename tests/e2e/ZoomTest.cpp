@@ -107,8 +107,11 @@ TEST_F(Zoom, TheMagnifierShowsEachRecordingThatItsViewPlays)
             Clip("-f lavfi -i color=" + right + ":s=160x120:r=25:d=10,drawbox=w=80:h=120:c=" + left +
                      ":t=fill -c:v libx264 -g 25 -bf 0",
                  "h264");
+        const std::string path = WinePath(folder.Path(left + ".kvr"));
         WriteText(folder.Path(left + ".kvr"), Frames(VideoPackets(clip)));
-        return "filer://local/type=rec&format=kvr&filename=" + WinePath(folder.Path(left + ".kvr"));
+        // Chosen in the open dialog, so that the page may play it.
+        m_page.Eval("answerDialog(1, " + Js(path) + "); control.IOpenFile('All\\0*.*\\0')");
+        return "filer://local/type=rec&format=kvr&filename=" + path;
     };
     m_page.Call("ICreatePanel", 1, 1, false);
     m_page.Call("ISetSize", 640, 480);
