@@ -116,8 +116,10 @@ TEST_F(Download, ALiveDownloadSharesTheViewsStreamAndBringsThePlayer)
     m_page.Call("IEnableDrawRecordTime", 1);
     m_page.Call("ISetSavePlayer", true, server.Url("/player"));
     m_page.Call("IDownloadStartLive", 0, LiveUrl(2), kRemoteFolder, kAvi);
-    EXPECT_EQ(ReadText(m_folder.Path("127.0.0.1/TalmoraPlayer.exe")), "stands in for a program");
     ASSERT_TRUE(WaitFor([this] { return Progress("size", 0) > 80'000; }));
+    // It follows once the first frames are written.
+    EXPECT_TRUE(WaitFor([this] { return Exists(m_folder.Path("127.0.0.1/TalmoraPlayer.exe")); }));
+    EXPECT_EQ(ReadText(m_folder.Path("127.0.0.1/TalmoraPlayer.exe")), "stands in for a program");
     EXPECT_TRUE(ScreenShows(showsRec));
     m_page.Call("IDownloadStop", 0);
     EXPECT_TRUE(ScreenShows(std::not_fn(showsRec)));

@@ -322,3 +322,33 @@ TEST_F(Files, TheExplorerGetsNothingButOneLocalFolder)
         return RunningPrograms().find(viewer + "imageview_fullscreen|" + In("pé.jpg") + '|') != std::string::npos;
     })) << RunningPrograms();
 }
+
+TEST_F(Files, NoMethodWritesThroughTheObjectSpaceIntoOfficeOrAKindThatItDoesNotMake)
+{
+    const std::string data = m_page.Call("IGetAlarmPath");
+    const std::string office = data.substr(0, data.find("LocalLow")) + R"(Roaming\Microsoft\)";
+    const std::vector<std::string> places = {office + R"(Excel\XLSTART)", office + "Templates",
+                                             office + R"(Word\STARTUP)"};
+    for (const std::string& place : places)
+        std::filesystem::create_directories(NativePath(place));
+    const WineShare share(R"(\\nas\share)", m_folder.Path());
+
+    for (const std::string& path :
+         {std::string(R"(\??\UNC\nas\share\p.jpg)"), std::string(R"(\\?\UNC\nas\share\p.jpg)"), R"(\??\)" + In("p.jpg"),
+          R"(\\?\GLOBALROOT\??\)" + In("p.jpg"), R"(\\?\GLOBALROOT\DosDevices\)" + In("p.jpg"), R"(\\.\)" + In("p.jpg"),
+          places[0] + R"(\book.jpg)", places[1] + R"(\Normal.jpg)", places[2] + R"(\x.png)", In("x.cer"),
+          In("x.{0002DF01-0000-0000-C000-000000000046}"), In("book.xlsm"), In("x.exe.config"), In("x.jpg:s"),
+          In("x.wsb")}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(m_page.CallInt("IExportPicture", "/9gACg0aAAA=", path, 0), 0);
+    }
+    for (const std::string& name : {"x.jpg", "x.mht", "x.docm", "desktop.ini"}) {
+        SCOPED_TRACE(name);
+        m_page.Call("IWriteFile", In(name), "text");
+        EXPECT_EQ(m_page.CallInt("IWriteExcelEx", In(name), "text"), 0);
+        EXPECT_EQ(m_page.ResultOf("IWriteExcel", places[1] + R"(\t.xls)", 1, "{a}"), kSFalse);
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(m_folder.Path()));
+    for (const std::string& place : places)
+        EXPECT_TRUE(std::filesystem::is_empty(NativePath(place))) << place;
+}

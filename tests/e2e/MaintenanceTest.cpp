@@ -79,8 +79,12 @@ TEST_F(Maintenance, ConfigurationAndCertificatesComeBackUnchanged)
     EXPECT_EQ(m_page.CallInt("IHttpsDownloadCert", PathOf("out.pem"), 2), 1);
     EXPECT_TRUE(Content("out.pem") == Content("in.pem"));
 
-    EXPECT_EQ(m_page.CallInt("IExportConfig", PathOf("planted.exe")), 0);
-    EXPECT_EQ(m_page.CallInt("IHttpsDownloadCert", PathOf("planted.bat"), 2), 0);
+    // Each writes only its own kinds of file.
+    for (const char* name : {"planted.exe", "x.diagcfg", "x.exe.config", "x.themepack", "x.pem", "x.cfg:s"})
+        EXPECT_EQ(m_page.CallInt("IExportConfig", PathOf(name)), 0) << name;
+    for (const char* name : {"planted.bat", "x.cfg", "x.iso", "x.vhd"})
+        EXPECT_EQ(m_page.CallInt("IHttpsDownloadCert", PathOf(name), 2), 0) << name;
+    EXPECT_EQ(m_page.CallInt("IExportConfig", R"(\??\)" + PathOf("x.cfg")), 0);
     EXPECT_THAT(m_folder.Files(), testing::ElementsAre("in.cfg", "in.pem", "out.cfg", "out.pem"));
 }
 

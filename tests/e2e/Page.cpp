@@ -69,8 +69,22 @@ std::string NativePath(const std::string& windowsPath)
 {
     std::string path = windowsPath;
     std::replace(path.begin(), path.end(), '\\', '/');
+    // Wine finds the shares of a server below a folder of this name.
+    if (path.starts_with("//"))
+        path.replace(0, 2, "unc/");
     path.at(0) = char(std::tolower(path.at(0)));
     return RigVariable("WINEPREFIX") + "/dosdevices/" + path;
+}
+
+WineShare::WineShare(const std::string& unc, const std::string& nativeFolder) : m_link(NativePath(unc))
+{
+    std::filesystem::create_directories(std::filesystem::path(m_link).parent_path());
+    std::filesystem::create_directory_symlink(nativeFolder, m_link);
+}
+
+WineShare::~WineShare()
+{
+    std::filesystem::remove(m_link);
 }
 
 Installation::Installation()

@@ -34,8 +34,17 @@ std::string Js(Number number)
 
 // The rig's DLL, host and other files, by their native path.
 std::string RigBinPath(const std::string& name);
-// The native path of a file on one of Wine's drives.
+// The native path of a file on one of Wine's drives, or on a share: \\server\share\name.
 std::string NativePath(const std::string& windowsPath);
+// A native folder that Wine shows as a share, \\server\share, for as long as this lives.
+class WineShare {
+public:
+    WineShare(const std::string& unc, const std::string& nativeFolder);
+    ~WineShare();
+
+private:
+    const std::string m_link;
+};
 // A new folder with the rig's DLL and host in it, for tests that read or write files beside the control.
 class Installation : public TempFolder {
 public:

@@ -16,7 +16,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TransformToPlaybackXml(text, size % 2 != 0, {true, true});
 
     const std::wstring wide = os::Utf8ToWide(text);
-    IsHarmlessPath(wide);
     IsPictureUrl(wide);
     return 0;
 }

@@ -3,20 +3,8 @@
 
 #include <gtest/gtest.h>
 
-TEST(FileNames, WhatWindowsWouldRunOrIsNoPlainFileIsNotHarmless)
+TEST(FileNames, AFolderHoldsWhatLiesBelowIt)
 {
-    for (const wchar_t* path :
-         {LR"(C:\a\report.xls)", LR"(C:\x.exe\notes)", LR"(C:\a\x.exe.txt)", LR"(C:\a\console.txt)",
-          LR"(\\server\share\a.kvr)", LR"(C:\Startup\a.txt)", LR"(C:\a\x.exe com)"})
-        EXPECT_TRUE(IsHarmlessPath(path)) << path;
-
-    for (const wchar_t* path :
-         {LR"(C:\a\x.EXE)", LR"(C:\a\x.exe. .)", LR"(C:\a\.bat)", LR"(C:\a\x.txt.lnk)", LR"(C:\a\x.dll)",
-          LR"(C:\a\x.txt:s)", LR"(C:\a:s\x.txt)", LR"(C:\a\NUL)", LR"(C:\a\com1 .txt)", LR"(\\.\PhysicalDrive0)",
-          LR"(\\?\C:\a.txt)", LR"(\\server\pipe\x)", LR"(C:\a\)", L"",
-          LR"(\\localhost\c$\Users\b\Start Menu\Programs\StartUp\x.txt)"})
-        EXPECT_FALSE(IsHarmlessPath(path)) << path;
-
     EXPECT_TRUE(IsInsideFolder(LR"(C:\Auto\x.txt)", LR"(c:\auto\)"));
     EXPECT_FALSE(IsInsideFolder(LR"(C:\Autostart\x.txt)", LR"(C:\Auto)"));
 }

@@ -17,6 +17,8 @@ public:
     }
 
     std::string Url(const std::string& path) const { return "http://127.0.0.1:" + m_port + path; }
+    // A line for each request so far.
+    std::string Requests() const { return m_process.Errors(); }
 
 private:
     Process m_process;

@@ -70,8 +70,10 @@ bool KX_FileExists(std::string_view path)
     return os::FileExists(std::string(KX_TrimLeft(path)));
 }
 
-int KX_CreateFile(os::File& file, std::string_view path)
+int KX_CreateFile(os::File& file, std::string_view path, KXFileKind kind)
 {
+    if (!KX_MayWrite(std::string(KX_TrimLeft(path)), kind))
+        return kBadArgument;
     if (const int result = KX_CheckFreeSpace(path); result != kOk)
         return result;
     if (const int result = KX_MakeDirs(path); result != kOk)
@@ -91,7 +93,7 @@ int KX_CloseFile(os::File& file)
 
 int KX_WritePictureFile(const char* path, const CPacket* picture)
 {
-    if (!path || !picture)
+    if (!path || !picture || !KX_MayWrite(path, KXFileKind::Picture))
         return kBadArgument;
     if (picture->GetMediaType() == kCodecJpeg)
         return WriteNewFile(path, picture->Payload());

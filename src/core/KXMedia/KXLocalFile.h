@@ -1,6 +1,7 @@
 // Making local files, with the system's result codes. Blanks before a path are skipped.
 #pragma once
 
+#include "KXMedia/KXWriteGate.h"
 #include "kxbase/KXPacket.h"
 #include "kxbase/KXResult.h"
 #include "os/File.h"
@@ -14,12 +15,13 @@ int KX_MakeDirs(std::string_view path);
 int KX_CheckFreeSpace(std::string_view path);
 bool KX_FileExists(std::string_view path);
 
-// Checks the space, makes the folders and opens an empty file.
-int KX_CreateFile(os::File& file, std::string_view path);
+// Asks the write check, checks the space, makes the folders and opens an empty file. kBadArgument for a path that
+// the check refuses.
+int KX_CreateFile(os::File& file, std::string_view path, KXFileKind kind);
 // These give kDiskFull or kWriteFailed.
 int KX_WriteFile(os::File& file, ByteSpan bytes);
 int KX_CloseFile(os::File& file);
 
-// A JPEG as it is, or kPictureFileRgb24 as a BMP; kNotSupported for any other codec. The folder must exist.
-// A failed write leaves no file.
+// A JPEG as it is, or kPictureFileRgb24 as a BMP; kNotSupported for any other codec, kBadArgument for a path that
+// the write check refuses. The folder must exist. A failed write leaves no file.
 int KX_WritePictureFile(const char* path, const CPacket* picture);

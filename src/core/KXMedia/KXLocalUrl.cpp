@@ -2,6 +2,7 @@
 
 #include "KXMedia/KXFileDesc.h"
 #include "KXMedia/KXPartNames.h"
+#include "KXMedia/KXPlainName.h"
 #include "kxbase/KXResult.h"
 #include "kxbase/KXText.h"
 #include "kxbase/KXUrl.h"
@@ -37,26 +38,12 @@ std::optional<std::string> GivenFolder(std::string_view localUrl)
     return os::JoinPath(rest->substr(0, rest->find(kNameKey)), "");
 }
 
-std::string AsNamePart(std::string_view text)
-{
-    const auto isIllegal = [](char character) {
-        return uint8_t(character) < ' ' || std::string_view("\\/:*?\"<>|").find(character) != kNone;
-    };
-    std::string part(text);
-    std::replace_if(part.begin(), part.end(), isIllegal, '-');
-    return part;
-}
-
-// The cloud id or the host, made fit to be one folder's name; nothing when it would name this folder or its parent.
+// The cloud id or the host as one folder's name; nothing when it would name this folder or its parent.
 std::optional<std::string> DeviceWord(std::string_view url)
 {
     const auto cloudId = KX_TextAfter(url, "cloudid=");
     const size_t idLength = cloudId ? cloudId->find('/') : kNone;
-    const std::string word = AsNamePart(idLength != kNone ? cloudId->substr(0, idLength) : CKXUrl(url).Host());
-    // Windows drops dots and blanks at the end of a name.
-    if (!word.empty() && word.find_first_not_of(". ") == kNone)
-        return std::nullopt;
-    return word;
+    return KX_PlainName(idLength != kNone ? cloudId->substr(0, idLength) : CKXUrl(url).Host());
 }
 
 std::string TimeText(const CKXTime* time, std::string_view localUrl)
@@ -77,10 +64,10 @@ int BuildPath(std::string_view deviceUrl, std::string_view localUrl, const std::
         path = folder.append(*name);
         return kOk;
     }
-    const std::string format = KX_LocalUrlFormat(localUrl);
-    if (format.empty())
+    const std::optional<std::string> format = KX_PlainName(KX_LocalUrlFormat(localUrl));
+    if (!format || format->empty())
         return kBadArgument;
-    path = folder + *DeviceWord(deviceUrl) + details + "." + AsNamePart(format);
+    path = folder + *DeviceWord(deviceUrl) + details + "." + *format;
     return kOk;
 }
 
@@ -137,8 +124,9 @@ int KX_BuildLocalFileName(const CKXFileDesc& file, std::string_view localUrl, co
                           std::string& path)
 {
     const std::optional<std::string> folder = GivenFolder(localUrl);
-    if (folder && !file.m_ownName.empty() && localUrl.find(kNameKey) == kNone) {
-        path = *folder + file.m_ownName;
+    const std::optional<std::string> ownName = KX_PlainName(file.m_ownName);
+    if (folder && ownName && !ownName->empty() && localUrl.find(kNameKey) == kNone) {
+        path = *folder + *ownName;
         return kOk;
     }
     // People count channels from 1.

@@ -72,6 +72,8 @@ LRESULT CMainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         ForwardMouseWheel(wParam, lParam);
         return 0;
     }
+    if (message == WM_TIMER && OnTimer(wParam))
+        return 0;
 
     const LRESULT result = OleControl::WindowProc(message, wParam, lParam);
     if (message == WM_DESTROY)

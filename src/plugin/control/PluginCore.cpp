@@ -6,6 +6,7 @@
 #include "kxbase/KXUrl.h"
 #include "os/Library.h"
 #include "plugin/LinkedModules.h"
+#include "plugin/storage/WriteCheck.h"
 
 namespace {
 
@@ -93,6 +94,7 @@ void CKXPluginCore::StartCore()
     const std::string path = GetModuleDir() + kConfigurationFile;
     KX_LogText(path.c_str());
     m_running.emplace();
+    KXInstallWriteCheck();
     KXCore_Init(path.c_str(), LinkedModules());
 }
 

@@ -24,9 +24,9 @@ int Create(KXDevicePtr& slot, const char* name, const char* text, const char* en
     return kOk;
 }
 
-bool MayWrite(const char* path)
+bool MayWrite(const char* path, KXFileKind kind)
 {
-    return path && KXIsSafeToWrite(std::string(path));
+    return path && KXIsSafeToWrite(std::string(path), kind);
 }
 
 } // namespace
@@ -88,14 +88,14 @@ int KXCore_PluginExportConfig(const KXDevicePtr& device, const char* path)
         return kBadArgument;
     if (!device)
         return kNullObject;
-    return MayWrite(path) ? device->ExportConfig(path) : kNotWritten;
+    return MayWrite(path, KXFileKind::Configuration) ? device->ExportConfig(path) : kNotWritten;
 }
 
 int KXCore_PluginDownloadCert(const KXDevicePtr& device, const char* path, int type)
 {
     if (!device)
         return kNullObject;
-    return MayWrite(path) ? device->DownloadCert(path, type) : kNotWritten;
+    return MayWrite(path, KXFileKind::Certificate) ? device->DownloadCert(path, type) : kNotWritten;
 }
 
 int KXCore_PluginInstallCert(const KXDevicePtr& device, const char* path, int type)

@@ -18,6 +18,8 @@ namespace {
 constexpr int kPreviewPolls = 49;
 constexpr int kPreviewPollMs = 200;
 constexpr int kPreviewSettleMs = 500;
+constexpr UINT_PTR kPlayerTimer = 0x5A7C;
+constexpr UINT kPlayerPollMs = 250;
 
 // With an unknown folder or format the URL names no writer, and the download tells the page so by its error.
 std::string LocalUrl(const LocalFileRequest& request, const char* subFolder = "")
@@ -40,7 +42,8 @@ bool IsSafeDestination(const std::string& localUrl, const CKXFileDescList& files
         return false;
     return std::all_of(files.begin(), files.end(), [&](const CKXFileDesc* file) {
         std::string path;
-        return KX_BuildLocalFileName(*file, localUrl, nullptr, nullptr, path) == kOk && KXIsSafeToWrite(path);
+        return KX_BuildLocalFileName(*file, localUrl, nullptr, nullptr, path) == kOk &&
+               (KXIsSafeToWrite(path, KXFileKind::Recording) || KXIsSafeToWrite(path, KXFileKind::Picture));
     });
 }
 
@@ -80,7 +83,7 @@ STDMETHODIMP DownloadMethods::IDownloadStartLiveEx(LONG view, BSTR url, LONG fol
         slot.Start();
         if (m_drawRecordTime)
             KXCore_ViewShowRecordTime(m_panel, view, true);
-        SavePlayer(localUrl, source.Text());
+        SavePlayer(slot, localUrl, source.Text());
     });
 }
 
@@ -101,7 +104,7 @@ STDMETHODIMP DownloadMethods::IDownloadStartFileEx(LONG view, BSTR urlList, LONG
         m_fileDownload.OpenFiles(localUrl, list.Files());
         m_fileDownload.SetKeys({encryptKey, decryptKey, mediaKey});
         m_fileDownload.Start();
-        SavePlayer(localUrl, list.LastUrl());
+        SavePlayer(m_fileDownload, localUrl, list.LastUrl());
     });
 }
 
@@ -169,13 +172,17 @@ STDMETHODIMP DownloadMethods::IDownloadPicturePreviewEx(BSTR url, BSTR encryptKe
         m_fileDownload.SetKeys({encryptKey, decryptKey, mediaKey});
         m_fileDownload.Start();
 
-        if (AwaitPicture(m_fileDownload)) {
-            m_fileDownload.Close();
-            std::string path;
-            if (KX_BuildLocalFileName(*list.Files().GetHead(), localUrl, nullptr, nullptr, path) == kOk)
-                KXShowPicture(os::AnsiToWide(path));
+        if (!AwaitPicture(m_fileDownload)) {
+            SavePlayer(m_fileDownload, localUrl, source);
+            return;
         }
-        SavePlayer(localUrl, source);
+        m_fileDownload.Close();
+        std::string path;
+        if (KX_BuildLocalFileName(*list.Files().GetHead(), localUrl, nullptr, nullptr, path) == kOk)
+            KXShowPicture(os::AnsiToWide(path));
+        // The picture has arrived, so its folder is that of a device that answered.
+        if (const auto player = PlayerFor(localUrl, source))
+            KXCore_CopyPlayerToDownloadDir(player->localUrl.c_str(), player->source.c_str(), player->deviceUrl.c_str());
     });
 }
 
@@ -239,12 +246,43 @@ STDMETHODIMP DownloadMethods::ISetSavePlayer(VARIANT_BOOL save, BSTR downloadUrl
 }
 
 // Any other scheme would let a page copy the user's own files.
-void DownloadMethods::SavePlayer(const std::string& localUrl, const std::string& deviceUrl) const
+std::optional<PlayerCopy> DownloadMethods::PlayerFor(const std::string& localUrl, const std::string& deviceUrl) const
 {
-    // Fetching lets the page's script run, and that may change the setting.
-    const std::string source = m_playerUrl;
-    if (m_savePlayer && (KX_StartsWithNoCase(source, "http://") || KX_StartsWithNoCase(source, "https://")))
-        KXCore_CopyPlayerToDownloadDir(localUrl.c_str(), source.c_str(), deviceUrl.c_str());
+    const std::string& source = m_playerUrl;
+    if (!m_savePlayer || !(KX_StartsWithNoCase(source, "http://") || KX_StartsWithNoCase(source, "https://")))
+        return std::nullopt;
+    return PlayerCopy{localUrl, source, deviceUrl};
+}
+
+void DownloadMethods::SavePlayer(DownloadSlot& slot, const std::string& localUrl, const std::string& deviceUrl)
+{
+    const std::optional<PlayerCopy> player = PlayerFor(localUrl, deviceUrl);
+    if (!player || slot.IsEmpty())
+        return;
+    slot.CopyPlayerOnceStarted(*player);
+    SetTimer(Window(), kPlayerTimer, kPlayerPollMs, nullptr);
+}
+
+void DownloadMethods::CopyDuePlayers()
+{
+    std::vector<DownloadSlot*> slots = {&m_fileDownload};
+    for (DownloadSlot& slot : m_downloads)
+        slots.push_back(&slot);
+    for (DownloadSlot* slot : slots) {
+        // Fetching lets the page's script run, and that may start or stop downloads.
+        if (const std::optional<PlayerCopy> player = slot->TakeDuePlayer())
+            KXCore_CopyPlayerToDownloadDir(player->localUrl.c_str(), player->source.c_str(), player->deviceUrl.c_str());
+    }
+    if (std::none_of(slots.begin(), slots.end(), [](const DownloadSlot* slot) { return slot->AwaitsPlayer(); }))
+        KillTimer(Window(), kPlayerTimer);
+}
+
+bool DownloadMethods::OnTimer(WPARAM id)
+{
+    if (id != kPlayerTimer)
+        return false;
+    CopyDuePlayers();
+    return true;
 }
 
 DownloadSlot* DownloadMethods::SlotOf(LONG view)

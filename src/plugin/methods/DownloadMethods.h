@@ -33,11 +33,17 @@ protected:
     void ReleaseDownloads();
     // Two views were exchanged.
     void SwapDownloads(int first, int second);
+    // Whether the window's timer was that of the player copies.
+    bool OnTimer(WPARAM id);
 
 private:
     // A negative view means the download of files; null for a view beyond the tables.
     DownloadSlot* SlotOf(LONG view);
-    void SavePlayer(const std::string& localUrl, const std::string& deviceUrl) const;
+    // Nothing when the page asked for no player, or for one from anywhere but the web.
+    std::optional<PlayerCopy> PlayerFor(const std::string& localUrl, const std::string& deviceUrl) const;
+    // For the download that the slot holds.
+    void SavePlayer(DownloadSlot& slot, const std::string& localUrl, const std::string& deviceUrl);
+    void CopyDuePlayers();
 
     // The one download of files or of a picture, whichever view asked for it.
     DownloadSlot m_fileDownload;

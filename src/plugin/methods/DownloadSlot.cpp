@@ -61,6 +61,21 @@ std::string DownloadSlot::ProgressText() const
     return KX_Format("state:%d,error:%d,progress:%d,size:%d", state, error, percent, int(bytes));
 }
 
+std::optional<PlayerCopy> DownloadSlot::TakeDuePlayer()
+{
+    int state = 0;
+    int error = kOk;
+    int percent = 0;
+    uint64_t bytes = 0;
+    CKXPluginCore::DownloadGetProgress(m_download.get(), &state, &error, &percent, &bytes);
+    // One that ended without writing anything never gets it.
+    if (uint32_t(state) & KX_Bit(kStreamEnded) && bytes == 0)
+        m_player.reset();
+    if (!m_player || bytes == 0 || error != kOk)
+        return std::nullopt;
+    return std::exchange(m_player, std::nullopt);
+}
+
 uint64_t DownloadSlot::Bitrate() const
 {
     uint64_t bitrate = 0;

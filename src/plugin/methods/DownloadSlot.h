@@ -3,6 +3,7 @@
 #include "plugin/control/Arguments.h"
 
 #include <memory>
+#include <optional>
 
 class CKXFileDescList;
 class IMRVDownload;
@@ -14,6 +15,13 @@ struct DownloadKeys {
     BSTR media = nullptr;
 };
 
+// Where the player program comes from, and the download whose folder it goes to.
+struct PlayerCopy {
+    std::string localUrl;
+    std::string source;
+    std::string deviceUrl;
+};
+
 // Holds one download of the engine, or none. A download that is replaced or dropped is stopped and closed.
 class DownloadSlot {
 public:
@@ -23,7 +31,18 @@ public:
     // The keys go to a download that has not started.
     void SetKeys(const DownloadKeys& keys);
     bool Start();
-    void Close() { m_download.reset(); }
+    void Close()
+    {
+        m_download.reset();
+        m_player.reset();
+    }
+
+    // The player goes beside the files only once the download has written some: until then its folder may not even
+    // be the one of a device that answers. Forgotten when the download goes.
+    void CopyPlayerOnceStarted(PlayerCopy copy) { m_player = std::move(copy); }
+    // The copy, once the time for it has come; it is then no longer waiting.
+    std::optional<PlayerCopy> TakeDuePlayer();
+    bool AwaitsPlayer() const { return m_player.has_value(); }
 
     bool IsEmpty() const { return !m_download; }
     // Whether it has ended, with everything fetched.
@@ -38,4 +57,5 @@ private:
     };
 
     std::unique_ptr<IMRVDownload, Closer> m_download;
+    std::optional<PlayerCopy> m_player;
 };

@@ -20,7 +20,7 @@ bool ReplaceContent(const std::wstring& path, std::string_view bytes)
 bool WriteTextFile(const std::wstring& path, const std::wstring& text)
 {
     const std::wstring marked = kByteOrderMark + text;
-    return KXIsSafeToWrite(path) &&
+    return KXIsSafeToWrite(path, KXFileKind::Text) &&
            ReplaceContent(path, {reinterpret_cast<const char*>(marked.data()), marked.size() * sizeof(wchar_t)});
 }
 
@@ -29,7 +29,8 @@ bool WritePictureFile(const std::string& path, const std::string& base64)
     const std::wstring widePath = os::AnsiToWide(path);
     std::vector<uint8_t> picture;
     KX_Base64Decode(picture, base64);
-    return widePath.find(L'\\') != widePath.npos && KXIsSafeToWrite(widePath) && KX_MakeDirs(path) == kOk &&
+    return widePath.find(L'\\') != widePath.npos && KXIsSafeToWrite(widePath, KXFileKind::Picture) &&
+           KX_MakeDirs(path) == kOk &&
            ReplaceContent(widePath, {reinterpret_cast<const char*>(picture.data()), picture.size()});
 }
 

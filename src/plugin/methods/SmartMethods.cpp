@@ -222,7 +222,7 @@ STDMETHODIMP SmartMethods::ISetSmartSnapshotPath(BSTR path)
 {
     return Guard([&] {
         const Ansi folder(path);
-        if ((folder.Text().empty() || KXIsSafeToWriteInto(os::AnsiToWide(folder.Text()))) &&
+        if ((folder.Text().empty() || KXIsSafeFolder(os::AnsiToWide(folder.Text()))) &&
             KXCore_PanelSetSmartSnapshotPath(m_panel, folder) == kOk)
             KXAddSmartSnapshotFolder(folder.Text());
     });

@@ -17,7 +17,7 @@ std::optional<std::wstring> FetchCustomerLogo(const std::wstring& url, const std
 {
     const std::wstring folder = WithBackslash(com::ModuleFolder() + customer);
     const std::wstring path = (folder + L"logo.").append(ExtensionOf(url));
-    if (!IsPictureUrl(url) || !IsSingleFolderName(customer) || !KXIsSafeToWrite(path))
+    if (!IsPictureUrl(url) || !IsSingleFolderName(customer) || !KXIsSafeToWrite(path, KXFileKind::Picture))
         return std::nullopt;
 
     KXCreateDirectoryPath(folder);

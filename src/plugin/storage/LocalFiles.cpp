@@ -3,6 +3,7 @@
 #include "plugin/com/Module.h"
 #include "plugin/storage/WriteCheck.h"
 #include "plugin/text/FileNames.h"
+#include "plugin/text/WritePaths.h"
 
 #include <shellapi.h>
 #include <shlobj.h>
@@ -89,8 +90,7 @@ void KXShowPicture(const std::wstring& path)
 {
     // A file that exists has no quotes in its name, and a resolved path cannot be taken for an option.
     const std::wstring picture = KXResolvePath(path);
-    if (picture.starts_with(L'\\') || !HasPictureExtension(picture) || !IsHarmlessPath(picture) ||
-        !KXFileExists(picture))
+    if (picture.starts_with(L'\\') || !HasPictureExtension(picture) || !KXPlainPath(picture) || !KXFileExists(picture))
         return;
 
     // The viewer takes the rest of the line for the path, blanks included.

@@ -86,7 +86,7 @@ bool KXWriteRecordSize(int size)
 std::optional<std::string> KXBuildLocalFileUrl(const LocalFileRequest& request)
 {
     const std::string folder = os::WideToAnsi(KXReadFolderPath(request.folderType));
-    if (folder.empty() || (!request.forReading && !KXIsSafeToWriteInto(os::AnsiToWide(folder))))
+    if (folder.empty() || (!request.forReading && !KXIsSafeFolder(os::AnsiToWide(folder))))
         return std::nullopt;
     return FormatLocalFileUrl(request, folder, KXReadRecordSize());
 }

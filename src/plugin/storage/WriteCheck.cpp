@@ -1,10 +1,16 @@
 #include "plugin/storage/WriteCheck.h"
 
 #include "os/CodePage.h"
+#include "plugin/com/Module.h"
 #include "plugin/storage/LocalFiles.h"
 #include "plugin/text/FileNames.h"
+#include "plugin/text/RefusedPlaces.h"
+#include "plugin/text/WritePaths.h"
 
 #include <shlobj.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -42,15 +48,79 @@ std::wstring FinalPath(const std::wstring& path)
     return found.starts_with(kDrivePrefix) ? found.substr(kDrivePrefix.size()) : found;
 }
 
-// Policy may have moved them anywhere.
-bool IsInStartupFolder(const std::wstring& path)
+int FolderIdOf(PlaceRoot root)
 {
-    for (int id : {CSIDL_STARTUP, CSIDL_COMMON_STARTUP}) {
-        const std::wstring folder = KXGetShellFolder(id | CSIDL_FLAG_DONT_VERIFY);
-        if (!folder.empty() && IsInsideFolder(path, KXResolvePath(folder)))
-            return true;
+    switch (root) {
+    case PlaceRoot::None: break;
+    case PlaceRoot::RoamingAppData: return CSIDL_APPDATA;
+    case PlaceRoot::LocalAppData: return CSIDL_LOCAL_APPDATA;
+    case PlaceRoot::CommonAppData: return CSIDL_COMMON_APPDATA;
+    case PlaceRoot::Documents: return CSIDL_PERSONAL;
+    case PlaceRoot::Startup: return CSIDL_STARTUP;
+    case PlaceRoot::CommonStartup: return CSIDL_COMMON_STARTUP;
+    case PlaceRoot::Windows: return CSIDL_WINDOWS;
+    case PlaceRoot::ProgramFiles: return CSIDL_PROGRAM_FILES;
+    case PlaceRoot::ProgramFilesX86: return CSIDL_PROGRAM_FILESX86;
+    case PlaceRoot::CommonFiles: return CSIDL_PROGRAM_FILES_COMMON;
     }
-    return false;
+    return -1;
+}
+
+// Where the places are on this computer, as the shell says today: policy may have moved them anywhere.
+std::vector<std::wstring> RefusedFolders()
+{
+    std::vector<std::wstring> folders;
+    for (const RefusedPlace& place : RefusedPlaces()) {
+        const int id = FolderIdOf(place.root);
+        const std::wstring root = id < 0 ? L"" : KXGetShellFolder(id | CSIDL_FLAG_DONT_VERIFY);
+        if (root.empty())
+            continue;
+        const std::wstring folder = place.below.empty() ? root : root + L'\\' + std::wstring(place.below);
+        if (const auto plain = KXPlainPath(KXResolvePath(folder)))
+            folders.push_back(*plain);
+    }
+    return folders;
+}
+
+bool WriteCheck(const std::string& path, KXFileKind kind)
+{
+    return KXIsSafeToWrite(path, kind);
+}
+
+// The path as the page wrote it, as Windows will read it, and as the file system resolves it: every one plain, or
+// nothing. The first look keeps devices from being opened at all.
+std::optional<std::vector<std::wstring>> Readings(const std::wstring& path)
+{
+    const std::optional<std::wstring> written = KXPlainPath(path);
+    if (!written)
+        return std::nullopt;
+    const std::wstring full = FullPath(path);
+    const std::optional<std::wstring> read = KXPlainPath(full);
+    const std::optional<std::wstring> resolved = read ? KXPlainPath(KXResolvePath(full)) : std::nullopt;
+    if (!resolved)
+        return std::nullopt;
+    return std::vector{*written, *read, *resolved};
+}
+
+// The control's own folder holds its settings and the libraries that it loads, and may lie among the programs. Only
+// the logos of ISetVideolostLogo go there, each in a folder of its own one level below it.
+bool IsOwnLogo(const std::wstring& reading, const std::wstring& ownFolder, std::optional<KXFileKind> kind)
+{
+    const std::wstring_view below = std::wstring_view(reading).substr(std::min(ownFolder.size() + 1, reading.size()));
+    return kind == KXFileKind::Picture && std::count(below.begin(), below.end(), L'\\') == 1;
+}
+
+// Without a kind, for a folder.
+bool IsOutsideRefusedPlaces(const std::vector<std::wstring>& readings, std::optional<KXFileKind> kind)
+{
+    // Where they are is asked once: the shell's answers do not change while the control runs.
+    static const std::vector<std::wstring> folders = RefusedFolders();
+    static const std::wstring ownFolder = KXPlainPath(KXResolvePath(com::ModuleFolder())).value_or(L"");
+    return std::all_of(readings.begin(), readings.end(), [&](const std::wstring& reading) {
+        if (!ownFolder.empty() && IsInsideFolder(reading, ownFolder))
+            return IsOwnLogo(reading, ownFolder, kind);
+        return !IsInRefusedPlace(reading, folders);
+    });
 }
 
 } // namespace
@@ -70,21 +140,27 @@ std::wstring KXResolvePath(const std::wstring& path)
     return full;
 }
 
-bool KXIsSafeToWrite(const std::wstring& path)
+bool KXIsSafeToWrite(const std::wstring& path, KXFileKind kind)
 {
-    // The first look keeps devices from being opened at all.
-    if (path.find(L'\0') != path.npos || !IsHarmlessPath(FullPath(path)))
-        return false;
-    const std::wstring resolved = KXResolvePath(path);
-    return IsHarmlessPath(resolved) && !IsInStartupFolder(resolved);
+    // The name of a file that exists may differ from the one that the page gave, as a short name does.
+    const auto readings = Readings(path);
+    return readings && IsOutsideRefusedPlaces(*readings, kind) &&
+           std::all_of(readings->begin(), readings->end(),
+                       [&](const std::wstring& reading) { return IsNameOfKind(reading, kind); });
 }
 
-bool KXIsSafeToWrite(const std::string& path)
+bool KXIsSafeToWrite(const std::string& path, KXFileKind kind)
 {
-    return KXIsSafeToWrite(os::AnsiToWide(path));
+    return KXIsSafeToWrite(os::AnsiToWide(path), kind);
 }
 
-bool KXIsSafeToWriteInto(const std::wstring& folder)
+bool KXIsSafeFolder(const std::wstring& folder)
 {
-    return !folder.empty() && KXIsSafeToWrite(WithBackslash(folder) + L"recording.kvr");
+    const auto readings = Readings(folder);
+    return readings && IsOutsideRefusedPlaces(*readings, std::nullopt);
+}
+
+void KXInstallWriteCheck()
+{
+    KX_SetWriteCheck(&WriteCheck);
 }

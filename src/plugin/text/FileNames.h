@@ -6,6 +6,8 @@
 
 // Of ASCII letters only.
 std::wstring LowerCase(std::wstring_view text);
+// Whether the word, in any case of ASCII letters, is one of a list of words that each stand between two blanks.
+bool IsListed(std::wstring_view word, std::wstring_view list);
 // What follows the last dot of the last component; empty without one.
 std::wstring_view ExtensionOf(std::wstring_view path);
 
@@ -16,8 +18,5 @@ bool IsPictureUrl(std::wstring_view url);
 // One folder below another: no separator, no drive, and nothing that Windows would read as "." or "..".
 bool IsSingleFolderName(std::wstring_view name);
 
-// For a resolved path ("C:\..." or "\\server\..."). False when the file is of a type that Windows runs or loads, is an
-// alternate stream or a device, or lies in a Startup folder of the usual name.
-bool IsHarmlessPath(std::wstring_view path);
 // Whether the path is the folder or lies below it, in any case of letters.
 bool IsInsideFolder(std::wstring_view path, std::wstring_view folder);

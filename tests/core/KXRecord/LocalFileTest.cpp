@@ -5,6 +5,8 @@
 #include "Recording.h"
 #include "support/Process.h"
 
+#include <gmock/gmock.h>
+
 namespace {
 
 const std::string kRecordUrl = "filew://local/type=rec&size=256&format=kvr&pathname=time=9";
@@ -29,7 +31,11 @@ TEST(LocalNames, OfLiveStreamsStayInsideTheirFolder)
         {"rtsp://[::1]/live", kPictureUrl, "pics/[--1]/[--1]_00_00_20240305T100000.250Z.jpg"},
         {"mrvs://h/cloudid=..\\a:b?/idc=1", kRecordUrl, "time=9/..-a-b-/..-a-b-_01_00_20240305T100000Z.kvr"},
         {"zuta://nvr/", kRecordUrl + "&filename=own.kvr", "time=9/own.kvr"},
+        {"rtsp://Con/live", kRecordUrl, "time=9/_Con/_Con_00_00_20240305T100000Z.kvr"},
+        {"mrvs://h/cloudid=lpt1.a\x01 . /", kRecordUrl, "time=9/_lpt1.a----/_lpt1.a----_00_00_20240305T100000Z.kvr"},
+        {"mrvs://h/cloudid=Startup./", kPictureUrl, "pics/Startup-/Startup-_00_00_20240305T100000.250Z.jpg"},
         {"mrvs://h/cloudid=../", kRecordUrl, nullptr},
+        {"mrvs://h/cloudid= . /", kRecordUrl, nullptr},
         {"zuta://./", kRecordUrl, nullptr},
         {"zuta://nvr/", "filew://local/type=rec&format=kvr&", nullptr},
         {"zuta://nvr/", "filew://local/type=rec&pathname=x", nullptr},
@@ -47,6 +53,33 @@ TEST(LocalNames, OfLiveStreamsStayInsideTheirFolder)
     EXPECT_EQ(target.splitSeconds, 0u);
 }
 
+// Stands in for the control's check.
+std::vector<std::pair<std::string, KXFileKind>> g_asked;
+bool RefuseAll(const std::string& path, KXFileKind kind)
+{
+    g_asked.emplace_back(path, kind);
+    return false;
+}
+
+TEST(LocalFiles, AreMadeOnlyWhereTheWriteCheckAllowsAndNoFolderIsMadeBefore)
+{
+    const test::TempFolder folder;
+    const std::string kvr = test::LocalPath(folder.Path("new/a.kvr"));
+    const std::string jpg = test::LocalPath(folder.Path("b.jpg"));
+    KX_SetWriteCheck(&RefuseAll);
+    os::File file;
+    EXPECT_EQ(KX_CreateFile(file, " " + kvr, KXFileKind::Recording), kBadArgument);
+    const KXPtr<CPacket> picture = CPacket::Create(kFramePicture, kCodecJpeg, AsBytes("x"));
+    EXPECT_EQ(KX_WritePictureFile(jpg.c_str(), picture.Get()), kBadArgument);
+    KX_SetWriteCheck(nullptr);
+
+    EXPECT_THAT(g_asked,
+                testing::ElementsAre(std::pair(kvr, KXFileKind::Recording), std::pair(jpg, KXFileKind::Picture)));
+    EXPECT_TRUE(folder.Files().empty());
+    EXPECT_FALSE(os::FolderExists(test::LocalPath(folder.Path("new"))));
+    EXPECT_EQ(KX_CreateFile(file, kvr, KXFileKind::Recording), kOk);
+}
+
 TEST(LocalNames, OfTwoStreamsOfOneHostNeverMeet)
 {
     const test::TempFolder folder;
@@ -55,7 +88,7 @@ TEST(LocalNames, OfTwoStreamsOfOneHostNeverMeet)
         KXRecordTarget target;
         ASSERT_EQ(KX_BuildRecordFileName(source, url, &kStart, target), kOk);
         os::File file;
-        ASSERT_EQ(KX_CreateFile(file, target.path), kOk);
+        ASSERT_EQ(KX_CreateFile(file, target.path, KXFileKind::Recording), kOk);
     }
     EXPECT_EQ(folder.Files(),
               (std::vector<std::string>{"nvr/nvr_00_00_20240305T100000Z.kvr", "nvr/nvr_00_00_20240305T100000Z_2.kvr"}));

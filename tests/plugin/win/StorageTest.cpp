@@ -1,4 +1,5 @@
 #include "os/CodePage.h"
+#include "plugin/com/Module.h"
 #include "plugin/storage/LocalFiles.h"
 #include "plugin/storage/UserSettings.h"
 #include "plugin/storage/WriteCheck.h"
@@ -66,17 +67,55 @@ TEST_F(Storage, FoldersAreMadeWithTheirParentsAndExistWhateverTheirAttributes)
 TEST_F(Storage, TheWriteCheckJudgesTheFileThatAPathReallyNames)
 {
     ASSERT_TRUE(KXCreateDirectoryPath(scratch));
-    EXPECT_TRUE(KXIsSafeToWrite(scratch + L"new folder\\table.xls"));
-    EXPECT_TRUE(KXIsSafeToWrite(std::string("C:/table.xls")));
+    EXPECT_TRUE(KXIsSafeToWrite(scratch + L"new folder\\table.xls", KXFileKind::Text));
+    EXPECT_TRUE(KXIsSafeToWrite(std::string("C:/table.xls"), KXFileKind::Text));
     EXPECT_EQ(KXResolvePath(L"C:/nowhere/../new/table.xls"), LR"(C:\new\table.xls)");
-    for (const wchar_t* name : {L"x.exe", L"x.exe.", L"x.exe\\.", L"x.exe\\a\\..", L"x.txt:s", L"nul"})
-        EXPECT_FALSE(KXIsSafeToWrite(scratch + name)) << name;
-    EXPECT_FALSE(KXIsSafeToWrite(scratch + std::wstring(L"x.exe\0.txt", 10)));
+    for (const wchar_t* name : {L"x.exe", L"x.exe.", L"x.exe\\.", L"x.exe\\a\\..", L"x.txt:s", L"nul", L"x.jpg"})
+        EXPECT_FALSE(KXIsSafeToWrite(scratch + name, KXFileKind::Text)) << name;
+    EXPECT_FALSE(KXIsSafeToWrite(scratch + std::wstring(L"x.exe\0.txt", 10), KXFileKind::Text));
+    for (const wchar_t* prefix : {L"\\??\\", L"\\\\?\\", L"\\\\.\\"})
+        EXPECT_FALSE(KXIsSafeToWrite(prefix + scratch + L"x.txt", KXFileKind::Text)) << prefix;
+    EXPECT_FALSE(KXIsSafeToWrite(std::wstring(LR"(\\?\GLOBALROOT\Device\HarddiskVolume1\x.txt)"), KXFileKind::Text));
 
+    // A short name may hide the kind of the file that it names.
+    const std::wstring hidden = scratch + L"longrecording.kvr1";
+    ASSERT_TRUE(OpenFileHandle(hidden, GENERIC_WRITE, 0, CREATE_NEW));
+    wchar_t shortName[MAX_PATH]{};
+    ASSERT_GT(GetShortPathNameW(hidden.c_str(), shortName, MAX_PATH), 0u);
+    ASSERT_TRUE(std::wstring(shortName).ends_with(L".KVR")) << shortName;
+    EXPECT_FALSE(KXIsSafeToWrite(std::wstring(shortName), KXFileKind::Recording));
+}
+
+TEST_F(Storage, NothingIsWrittenWhereWindowsOrOfficeRunsWhatItFinds)
+{
     const std::wstring startup = KXGetShellFolder(CSIDL_STARTUP | CSIDL_FLAG_CREATE);
     wchar_t shortName[MAX_PATH]{};
     ASSERT_GT(GetShortPathNameW(startup.c_str(), shortName, MAX_PATH), 0u);
     ASSERT_NE(startup, shortName);
-    for (const std::wstring& folder : {startup, std::wstring(shortName), startup + L"\\..\\Startup.\\new"})
-        EXPECT_FALSE(KXIsSafeToWrite(folder + L"\\x.txt")) << folder;
+    const std::wstring roaming = KXGetShellFolder(CSIDL_APPDATA);
+    for (const std::wstring& folder :
+         {startup, std::wstring(shortName), startup + L"\\..\\Startup.\\new", startup + L" .",
+          KXGetShellFolder(CSIDL_COMMON_STARTUP | CSIDL_FLAG_CREATE), roaming + LR"(\Microsoft\Excel\XLSTART)",
+          roaming + LR"(\Microsoft\Templates)", roaming + LR"(\Microsoft\Word\STARTUP)",
+          KXGetShellFolder(CSIDL_WINDOWS) + L"\\system32", KXGetShellFolder(CSIDL_PROGRAM_FILES)}) {
+        EXPECT_FALSE(KXIsSafeToWrite(folder + L"\\x.jpg", KXFileKind::Picture)) << folder;
+        EXPECT_FALSE(KXIsSafeFolder(folder)) << folder;
+    }
+    EXPECT_TRUE(KXIsSafeFolder(KXGetShellFolder(CSIDL_STARTUP).append(L"\\..")));
+
+    // The control's own folder takes only the logos, each a folder below it.
+    const std::wstring own = com::ModuleFolder();
+    EXPECT_TRUE(KXIsSafeToWrite(own + L"C1\\logo.png", KXFileKind::Picture));
+    for (const auto& [name, kind] : {std::pair(L"TalmoraConfig.xml", KXFileKind::Text),
+                                     {L"C1\\x.txt", KXFileKind::Text},
+                                     {L"C1\\a\\logo.png", KXFileKind::Picture}})
+        EXPECT_FALSE(KXIsSafeToWrite(own + name, kind)) << name;
+    EXPECT_FALSE(KXIsSafeFolder(own));
+
+    // The engine asks the same check, with the path in the ANSI code page.
+    KXInstallWriteCheck();
+    EXPECT_FALSE(KX_MayWrite(os::WideToAnsi(startup) + "\\a.kvr", KXFileKind::Recording));
+    EXPECT_FALSE(KX_MayWrite(os::WideToAnsi(scratch) + "a.exe", KXFileKind::Recording));
+    EXPECT_TRUE(KX_MayWrite(os::WideToAnsi(scratch) + "a.kvr", KXFileKind::Recording));
+    KX_SetWriteCheck(nullptr);
 }

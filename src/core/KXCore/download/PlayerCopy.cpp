@@ -4,15 +4,25 @@
 #include "KXMedia/KXLocalUrl.h"
 #include "kxbase/KXLog.h"
 
+namespace {
+
+constexpr char kPlayerName[] = "TalmoraPlayer.exe";
+
+} // namespace
+
 int KXCore_CopyPlayerToDownloadDir(const char* localUrl, const char* playerSource, const char* deviceUrl)
 {
     std::string folder;
-    if (!localUrl || !playerSource || !deviceUrl || KX_BuildLocalFolder(deviceUrl, localUrl, folder) != kOk ||
-        !os::MakeFolders(folder))
+    if (!localUrl || !playerSource || !deviceUrl || KX_BuildLocalFolder(deviceUrl, localUrl, folder) != kOk)
+        return kFailed;
+    const std::string path = folder + kPlayerName;
+    // Asked before the folder is made, so that a refused place does not even get that.
+    if (!KX_MayWrite(path, KXFileKind::Player))
+        return kBadArgument;
+    if (!os::MakeFolders(folder))
         return kFailed;
     KX_Log("download TalmoraPlayer CreateDirectory success");
 
-    const std::string path = folder + "TalmoraPlayer.exe";
     if (KX_FileExists(path))
         return kOk;
     // Half a program under the final name would never be fetched again.

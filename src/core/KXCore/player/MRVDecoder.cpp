@@ -374,6 +374,9 @@ int IMRVDecoder::SavePicture(CPacket& picture, const char* url, CKXString* path)
 {
     KXRecordTarget file;
     int result = DescribeFile(url, file);
+    // Before any folder is made for it.
+    if (result == kOk && !KX_MayWrite(file.path, KXFileKind::Picture))
+        result = kBadArgument;
     if (result == kOk)
         result = KX_MakeDirs(file.path);
     if (result == kOk)

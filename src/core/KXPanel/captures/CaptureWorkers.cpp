@@ -1,5 +1,6 @@
 #include "KXPanel/captures/CaptureWorkers.h"
 
+#include "KXMedia/KXWriteGate.h"
 #include "os/File.h"
 
 namespace {
@@ -33,7 +34,8 @@ void IPictureSave::OnMessage(const CKXMessageT& message)
     if (message.id != kMessageSave)
         return;
     const auto& file = *static_cast<const IPictureInfo*>(message.payload.get());
-    os::WriteWholeFile(file.path, AsText(file.picture->Payload()));
+    if (KX_MayWrite(file.path, KXFileKind::Picture))
+        os::WriteWholeFile(file.path, AsText(file.picture->Payload()));
 }
 
 void CaptureWorkers::LinkSnapshots(RecordDisplay<ISmartInfo>* panel)

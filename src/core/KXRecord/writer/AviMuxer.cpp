@@ -24,7 +24,7 @@ std::vector<uint8_t> ExpandG711(int codec, ByteSpan data)
 int CAVIconv::Open(const std::string& path)
 {
     Close();
-    if (const int result = KX_CreateFile(m_file, path); result != kOk)
+    if (const int result = KX_CreateFile(m_file, path, KXFileKind::Recording); result != kOk)
         return result;
     m_header = {.frameRate = 0, .width = 0, .height = 0, .movieEnd = AviHeader::kSize};
     m_firstVideoMs = m_lastVideoMs = 0;
@@ -119,7 +119,8 @@ int CAVIconv::WriteChunk(bool isVideo, bool isKey, ByteSpan data)
 
 int CAVIconv::SpillIndex()
 {
-    if (!m_spill.IsOpen() && !m_spill.Open(m_spillPath, os::File::Mode::Create))
+    if (!m_spill.IsOpen() &&
+        (!KX_MayWrite(m_spillPath, KXFileKind::Recording) || !m_spill.Open(m_spillPath, os::File::Mode::Create)))
         return kFileNotOpened;
     m_spill.Seek(m_spilledBytes);
     const int result = KX_WriteFile(m_spill, m_heldEntries.View());

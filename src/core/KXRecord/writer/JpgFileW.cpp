@@ -4,7 +4,7 @@
 
 int IKXJPGFileW::Open(const char* path, uint32_t, uint32_t, KXNaming)
 {
-    return path ? KX_CreateFile(m_file, path) : kBadArgument;
+    return path ? KX_CreateFile(m_file, path, KXFileKind::Picture) : kBadArgument;
 }
 
 int IKXJPGFileW::Write(const CPacket* packet)

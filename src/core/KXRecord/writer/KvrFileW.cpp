@@ -26,7 +26,7 @@ int CKXKvrFileW::Close()
 int CKXKvrFileW::CreateContainer(const std::string& path)
 {
     m_size = 0;
-    return KX_CreateFile(m_file, path);
+    return KX_CreateFile(m_file, path, KXFileKind::Recording);
 }
 
 int CKXKvrFileW::WriteToContainer(const CPacket& packet)

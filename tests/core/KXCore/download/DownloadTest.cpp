@@ -1,6 +1,7 @@
 #include "KXCore/download/DownloadApi.h"
 #include "KXMedia/KXFileDesc.h"
 #include "KXMedia/KXMsg.h"
+#include "KXMedia/KXWriteGate.h"
 #include "core/KXCore/Fakes.h"
 #include "kxbase/KXThread.h"
 #include "support/Clip.h"
@@ -8,6 +9,7 @@
 #include "support/FreeSpace.h"
 #include "support/Wait.h"
 
+#include <filesystem>
 #include <gmock/gmock.h>
 
 namespace {
@@ -261,6 +263,16 @@ TEST_F(Download, ThePlayerIsStoredOnceInTheDevicesFolder)
     }
     EXPECT_THAT(m_folder.Files(), ElementsAre("AB-1/TalmoraPlayer.exe", "player"));
     EXPECT_EQ(test::ReadText(m_folder.Path("AB-1/TalmoraPlayer.exe")), "first");
+
+    // Where the write check refuses the program, not even its folder is made.
+    KX_SetWriteCheck([](const std::string& path, KXFileKind kind) {
+        return kind == KXFileKind::Player && path.find("AB-1") != std::string::npos;
+    });
+    EXPECT_EQ(KXCore_CopyPlayerToDownloadDir(LocalUrl().c_str(), source.c_str(), "mrvs://host/cloudid=CD/"),
+              kBadArgument);
+    KX_SetWriteCheck(nullptr);
+    EXPECT_THAT(m_folder.Files(), ElementsAre("AB-1/TalmoraPlayer.exe", "player"));
+    EXPECT_FALSE(std::filesystem::exists(m_folder.Path("CD")));
 }
 
 } // namespace

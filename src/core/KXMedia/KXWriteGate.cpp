@@ -1,0 +1,20 @@
+#include "KXMedia/KXWriteGate.h"
+
+#include <atomic>
+
+namespace {
+
+std::atomic<KXWriteCheck> g_check = nullptr;
+
+} // namespace
+
+void KX_SetWriteCheck(KXWriteCheck check)
+{
+    g_check = check;
+}
+
+bool KX_MayWrite(const std::string& path, KXFileKind kind)
+{
+    const KXWriteCheck check = g_check;
+    return !check || check(path, kind);
+}
