@@ -99,7 +99,7 @@ void Device::HoldMedia(bool held)
     m_server->HoldMedia(held);
 }
 
-void Device::CutLinks(std::optional<Role> role)
+void Device::CutLinks(std::optional<Role> role, Cut cut)
 {
     const auto lock = m_server->Lock();
     const std::vector<Login*> logins = m_server->Logins();
@@ -108,7 +108,8 @@ void Device::CutLinks(std::optional<Role> role)
         if (role && link.Info().role != *role)
             continue;
         for (Login* login : logins)
-            login->Media().Tear(link);
+            if (cut == Cut::InsidePacket)
+                login->Media().Tear(link);
         if (Session* session = peer.GetSession())
             session->Tear();
         link.CloseWhenSent();

@@ -54,8 +54,11 @@ public:
     // Answers requests, but lets no stream advance.
     void HoldMedia(bool held);
 
-    // Cuts the links of one role, or all. Those with media first get a part of a frame, ending inside a packet.
-    void CutLinks(std::optional<Role> role = std::nullopt);
+    // Where a cut link with media stops: with a part of a frame that ends inside a packet, or after a whole packet.
+    enum class Cut { InsidePacket, BetweenPackets };
+
+    // Cuts the links of one role, or all.
+    void CutLinks(std::optional<Role> role = std::nullopt, Cut cut = Cut::InsidePacket);
 
     // The interceptor runs on the device's thread, after the request is logged. Null removes it.
     void Intercept(Interceptor interceptor);

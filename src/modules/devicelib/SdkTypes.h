@@ -34,6 +34,8 @@ enum SdkError : int {
 // The login error numbers that the library makes itself. A device's refusal gives its reason + 1.
 enum SdkLoginError : int {
     kLoginNoError = 0,
+    kLoginWrongPassword = 1, // a refusal
+    kLoginUnknownUser = 2,   // a refusal
     kLoginNoAnswer = 3,
     kLoginNoResource = 7,
     kLoginNoConnection = 9,
@@ -83,6 +85,16 @@ enum SdkDataAnswer : int {
     kSdkDataResume = 3, // takes the frame and asks the device to go on
     kSdkDataBusy = 4,   // as kSdkDataRefused
 };
+
+// What a playback's progress callback is given in place of the kilobytes reached.
+enum SdkProgressMark : int {
+    kSdkProgressEnd = -1,      // the device has sent all of it
+    kSdkProgressLinkLost = -2, // the link that carried it was lost: it will send no more
+};
+
+// A message that the message callback gets beside the alarms: a device has refused the new login after its link came
+// back, and will not be asked again. Its data is the login error number, 32-bit.
+inline constexpr int kSdkMessageReloginRefused = 0x7FFF0001;
 
 // The only command that SDK_GetDevConfig answers; its record has 32 bytes.
 inline constexpr int kSdkConfigAbilityBits = 177;

@@ -443,10 +443,12 @@ bool IMRVFilePlayer::IsFileOver() const
     if (!IsForward())
         return isUsedUp || m_position.time <= file.m_start;
 
-    // The last file of a device may still be growing, so there the end of the data is not the end.
+    // The last file of a device may still be growing, so there the play also ends where the file did when it was
+    // found; a device says so by ending the transfer there, and one whose last frame comes a little earlier says so
+    // too.
     const bool mayGrow =
         !m_playlist.Files().GetNext(&file) && !Reader()->IsLocal() && !Reader()->IsRtsp() && VideoDecoder();
-    return mayGrow ? m_position.time.GetPacked() >= file.m_end.GetPacked() : isUsedUp;
+    return isUsedUp || (mayGrow && m_position.time.GetPacked() >= file.m_end.GetPacked());
 }
 
 // The step

@@ -8,8 +8,8 @@ int MapLoginError(int loginError)
     constexpr struct {
         int loginError;
         int result;
-    } kResults[] = {{1, kLoginRefused},
-                    {2, kUnknownUser},
+    } kResults[] = {{kLoginWrongPassword, kLoginRefused},
+                    {kLoginUnknownUser, kUnknownUser},
                     {kLoginNoAnswer, kTimeout},
                     {4, -31},
                     {5, -32},

@@ -2,6 +2,7 @@
 
 #include "KXMedia/KXMsg.h"
 #include "KXNetSDK/manager/DeviceUrl.h"
+#include "KXNetSDK/manager/LibraryEvents.h"
 #include "KXNetSDK/manager/ZUTAManager.h"
 #include "KXNetSDK/stream/StreamUrl.h"
 #include "KXNetSDK/stream/ZUTAStreamFile.h"
@@ -9,20 +10,26 @@
 #include "devicelib/DeviceSdk.h"
 #include "devicelib/ServiceSdk.h"
 #include "kxbase/KXLog.h"
+#include "kxbase/KXString.h"
 
 #include <algorithm>
+#include <cstdarg>
 
-template <class... Arguments>
-void IZUTADevice::Log(const char* format, Arguments... arguments) const
+void IZUTADevice::Log(const char* format, ...) const
 {
+    va_list arguments;
+    va_start(arguments, format);
+    const std::string rest = KX_FormatV(format, arguments);
+    va_end(arguments);
     const CKXUrl url = GetUrl();
-    KX_Log(format, IsCloudDevice() ? GetCloudID() : url.Host().c_str(), url.Port(), static_cast<const void*>(this),
-           arguments...);
+    KX_Log("===>ZUTADevice(%s/%d), ID = %p, %s", IsCloudDevice() ? GetCloudID() : url.Host().c_str(), url.Port(),
+           static_cast<const void*>(this), rest.c_str());
 }
 
 IZUTADevice::IZUTADevice(IZUTAManager& manager)
     : m_manager(manager), m_loginTask([this] { Login(); }), m_reconnectTask([this] { OnConnected(); }),
-      m_startTask([this] { RunStarts(); })
+      m_startTask([this] { RunStarts(); }), m_refusalTask([this] { OnDisconnected(); }),
+      m_restoreTask([this] { RestoreTalk(); })
 {
 }
 
@@ -144,8 +151,13 @@ int IZUTADevice::EnsureLogin(int milliseconds)
 void IZUTADevice::Login()
 {
     const int result = LoginMain();
-    EndLogin(result);
-    Emit(KXEvent::DeviceLogin, result);
+    {
+        CKXGuard guard(m_announceLock);
+        EndLogin(result);
+        Emit(KXEvent::DeviceLogin, result);
+        if (result == kOk && TakeUnclaimedLoss(GetMainLogin()))
+            Emit(KXEvent::DeviceDisconnected, kOk);
+    }
     if (result == kOk)
         OnConnected();
     else
@@ -155,7 +167,7 @@ void IZUTADevice::Login()
 int IZUTADevice::LoginMain()
 {
     const CKXUrl url = GetUrl();
-    Log("===>ZUTADevice(%s/%d), ID = %p, Login Start, url = %s\n", url.ForLog().c_str());
+    Log("Login Start, url = %s\n", url.ForLog().c_str());
     if (url.Scheme() != "zuta")
         return kFailed;
 
@@ -164,13 +176,13 @@ int IZUTADevice::LoginMain()
     int loginError = kLoginNoError;
     const SdkHandle login = CallLogin(info, loginError);
     if (!login) {
-        Log("===>ZUTADevice(%s/%d), ID = %p, Login Fail.(error = %d)\n", loginError);
+        Log("Login Fail.(error = %d)\n", loginError);
         return MapLoginError(loginError);
     }
     m_mainLogin = login;
     int length = 0;
     SDK_QueryDevInfo(login, &m_extraChannels, &length);
-    Log("===>ZUTADevice(%s/%d), ID = %p, LoginID = %p, Login OK.\n", login);
+    Log("LoginID = %p, Login OK.\n", login);
 
     CKXGuard guard(m_fieldLock);
     m_info = info;
@@ -179,11 +191,11 @@ int IZUTADevice::LoginMain()
 
 SdkHandle IZUTADevice::LoginSecond()
 {
-    Log("===>ZUTADevice(%s/%d), ID = %p, Login Start2.\n");
+    Log("Login Start2.\n");
     SdkDeviceInfo info{};
     int loginError = kLoginNoError;
     const SdkHandle login = CallLogin(info, loginError);
-    Log("===>ZUTADevice(%s/%d), ID = %p, LoginID2 = %p, Login %s.\n", login, login ? "OK" : "Fail");
+    Log("LoginID2 = %p, Login %s.\n", login, login ? "OK" : "Fail");
     if (login) {
         CKXGuard guard(m_fieldLock);
         m_info.protocolVersion = info.protocolVersion;
@@ -257,13 +269,15 @@ void IZUTADevice::DropStarts()
 int IZUTADevice::Logout()
 {
     if (m_loginTask.IsRunning())
-        Log("===>ZUTADevice(%s/%d), ID = %p, LoginID = %p, Logout Start.\n", GetMainLogin());
+        Log("LoginID = %p, Logout Start.\n", GetMainLogin());
     m_loginTask.Join();
     if (m_reconnectTask.IsRunning())
-        Log("===>ZUTADevice(%s/%d), ID = %p, LoginID2 = %p, Logout Start.\n", GetMainLogin());
+        Log("LoginID2 = %p, Logout Start.\n", GetMainLogin());
     m_reconnectTask.Join();
     DropStarts();
     m_startTask.Join();
+    m_refusalTask.Join();
+    m_restoreTask.Join();
     return LogoutAll() ? kOk : kFailed;
 }
 
@@ -276,17 +290,43 @@ bool IZUTADevice::LogoutAll()
         m_loginEnded.NotifyAll();
     }
     bool succeeded = true;
-    const auto logOut = [&](const char* format, SdkHandle login) {
+    const auto logOut = [&](const char* name, SdkHandle login) {
         if (!login)
             return;
         succeeded = SDK_Logout(login);
-        Log(format, login, succeeded ? "OK" : "Fail", succeeded);
+        Log("%s = %p, Logout %s(ret = %d)\n", name, login, succeeded ? "OK" : "Fail", succeeded);
     };
-    logOut("===>ZUTADevice(%s/%d), ID = %p, LoginID2 = %p, Logout %s(ret = %d)\n",
-           std::exchange(m_secondLogin, nullptr));
+    logOut("LoginID2", std::exchange(m_secondLogin, nullptr));
     StopListen();
-    logOut("===>ZUTADevice(%s/%d), ID = %p, LoginID = %p, Logout %s(ret = %d)\n", m_mainLogin.exchange(nullptr));
+    logOut("LoginID", m_mainLogin.exchange(nullptr));
     return succeeded;
+}
+
+void IZUTADevice::OnLinkLost()
+{
+    Emit(KXEvent::DeviceDisconnected, kOk);
+}
+
+void IZUTADevice::OnLinkBack()
+{
+    Emit(KXEvent::DeviceReconnected, kOk);
+    m_restoreTask.Start();
+}
+
+void IZUTADevice::RestoreTalk()
+{
+    CKXGuard guard(m_talkLock);
+    if (m_talk)
+        m_talk->Restore();
+}
+
+void IZUTADevice::OnReloginRefused(int loginError)
+{
+    Log("Login Fail.(error = %d)\n", loginError);
+    const int result = MapLoginError(loginError);
+    EndLogin(result);
+    Emit(KXEvent::DeviceLogin, result);
+    m_refusalTask.Start();
 }
 
 void IZUTADevice::OnConnected()
@@ -348,6 +388,7 @@ int IZUTADevice::Emit(KXEvent code, int value)
     }
     CKXMsg message(value);
     message.url = GetUrl();
+    CKXGuard guard(m_announceLock);
     return m_events.Emit(this, code, &message);
 }
 

@@ -6,6 +6,7 @@
 #include "KXNetSDK/device/ZUTAChannel.h"
 #include "devicelib/SdkTypes.h"
 #include "kxbase/KXUrl.h"
+#include "os/Debug.h"
 
 #include <deque>
 #include <map>
@@ -18,7 +19,8 @@ class IZUTATalkDevice;
 // One device: its logins, its events, and what is open on it. The manager makes, shares and deletes it.
 //
 // Lock order: the channel table, the file list or the talk lock; an adapter's mutex; the login lock; the field lock.
-// The login lock is never held while an event is emitted or an adapter is called.
+// The login lock is never held while an event is emitted or an adapter is called. The announce lock is held only
+// while the device's own events are emitted.
 class IZUTADevice : public CKXObject {
 public:
     enum class LoginState { Idle = 0, LoggingIn = 1, LoggedIn = 4, LoggedOut = 5, CloudLoggingIn = 7 };
@@ -86,12 +88,30 @@ public:
     bool FallsBackAfter(KXEvent code, const void* data);
     // Local time; unset while the link is up.
     CKXTime GetDisconnectTime() const;
+    // Logged in, and the link not lost since.
+    bool IsLinkUp() const { return GetMainLogin() && !GetDisconnectTime().IsSet(); }
 
     // DeviceLogin, DeviceDisconnected, DeviceReconnected, and what live adapters notify; each with a CKXMsg.
     IKXSignal& Events() { return m_events; }
     IKXSignal& StateSignal() { return m_stateSignal; }
+    // The library has lost the link: DeviceDisconnected, after the DeviceLogin of a login that is ending.
+    void OnLinkLost();
+    // The library has logged in again: DeviceReconnected, and the talk is made afresh. Live streams go on by
+    // themselves, and file adapters start again when they hear the event.
+    void OnLinkBack();
+    // The library's new login after a lost link was refused, and it will not ask again: the login has failed.
+    void OnReloginRefused(int loginError);
+
     // One of the device's own three events. Returns the number of subscribers called.
     int Emit(KXEvent code, int value);
+    // Runs the call while none of those three can be emitted, so that what it sees of the state is what the next one
+    // changes.
+    template <class Call>
+    void BetweenEvents(Call call)
+    {
+        CKXGuard guard(m_announceLock);
+        call();
+    }
 
     // The adapter for "mode=real&idc=%u&ids=%u", shared by all who ask for it. Each gives it back with ReleaseLive.
     int OpenLive(KXPtr<IZUTAStreamLive>& live, const CKXUrl& url);
@@ -137,14 +157,14 @@ private:
     SdkHandle CallLogin(SdkDeviceInfo& info, int& loginError) const;
     bool IsLoggingIn() const;
     void FallBackToLibrary();
+    void RestoreTalk();
     void ForEachFile(const std::function<void(IZUTAStreamFile&)>& call);
     void RunStarts();
     void DropStarts();
     void StartListen();
     void StopListen();
-    // The format begins with three fields that this fills: the name, the port and the address of the device.
-    template <class... Arguments>
-    void Log(const char* format, Arguments... arguments) const;
+    // Writes "===>ZUTADevice(%s/%d), ID = %p, " with the name, the port and the address of the device, then the rest.
+    void Log(const char* format, ...) const OS_PRINTF(2, 3);
 
     IZUTAManager& m_manager;
     std::atomic<int> m_refCount = 1;
@@ -160,6 +180,9 @@ private:
     SdkDeviceInfo m_info{};
     CKXTime m_disconnectTime = CKXTime::FromPacked(0);
 
+    // Held while the device's own events are emitted, and across the end of a login, so that the loss of its link is
+    // told after it.
+    CKXMutex m_announceLock;
     // Held for the whole of every login and logout.
     CKXMutex m_loginLock;
     std::atomic<SdkHandle> m_mainLogin = nullptr;
@@ -184,4 +207,8 @@ private:
     CLoginTask m_loginTask;
     CLoginTask m_reconnectTask;
     CLoginTask m_startTask;
+    // Off the library's thread: the end of what is open after its new login was refused, and the new talk after an
+    // accepted one.
+    CLoginTask m_refusalTask;
+    CLoginTask m_restoreTask;
 };

@@ -3,13 +3,28 @@
 #include "KXNetSDK/manager/ZUTAManager.h"
 #include "kxbase/KXLog.h"
 
+#include <cstring>
 #include <mutex>
+#include <set>
 
 namespace {
 
 // Held throughout a callback.
 os::Mutex g_listenerLock;
 IZUTAManager* g_listener = nullptr;
+
+// Taken inside g_listenerLock, or alone.
+os::Mutex g_unclaimedLock;
+std::set<SdkHandle> g_unclaimedLosses;
+
+void SetUnclaimedLoss(SdkHandle login, bool isLost)
+{
+    const std::lock_guard lock(g_unclaimedLock);
+    if (isLost)
+        g_unclaimedLosses.insert(login);
+    else
+        g_unclaimedLosses.erase(login);
+}
 
 // Gives the handler the device of the login, or null. The look-up's reference may turn out to be the last one.
 template <class Handler>
@@ -35,6 +50,12 @@ int NumberOf(SdkHandle login)
 
 } // namespace
 
+bool TakeUnclaimedLoss(SdkHandle login)
+{
+    const std::lock_guard lock(g_unclaimedLock);
+    return g_unclaimedLosses.erase(login) > 0;
+}
+
 void ListenToLibrary(IZUTAManager* manager)
 {
     const std::lock_guard lock(g_listenerLock);
@@ -54,10 +75,12 @@ void OnLibDisconnect(SdkHandle login, const char* address, int, void* user)
         if (!device) {
             KX_Log("===>ZUTADevice(%s): Disconnected, but cannot find the device object.LoginID = %d\n", address,
                    NumberOf(login));
+            // The login that made it may be ending now.
+            SetUnclaimedLoss(login, true);
             return;
         }
         KX_Log("===>IZUTAManager(%s): Device Disconnected.LoginID = %p\n", NameOf(*device, address), login);
-        device->Emit(KXEvent::DeviceDisconnected, kOk);
+        device->OnLinkLost();
     });
 }
 
@@ -67,12 +90,23 @@ void OnLibReconnect(SdkHandle login, const char* address, int, void* user)
         if (!device) {
             KX_Log("===>ZUTADevice(%s): Reconnect OK, but cannot find the device object.LoginID = %d\n", address,
                    NumberOf(login));
+            SetUnclaimedLoss(login, false);
             return;
         }
-        device->Emit(KXEvent::DeviceReconnected, kOk);
+        device->OnLinkBack();
         KX_Log("===>ZUTADevice(%s): Reconnect OK.LoginID = %d\n", NameOf(*device, address), NumberOf(login));
     });
 }
 
 // The page asks the device for its alarms itself, so those that the library delivers end here.
-void OnLibMessage(int, SdkHandle, const uint8_t*, int, const char*, int, void*) {}
+void OnLibMessage(int type, SdkHandle login, const uint8_t* data, int length, const char*, int, void* user)
+{
+    int32_t loginError = 0;
+    if (type != kSdkMessageReloginRefused || !data || length != int(sizeof(loginError)))
+        return;
+    std::memcpy(&loginError, data, sizeof(loginError));
+    WithDevice(login, user, [&](IZUTADevice* device) {
+        if (device)
+            device->OnReloginRefused(loginError);
+    });
+}

@@ -15,3 +15,7 @@ void OnLibDisconnect(SdkHandle login, const char* address, int port, void* user)
 void OnLibReconnect(SdkHandle login, const char* address, int port, void* user);
 void OnLibMessage(int type, SdkHandle login, const uint8_t* data, int length, const char* address, int port,
                   void* user);
+
+// Whether the library has reported the loss of this login's link before any device held the login, and it has not come
+// back since. Each loss is given once.
+bool TakeUnclaimedLoss(SdkHandle login);

@@ -11,7 +11,6 @@
 namespace {
 
 constexpr int kBackward = -1;
-constexpr int kProgressEnd = -1;
 
 } // namespace
 
@@ -56,6 +55,7 @@ int IZUTAStreamFile::Close()
     // First, so that a login which ends now cannot start it again.
     m_device->RemoveFileStream(*this);
     m_device->Events().Disconnect(this, KXCallback<&IZUTAStreamFile::OnDeviceEvent>);
+    m_resumeTask.Join();
 
     CKXGuard guard(m_mutex);
     OnStop();
@@ -115,7 +115,8 @@ IZUTAStreamFile::Outcome IZUTAStreamFile::StartLocked()
         return {kOk};
     if (const int result = m_device->GetLoginResult(); result != kOk)
         return Fail(result, result);
-    if (m_cut.exchange(Cut::None) == Cut::Resumed)
+    const bool isResuming = m_cut.exchange(Cut::None) == Cut::Resumed;
+    if (isResuming)
         ResumeFromLastFrame();
 
     KX_Log("+===========>old connect protocol!");
@@ -127,6 +128,7 @@ IZUTAStreamFile::Outcome IZUTAStreamFile::StartLocked()
     SetState(kStreamRunning);
     m_owesAnnouncement = true;
     m_isStarting = true;
+    m_isResumingStart = isResuming;
     m_device->QueueStart([file = KXPtr<IZUTAStreamFile>::Retain(this), ticket = m_ticket.load(),
                           login = m_device->GetMainLogin(),
                           record = m_file] { file->StartPlay(ticket, login, record); });
@@ -161,8 +163,14 @@ void IZUTAStreamFile::StartPlay(int ticket, SdkHandle login, DvrRecordFileInfo f
 IZUTAStreamFile::Outcome IZUTAStreamFile::TakePlay(SdkHandle play, int error)
 {
     m_isStarting = false;
+    const bool wasResuming = std::exchange(m_isResumingStart, false);
     if (!play) {
         KX_Log("$$$$$$$$$$SDK_PlayBackByTime failed! err = %d\n", error);
+        // The link went again meanwhile: its return brings the play back.
+        if (wasResuming && !m_device->IsLinkUp()) {
+            m_cut = Cut::Resumed;
+            return {kOk};
+        }
         return Fail(kFailed, error);
     }
     m_play = play;
@@ -256,6 +264,21 @@ void IZUTAStreamFile::OnLinkAbandoned()
         SDK_StopPlayBack2(play);
     if (play || wasStarting)
         m_cut = TestState(kStreamRunning) && !TestState(kStreamEnded) ? Cut::Resumed : Cut::Kept;
+}
+
+void IZUTAStreamFile::ResumeAfterCut()
+{
+    std::unique_lock lock(m_mutex);
+    if (!m_device)
+        return;
+    const bool hasLostPlayLink = m_hasLostPlayLink.exchange(false);
+    if ((m_play || m_isStarting) && (hasLostPlayLink || !m_device->IsLinkUp()))
+        OnLinkAbandoned();
+    if (m_cut != Cut::Resumed || !m_device->IsLinkUp())
+        return;
+    const Outcome outcome = StartLocked();
+    lock.unlock();
+    Tell(outcome);
 }
 
 // Under m_mutex, with no play.
@@ -370,8 +393,13 @@ void IZUTAStreamFile::OnProgress(SdkHandle play, int totalKb, int reachedKb, voi
     IZUTAStreamFile& self = *static_cast<IZUTAStreamFile*>(user);
     if (!self.IsCurrent(play))
         return;
+    if (reachedKb == kSdkProgressLinkLost) {
+        self.m_hasLostPlayLink = true;
+        self.m_resumeTask.Start();
+        return;
+    }
     self.AnnounceStart();
-    if (reachedKb == kProgressEnd) {
+    if (reachedKb == kSdkProgressEnd) {
         self.SetState(kStreamEnded);
         self.Emit(KXEvent::EndOfFile, reinterpret_cast<void*>(intptr_t(self.m_totalKb)), self.m_reachedKb);
         return;
@@ -417,10 +445,9 @@ bool IZUTAStreamFile::OnPicture(ByteSpan jpeg)
 
 void IZUTAStreamFile::OnDeviceEvent(void*, KXEvent code, void* data, intptr_t param)
 {
+    if (code == KXEvent::DeviceDisconnected || code == KXEvent::DeviceReconnected)
+        m_resumeTask.Start();
     if (code == KXEvent::DeviceReconnected || IsForAnotherStream(code, data, Url()))
         return;
     Emit(code, data, param);
-    if (code == KXEvent::DeviceDisconnected && m_cut != Cut::Resumed && TestState(kStreamRunning) &&
-        !TestState(kStreamEnded))
-        Notify(KXEvent::SourceFailed, SetError(kFailed));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KXNetSDK/device/LoginTask.h"
 #include "KXNetSDK/manager/ZUTAManager.h"
 #include "KXNetSDK/session/SessionSlot.h"
 #include "KXNetSDK/stream/ResumePoint.h"
@@ -10,7 +11,8 @@
 //
 // Events: SourceStarted; PacketReceived; Progress, with a CKXMsg of the total and the reached kilobytes; EndOfFile,
 // with the last of those two as data and param. A start that fails gives EndOfFile and then SourceFailed, and GetError
-// has the reason before either. A lost link gives SourceFailed, unless the device has ended the play to resume it.
+// has the reason before either. A play whose link is lost goes on once the device is back, with the frame after the
+// last one that it delivered; one that cannot go on although the device is there fails.
 class IZUTAStreamFile final : public IZUTAStreamBase {
 public:
     explicit IZUTAStreamFile(ZUTAManagerPtr manager) : m_manager(std::move(manager)) {}
@@ -61,6 +63,8 @@ private:
     void OnSessionEvent(void* sender, KXEvent code, void* data, intptr_t param);
     Outcome Fail(int result, int error);
     void ResumeFromLastFrame();
+    // On m_resumeTask, after a link has been lost or has come back.
+    void ResumeAfterCut();
     int Tell(Outcome outcome);
     void AnnounceStart();
     void Notify(KXEvent code, int value);
@@ -97,10 +101,17 @@ private:
     std::atomic<int> m_startingTicket = -1;
     std::atomic<bool> m_isStarting = false;
     bool m_isControlPending = false;
+    // The play being made goes on after a cut.
+    bool m_isResumingStart = false;
     std::atomic<int> m_totalKb = 0;
     std::atomic<int> m_reachedKb = 0;
 
     // Data may arrive before the starting thread has the play handle; whichever is first emits SourceStarted.
     CKXMutex m_announceLock;
     std::atomic<bool> m_owesAnnouncement = false;
+
+    // Set by the library when the play's own link has gone.
+    std::atomic<bool> m_hasLostPlayLink = false;
+    // Last, so that it ends before anything that it uses.
+    CLoginTask m_resumeTask{[this] { ResumeAfterCut(); }};
 };

@@ -47,6 +47,7 @@ int IZUTATalkDevice::OpenThroughLibrary()
         Notify(KXEvent::SourceFailed, SDK_GetLastError());
         return kFailed;
     }
+    m_hasReportedBreak = false;
     Notify(KXEvent::SourceStarted, kOk);
     return kOk;
 }
@@ -80,6 +81,13 @@ CKXUrl IZUTATalkDevice::SessionUrl() const
     return CKXUrl(text);
 }
 
+void IZUTATalkDevice::Restore()
+{
+    CKXGuard guard(m_openLock);
+    if (m_talk)
+        OpenThroughLibrary();
+}
+
 void IZUTATalkDevice::Close()
 {
     CKXGuard guard(m_openLock);
@@ -99,8 +107,12 @@ int IZUTATalkDevice::SendAudio(CPacket* packet)
     if (!m_talk)
         return kWrongState;
     const std::vector<uint8_t> block = WithAudioHead(*packet, TalkPath::Library);
-    SDK_TalkSendData(m_talk, block.data(), int(block.size()));
-    return kOk;
+    if (SDK_TalkSendData(m_talk, block.data(), int(block.size())) > 0)
+        return kOk;
+    // Once, so that the page may start the talk again.
+    if (!std::exchange(m_hasReportedBreak, true))
+        Notify(KXEvent::SourceFailed, kFailed);
+    return kFailed;
 }
 
 // A session that is made later takes the device's keys.

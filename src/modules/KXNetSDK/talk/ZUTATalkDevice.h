@@ -18,6 +18,9 @@ public:
     // already it only repeats the codec, for a subscriber that has just come.
     int Open();
     void Close();
+    // After the library has logged in again: a talk through it is made afresh, as the device has forgotten it.
+    void Restore();
+    // kFailed, and once SourceFailed, when the device can no longer take it.
     int SendAudio(CPacket* packet);
     void SetCredentials(const StreamKeys& keys);
     // Whether the device sends its sound. Only a session can ask for that.
@@ -41,6 +44,7 @@ private:
     // The callbacks never take it, as closing waits for them.
     CKXMutex m_openLock;
     SdkHandle m_talk = nullptr;
+    bool m_hasReportedBreak = false;
     CSessionSlot<CZUTATalk> m_session;
     std::optional<bool> m_hearsDevice;
 };

@@ -1,5 +1,6 @@
 #include "KXNetSDK/upgrade/ZUTADeviceUpgrade.h"
 
+#include "KXMedia/KXMsg.h"
 #include "devicelib/DeviceSdk.h"
 #include "devicelib/ServiceSdk.h"
 #include "kxbase/KXLog.h"
@@ -32,14 +33,25 @@ int IZUTADeviceUpgrade::Open(const CKXUrl& url)
     if (url.IsEmpty())
         return kBadArgument;
     CKXGuard guard(m_lock);
-    return m_device ? kWrongState : m_manager->GetDevice(m_device, url.Full());
+    if (m_device)
+        return kWrongState;
+    const int result = m_manager->GetDevice(m_device, url.Full());
+    if (result == kOk)
+        m_device->Events().Connect(this, KXCallback<&IZUTADeviceUpgrade::OnDeviceEvent>);
+    return result;
 }
 
 int IZUTADeviceUpgrade::Close()
 {
-    CKXGuard guard(m_lock);
-    IZUTADeviceUpgrade::StopUpgrade();
-    m_device.reset();
+    ZUTADevicePtr device;
+    {
+        CKXGuard guard(m_lock);
+        IZUTADeviceUpgrade::StopUpgrade();
+        device = std::move(m_device);
+    }
+    // Outside the lock, as disconnecting waits for a running callback.
+    if (device)
+        device->Events().Disconnect(this, KXCallback<&IZUTADeviceUpgrade::OnDeviceEvent>);
     return kOk;
 }
 
@@ -58,13 +70,53 @@ int IZUTADeviceUpgrade::SetCredentials(const char* encrypt, const char* decrypt)
 int IZUTADeviceUpgrade::Connect(void* user, KXSignalCallback callback)
 {
     IZUTADevice* device = Device();
-    return device ? device->Events().Connect(user, callback) : kWrongState;
+    if (!device || !callback)
+        return kWrongState;
+    int result = kOk;
+    device->BetweenEvents([&] {
+        result = m_stateEvents.Connect(user, callback);
+        const std::optional<KXEvent> state = CurrentState(*device);
+        if (result != kOk || !state)
+            return;
+        CKXMsg message(device->GetLoginResult());
+        message.url = device->GetUrl();
+        callback(user, this, *state, &message, 0);
+    });
+    return result;
 }
 
 int IZUTADeviceUpgrade::Disconnect(void* user, KXSignalCallback callback)
 {
-    IZUTADevice* device = Device();
-    return device ? device->Events().Disconnect(user, callback) : kWrongState;
+    return m_stateEvents.Disconnect(user, callback);
+}
+
+void IZUTADeviceUpgrade::OnDeviceEvent(void*, KXEvent code, void* data, intptr_t param)
+{
+    const auto* message = static_cast<const CKXMsg*>(data);
+    if (const std::optional<KXEvent> state = StateEventOf(code, message ? message->GetValue() : kOk))
+        m_stateEvents.Emit(this, *state, data, param);
+}
+
+// A page hears no value, so a refused login must not sound like an accepted one.
+std::optional<KXEvent> IZUTADeviceUpgrade::StateEventOf(KXEvent code, int value)
+{
+    switch (code) {
+    case KXEvent::DeviceLogin: return value == kOk ? KXEvent::DeviceLogin : KXEvent::DeviceDisconnected;
+    case KXEvent::DeviceDisconnected:
+    case KXEvent::DeviceReconnected: return code;
+    default: return std::nullopt;
+    }
+}
+
+std::optional<KXEvent> IZUTADeviceUpgrade::CurrentState(const IZUTADevice& device)
+{
+    switch (device.GetLoginState()) {
+    case IZUTADevice::LoginState::LoggedIn:
+        return device.GetDisconnectTime().IsSet() ? KXEvent::DeviceDisconnected : KXEvent::DeviceLogin;
+    case IZUTADevice::LoginState::LoggedOut:
+        return device.GetLoginResult() != kOk ? std::optional(KXEvent::DeviceDisconnected) : std::nullopt;
+    default: return std::nullopt;
+    }
 }
 
 int IZUTADeviceUpgrade::LoginWaitMs(const IZUTADevice& device)

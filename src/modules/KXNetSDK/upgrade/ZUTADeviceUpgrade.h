@@ -5,6 +5,10 @@
 
 // Maintains a device through the device network library, on the login that all its users share.
 // What needs the login waits for it. The state and the progress never wait.
+//
+// Its listeners hear only the device's own events: DeviceLogin for an accepted login, DeviceDisconnected for a lost
+// link or a refused or failed login, and DeviceReconnected; each with a CKXMsg of the device's value. A new listener
+// first hears the state that the device is in, if its login has ended.
 class IZUTADeviceUpgrade : public IKXDevice {
 public:
     explicit IZUTADeviceUpgrade(ZUTAManagerPtr manager) : m_manager(std::move(manager)) {}
@@ -45,6 +49,10 @@ private:
     // Gives what the call does with the login, or why it cannot be made now.
     int WhileIdle(const std::function<int(SdkHandle login)>& call);
     static void OnProgress(SdkHandle device, SdkHandle upgrade, int total, int value, void* user);
+    void OnDeviceEvent(void* sender, KXEvent code, void* data, intptr_t param);
+    // What a listener hears of this event of the device, if anything.
+    static std::optional<KXEvent> StateEventOf(KXEvent code, int value);
+    static std::optional<KXEvent> CurrentState(const IZUTADevice& device);
 
     // The library's callback never takes it, as stopping waits for that.
     mutable CKXMutex m_lock;
@@ -52,4 +60,6 @@ private:
     SdkHandle m_upgrade = nullptr;
     // The library has reported success or failure of the running upgrade.
     std::atomic<bool> m_hasVerdict = false;
+
+    IKXSignal m_stateEvents;
 };

@@ -44,12 +44,24 @@ void CDvrDownLoadChannel::OnEndOfData()
         NotifyQueued();
 }
 
+// A transfer that the device has finished is not spoilt by the loss of its link.
+void CDvrDownLoadChannel::OnDisconnect()
+{
+    m_frames.DropUnfinished();
+    End end = m_end;
+    while (end != End::Reported && !m_end.compare_exchange_weak(end, End::LinkLost)) {
+    }
+    NotifyQueued();
+}
+
 void CDvrDownLoadChannel::Deliver()
 {
-    // Read first: all frames before a reported end are in the queue by then.
+    // Read first: all frames before a reported end or loss are in the queue by then.
     End end = m_end;
-    if (DeliverFrames() && end == End::Reported && m_end.compare_exchange_strong(end, End::NothingReceived))
-        Call(nullptr, kEndOfFile, m_fileKind);
+    if (end != End::Reported && end != End::LinkLost)
+        DeliverFrames();
+    else if (DeliverFrames() && m_end.compare_exchange_strong(end, End::NothingReceived))
+        Call(nullptr, end == End::Reported ? kEndOfFile : kLinkLost, m_fileKind);
 }
 
 // False when one was refused.

@@ -8,10 +8,12 @@ namespace GX_LIB {
 // One recording or stored picture on its way from the device. The callback gets
 //  - for a recording, a pointer to each frame's CAutoBufferPtr, and answers an SdkDataAnswer;
 //  - for a picture, each packet's body, on the network worker, with the value kSdkDataPicture;
-//  - at the end, once everything else was taken, no data and the length kEndOfFile.
+//  - at the end, once everything else was taken, no data and the length kEndOfFile;
+//  - when its link was lost, once everything that came before was taken, no data and the length kLinkLost.
 class CDvrDownLoadChannel final : public CDvrChannel {
 public:
     static constexpr int kEndOfFile = -1;
+    static constexpr int kLinkLost = -2;
 
     enum PauseValue : int { kPause = 0, kGoOn = 1, kStatePaused = 2, kStatePlaying = 3 };
     enum Option : int {
@@ -28,6 +30,7 @@ public:
     void OnEndOfData() override;
     void Deliver() override;
     void OnReconnect() override { m_frames.DropUnfinished(); }
+    void OnDisconnect() override;
 
     bool Pause(int value) override;
     bool Control(int code, int value) override;
@@ -36,7 +39,7 @@ public:
     uint64_t GetProgress() const override { return m_frames.TotalQueued() + m_picturePackets; }
 
 private:
-    enum class End { NothingReceived, Receiving, Reported };
+    enum class End { NothingReceived, Receiving, Reported, LinkLost };
 
     void SendStop() override;
     bool Send(Bytes packet);

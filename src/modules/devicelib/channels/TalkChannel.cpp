@@ -19,7 +19,7 @@ void CDvrTalkChannel::Deliver()
 
 int CDvrTalkChannel::SetOption(int, const void* audio, int length)
 {
-    if (IsClosed())
+    if (IsClosed() || m_isBroken)
         return 0;
     return DvrSendRequest(Device(), BuildTalkData(Param().Get<TalkValues>(), AsSpan(audio, length))) >= 0;
 }

@@ -145,8 +145,12 @@ void CDvrDevice::OnReloginDone()
         Report(DvrStateReport::Changed);
 }
 
-void CDvrDevice::OnReloginRefused()
+void CDvrDevice::OnReloginRefused(int loginError)
 {
+    m_reloginError = loginError;
+    // Each reconnection would ask again, with the same name and password.
+    if (loginError != kFinalRefusal + 1)
+        m_links.Main().Transport().SetAutoReconnect(false);
     m_info.SetNumber(kItemReloginPending, 0);
     m_info.SetNumber(kItemOnline, 0);
     Report(DvrStateReport::Refused);

@@ -53,7 +53,10 @@ public:
     void OnDisconnect() override;
     void OnReconnect() override;
     void OnReloginDone();
-    void OnReloginRefused();
+    // Gives the link up for good, but for the final refusal, which only ends this login.
+    void OnReloginRefused(int loginError);
+    // Of the last refused new login; kLoginNoError before any.
+    int ReloginError() const { return m_reloginError; }
     // Online, and not waiting for the answer to a new login.
     bool IsLoggedIn() const;
     bool IsOnline() const { return m_info.Number(kItemOnline) == 1; }
@@ -86,6 +89,7 @@ private:
     CDeviceReceivers m_receivers;
     CRelogin m_relogin{*this};
     os::Mutex m_itemQueryLock;
+    std::atomic<int> m_reloginError = kLoginNoError;
     std::atomic<bool> m_countsBytes = false;
     std::atomic<uint32_t> m_receivedBytes = 0;
 };

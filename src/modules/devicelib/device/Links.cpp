@@ -171,6 +171,8 @@ CTcpSocket& CDeviceLinks::ReplaceSubLink(int index, SubLinkKind kind)
     LinkCallbacks callbacks = PacketsTo(m_device);
     if (kind == SubLinkKind::Media)
         callbacks.onReconnect = [this, index] { RebindSubConnection(index); };
+    else
+        callbacks.onDisconnect = [this] { TellServiceUsersOfLoss(); };
     auto link = std::make_unique<CTcpSocket>();
     link->SetCallbacks(std::move(callbacks));
     return *(m_subLinks[index] = {std::move(link), os::TickMs()}).link;
@@ -213,6 +215,14 @@ void CDeviceLinks::DropUnfinishedFrames(int index, SubLinkKind kind)
             for (const KXPtr<CDvrChannel>& channel : channels.All(type))
                 channel->OnReconnect();
     }
+}
+
+// The service sub-link does not come back by itself, so its users must be told that it has gone.
+void CDeviceLinks::TellServiceUsersOfLoss()
+{
+    for (Type type : {Type::Download, Type::Talk})
+        for (const KXPtr<CDvrChannel>& channel : m_device.Channels().All(type))
+            channel->OnDisconnect();
 }
 
 void CDeviceLinks::ForceSubLinksToReconnect()

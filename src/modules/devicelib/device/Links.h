@@ -71,6 +71,8 @@ private:
     CTcpSocket& ReplaceSubLink(int index, SubLinkKind kind);
     void RebindSubConnection(int index);
     void DropUnfinishedFrames(int index, SubLinkKind kind);
+    // On the network worker, or in a tick.
+    void TellServiceUsersOfLoss();
     bool Bind(CTcpSocket& link, SubLinkKind kind, int index);
     int ServiceIndex() const;
     bool IsServiceInUse() const;

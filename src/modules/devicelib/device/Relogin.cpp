@@ -62,8 +62,8 @@ void CRelogin::ReadAnswer()
     if (!answer)
         return Restart();
     const DvrLoginReply reply = DvrParseLoginReply(DvrPacket(*answer));
-    if (reply.refusalReason == kFinalRefusal)
-        return m_device.OnReloginRefused();
+    if (reply.refusalReason && DvrEndsRelogin(*reply.refusalReason))
+        return m_device.OnReloginRefused(*reply.refusalReason + 1);
     if (reply.refusalReason)
         return Restart();
 

@@ -47,13 +47,17 @@ int DefaultCountA(int type)
 DvrPacketHeader LoginHeader(const DvrLoginRequest& login)
 {
     constexpr uint8_t kLastPlainOption = 4;
+    // Bytes 3, 24, 25, 28, 30 and 31 hold what devices expect there; what they mean is theirs.
+    constexpr uint8_t kIndirectSpec = 0x20, kDirectSpec = 0x50;
+    constexpr uint8_t kByte24 = 4, kByte25 = 1, kMark = 60;
+    constexpr uint8_t kTrailer[] = {0xA1, 0xAA};
     const bool isPlainOption = login.option <= kLastPlainOption;
     const bool isIndirect = login.loginType == kLoginRegistered || login.loginType == kLoginRelay;
 
     DvrPacketHeader header(Command::Login);
     header.U8(1, isPlainOption ? login.option : 1).U8(2, isPlainOption ? 1 : login.option << 4 | 1);
-    header.U8(3, isIndirect ? 0x20 : 0x50).U8(24, 4).U8(25, 1);
-    header.U8(28, login.loginType == kLoginTcpMarked ? 60 : 0).U8(30, 0xA1).U8(31, 0xAA);
+    header.U8(3, isIndirect ? kIndirectSpec : kDirectSpec).U8(24, kByte24).U8(25, kByte25);
+    header.U8(28, login.loginType == kLoginTcpMarked ? kMark : 0).Copy(30, kTrailer);
     return header;
 }
 
@@ -146,6 +150,12 @@ Bytes BuildKeepAlive()
 Bytes BuildBind(uint32_t loginId, SubLinkKind kind, int index)
 {
     return DvrPacketHeader(Command::Bind).U32(8, loginId).U8(12, int(kind)).U16(13, index + 1).Build();
+}
+
+bool DvrEndsRelogin(int refusalReason)
+{
+    return refusalReason + 1 == kLoginWrongPassword || refusalReason + 1 == kLoginUnknownUser ||
+           refusalReason == kFinalRefusal;
 }
 
 } // namespace GX_LIB

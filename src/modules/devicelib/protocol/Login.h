@@ -38,8 +38,13 @@ struct DvrLoginRequest {
 // The same packet twice, under the two commands by which devices know a login.
 DvrRequest DvrBuildLoginRequest(const DvrLoginRequest& login);
 
-// A device that gives this reason is not asked again after a reconnection.
+// A device that gives this reason for a refusal is not asked again after a reconnection.
 inline constexpr int kFinalRefusal = 9;
+
+// Whether a new login after a reconnection is to stop at this refusal, whose login error number is the reason + 1.
+// Devices lock an account after a few wrong passwords, so a refusal of the name or the password ends it; a busy device
+// is asked again.
+bool DvrEndsRelogin(int refusalReason);
 
 struct DvrLoginReply {
     std::optional<int> refusalReason; // when set, nothing else is

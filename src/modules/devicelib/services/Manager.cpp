@@ -2,6 +2,8 @@
 
 #include "devicelib/services/AfterLogin.h"
 
+#include <cstring>
+
 namespace GX_LIB {
 
 namespace {
@@ -17,6 +19,14 @@ int LastErrorOfLogin(int loginError)
     if (loginError < 1 || loginError > kLastKnownError || loginError == 8)
         return SDK_ERR_LOGIN_OTHER;
     return SDK_ERR_LOGIN_FIRST + (loginError - 1);
+}
+
+// As the message callback hands it on: a 32-bit number in the machine's order.
+Bytes NumberBytes(int32_t number)
+{
+    Bytes bytes(sizeof(number));
+    std::memcpy(bytes.data(), &number, sizeof(number));
+    return bytes;
 }
 
 } // namespace
@@ -95,10 +105,13 @@ SdkHandle CDvrManager::Login(DvrLoginParams params, SdkDeviceInfo& info, int& lo
     params.waitMs = type == kLoginRegistered || type == kLoginRelay ? m_indirectLoginWaitMs.load() : kLoginWaitMs;
     params.autoReconnect = m_events.HasReconnectCallback();
     params.loginOption = m_loginOption;
-    // After a refusal the device simply stays as the disconnect callback has announced it.
+    // After a refusal the device stays as the disconnect callback has announced it, and the message says why.
     params.stateHook = [this](CDvrDevice& device, DvrStateReport report) {
         if (report == DvrStateReport::Changed)
             m_events.QueueState(device);
+        else
+            m_events.QueueMessage(
+                {&device, device.Host(), device.Port(), kSdkMessageReloginRefused, NumberBytes(device.ReloginError())});
     };
 
     const KXPtr<CDvrDevice> device = kTransportTable.login(std::move(params), loginError);

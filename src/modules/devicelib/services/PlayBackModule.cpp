@@ -14,8 +14,8 @@ public:
 
     int operator()(CDvrChannel& channel, const void* item, int length, int kind)
     {
-        if (length == CDvrDownLoadChannel::kEndOfFile) {
-            ReportProgress(channel, CDvrDownLoadChannel::kEndOfFile);
+        if (length == CDvrDownLoadChannel::kEndOfFile || length == CDvrDownLoadChannel::kLinkLost) {
+            ReportProgress(channel, length == CDvrDownLoadChannel::kEndOfFile ? kSdkProgressEnd : kSdkProgressLinkLost);
             return kSdkDataTaken;
         }
 

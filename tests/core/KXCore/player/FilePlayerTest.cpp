@@ -285,7 +285,7 @@ TEST_F(Playback, HoldsAbout300FramesOfALongFileInEitherWayOfOpeningIt)
     }
 }
 
-TEST_F(Playback, TheLastFileOfADeviceEndsByItsTimeAndIsSilentWhenFast)
+TEST_F(Playback, TheLastFileOfADeviceEndsWhereTheDeviceEndsItAndIsSilentWhenFast)
 {
     const Packets packets = NumberedPackets(26);
     const Packets sound = TonePackets(kCodecG711A);
@@ -303,12 +303,23 @@ TEST_F(Playback, TheLastFileOfADeviceEndsByItsTimeAndIsSilentWhenFast)
     m_player.SetSpeed(kFast);
     device.Send(sound[1]);
     device.Send(packets, 2, 24);
-    device.Emit(KXEvent::EndOfFile);
     ExpectShown(Span(2, 24));
-    EXPECT_TRUE(Stays([&] { return Status() == kViewPlaying; }, 150ms));
-    device.Send(packets[25]);
+    EXPECT_TRUE(Stays([&] { return Status() == kViewPlaying; }, 150ms)) << "the file may still be growing";
+    // Its last frame is 40 ms before the file's end.
+    device.Emit(KXEvent::EndOfFile);
     EXPECT_TRUE(Ends());
     EXPECT_EQ(m_stage.Heard(), Payloads({sound[0]}));
+}
+
+TEST_F(Playback, TheLastFileOfADeviceEndsAtItsTimeUntold)
+{
+    const Packets packets = NumberedPackets(26);
+    Describe(m_files, "cam://host/file", ClipTime(0), ClipTime(1000));
+    Open(kFast);
+    m_player.Seek(nullptr);
+    m_stage.GetCamera(0).Send(packets, 0, 25);
+    EXPECT_TRUE(Ends());
+    EXPECT_EQ(Shown(), Span(0, 25));
 }
 
 TEST_F(Playback, AViewThatStartedHiddenGetsItsDecoderLater)

@@ -160,7 +160,63 @@ TEST_F(ZutaFile, AFailedStartEndsTheFileAndTellsWhy)
     EXPECT_EQ(refused->Start(), -29);
 }
 
-TEST_F(ZutaFile, ALostLinkFailsThePlayback)
+// Where each case cuts: the playback link alone, inside or between packets, or every link.
+struct PlayCut {
+    std::optional<sim::Role> role;
+    sim::Device::Cut cut = sim::Device::Cut::InsidePacket;
+};
+constexpr PlayCut kPlayCuts[] = {
+    {sim::Role::Service}, {sim::Role::Service, sim::Device::Cut::BetweenPackets}, {std::nullopt}};
+
+TEST_F(ZutaFile, ACutPlayGoesOnWithTheFrameAfterTheLastOneDelivered)
+{
+    PlayInRealTime();
+    LogIn();
+    for (const PlayCut& cut : kPlayCuts) {
+        SCOPED_TRACE(cut.role ? "the playback link" : "every link");
+        Tap file(AddRecording({.start = kStart, .clip = m_clip}), "IKXStreamFileR");
+        file.Open();
+        file->Start();
+        ASSERT_TRUE(file.GetsFrames(kClipFrames / 3));
+        m_device.CutLinks(cut.role, cut.cut);
+        if (!cut.role)
+            ASSERT_TRUE(m_live.HearsTheDeviceReturn());
+
+        ASSERT_TRUE(file.Hears("2111"));
+        EXPECT_EQ(Payloads(file.Frames()), Payloads(VideoPackets(m_clipPath)));
+        EXPECT_EQ(Decoded(file.Frames()), FrameMd5(m_clipPath));
+        EXPECT_EQ(file.Events(), cut.role ? "2116 2116 2111" : "2116 4102 2116 2111");
+    }
+}
+
+// As a download takes it: on a login of its own, and as fast as the device sends.
+TEST_F(ZutaFile, ACutDownloadHoldsEachFrameOnceAndInOrder)
+{
+    constexpr int kRepeats = 40;
+    const std::string url = AddRecording({.start = kStart, .clip = m_clip, .seconds = kRepeats * kClipFrames / 25});
+    std::string expected;
+    for (int repeat = 0; repeat < kRepeats; ++repeat)
+        expected += Payloads(VideoPackets(m_clipPath));
+    for (const PlayCut& cut : kPlayCuts) {
+        SCOPED_TRACE(cut.role ? "the playback link" : "every link");
+        Tap download(url, "IKXStreamFileR");
+        download->SetOption(1);
+        download.Open();
+        download->Start();
+        ASSERT_TRUE(download.GetsFrames(kClipFrames));
+        m_device.CutLinks(cut.role, cut.cut);
+        // The library takes half a minute of the clock to notice, connect again and log in.
+        ASSERT_TRUE(WaitFor([&] {
+            os::Sleep(50);
+            os::AdvanceClock(700);
+            return download.Events().ends_with("2111");
+        }));
+        EXPECT_EQ(Payloads(download.Frames()) == expected, true) << download.Frames().size() << " frames";
+        EXPECT_EQ(download.Events(), cut.role ? "4101 2116 2116 2111" : "4101 2116 4102 2116 2111");
+    }
+}
+
+TEST_F(ZutaFile, APlayThatCannotGoOnAfterACutFails)
 {
     PlayInRealTime();
     LogIn();
@@ -168,12 +224,15 @@ TEST_F(ZutaFile, ALostLinkFailsThePlayback)
     file.Open();
     file->Start();
     ASSERT_TRUE(file.GetsFrames());
-    m_device.CutLinks();
-    ASSERT_TRUE(m_live.HearsTheDeviceReturn());
-    EXPECT_EQ(file.Events(), "2116 4102 2104:-1");
-
-    EXPECT_EQ(file->Seek(At(60)), kOk);
-    EXPECT_TRUE(file.GetsFrames());
+    // The device takes the new playback link, but never says so.
+    constexpr uint8_t kBindCommand = 0xF1, kServiceBind = 2;
+    m_device.Intercept([](const sim::Request& request) -> std::optional<sim::Bytes> {
+        if (request.Command() == kBindCommand && request[12] == kServiceBind)
+            return sim::Bytes();
+        return std::nullopt;
+    });
+    m_device.CutLinks(sim::Role::Service);
+    EXPECT_TRUE(file.Hears("2111 2104:" + std::to_string(int(0x80000005))));
 }
 
 } // namespace

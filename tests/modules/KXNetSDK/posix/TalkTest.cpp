@@ -18,13 +18,16 @@ public:
     IKXAudioTalk* operator->() const { return m_talk.Get(); }
     int Say(int codec) const { return m_talk->SendAudio(KX_CreateAudioPacket(codec, Bytes(160, 0x5A)).Get()); }
 
-    // As "2119:8 2116": the codec or the error follows the code.
+    // As " 2119:8 2116": the codec or the error follows the code.
+    std::string Events() const
+    {
+        const std::lock_guard lock(m_lock);
+        return m_events;
+    }
+
     [[nodiscard]] bool Hears(const std::string& last) const
     {
-        return WaitFor([&] {
-            const std::lock_guard lock(m_lock);
-            return m_events.ends_with(last);
-        });
+        return WaitFor([&] { return Events().ends_with(last); });
     }
 
     std::string Sound() const
@@ -90,6 +93,31 @@ TEST_F(ZutaTalk, GoesThroughTheLibraryOnceTheLoginHasEnded)
     EXPECT_FALSE(Heard(1).empty());
     second->Close();
     EXPECT_TRUE(AllLinksClose());
+}
+
+TEST_F(ZutaTalk, ATalkThroughTheLibraryComesBackAfterANewLoginOrSaysThatItIsBroken)
+{
+    const Talker talker(m_device.Url("/talk/idc=2"));
+    ExpectSoundBothWays(talker);
+
+    // Every link: the library logs in again.
+    m_device.CutLinks();
+    ASSERT_TRUE(talker.Hears("4102"));
+    ASSERT_TRUE(WaitFor([&] {
+        os::Sleep(50);
+        os::AdvanceClock(700);
+        return talker.Events().ends_with("4103 2116");
+    }));
+    const size_t heard = m_device.TalkPackets().size();
+    EXPECT_EQ(talker.Say(kCodecG711A), kOk);
+    EXPECT_EQ(Heard(heard), Wire("0:000001F00E02A000", 8) + Bytes(160, 0x5A));
+
+    // The link of the device's sound alone: the talk is over.
+    m_device.CutLinks(sim::Role::Service);
+    ASSERT_TRUE(WaitFor([&] { return talker.Say(kCodecG711A) == kFailed; }));
+    EXPECT_TRUE(talker.Hears("2104:-1"));
+    EXPECT_EQ(talker.Say(kCodecG711A), kFailed);
+    EXPECT_TRUE(Stays([&] { return talker.Events().ends_with("4103 2116 2104:-1"); }));
 }
 
 TEST_F(ZutaTalk, GoesOverASession)

@@ -40,9 +40,12 @@ protected:
     static void OnProgress(SdkHandle, int totalKb, int reachedKb, void* user)
     {
         DevicePlayBack& self = Self(user);
-        if (reachedKb == -1) {
+        if (reachedKb == kSdkProgressEnd) {
             self.m_framesAtEnd = self.m_frames.Count();
             ++self.m_ends;
+        } else if (reachedKb == kSdkProgressLinkLost) {
+            self.m_framesAtLoss = self.m_frames.Count();
+            ++self.m_losses;
         } else {
             EXPECT_GE(reachedKb, self.m_reachedKb.exchange(reachedKb));
             EXPECT_LT(reachedKb, totalKb);
@@ -65,8 +68,8 @@ protected:
     }
 
     std::atomic<bool> m_refusesAll = true;
-    std::atomic<int> m_offers = 0, m_ends = 0, m_reachedKb = 0, m_kind = -1;
-    std::atomic<size_t> m_framesAtEnd = 0;
+    std::atomic<int> m_offers = 0, m_ends = 0, m_losses = 0, m_reachedKb = 0, m_kind = -1;
+    std::atomic<size_t> m_framesAtEnd = 0, m_framesAtLoss = 0;
 };
 
 TEST_F(DevicePlayBack, RefusedFramesArriveOnceInOrderBeforeOneEndNotice)
@@ -126,7 +129,7 @@ TEST_F(DevicePlayBack, TheRequestedSpanAndTheControlsReachTheDevice)
     EXPECT_EQ(pauseValues, (Bytes{0, 1, 0, 1}));
 
     m_sim->CutLinks();
-    ASSERT_TRUE(WaitFor([&] { return m_disconnects == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return m_disconnects == 1 && m_losses == 1; }));
     EXPECT_FALSE(SDK_PausePlayBack(play, true));
     EXPECT_EQ(uint32_t(SDK_GetLastError()), 0x8000007Cu);
     EXPECT_TRUE(SDK_Logout(m_handle));
@@ -134,6 +137,19 @@ TEST_F(DevicePlayBack, TheRequestedSpanAndTheControlsReachTheDevice)
     EXPECT_EQ(uint32_t(SDK_GetLastError()), 0x80000004u);
     EXPECT_FALSE(SDK_PlayBackControl(play, 1, 1));
     EXPECT_EQ(SDK_GetLastError(), -1);
+}
+
+TEST_F(DevicePlayBack, ALostPlaybackLinkIsToldOnceAfterTheFramesThatCameBeforeIt)
+{
+    const sim::Recording recording{.clip = SimClip(kCodecH264), .seconds = 600};
+    Login({.recordings = {recording}, .playbackPace = sim::Pace::RealTime});
+    m_refusesAll = false;
+    Start(recording, 0, 600, &Reluctant);
+    ASSERT_TRUE(WaitFor([&] { return m_frames.Count() > 10; }));
+    m_sim->CutLinks(sim::Role::Service);
+    ASSERT_TRUE(WaitFor([&] { return m_losses == 1; }));
+    EXPECT_TRUE(Stays([&] { return m_losses == 1 && m_ends == 0 && m_frames.Count() == m_framesAtLoss; }));
+    EXPECT_EQ(m_disconnects, 0);
 }
 
 TEST_F(DevicePlayBack, NeedsADataCallbackAndAnAcknowledgedBind)
