@@ -69,7 +69,7 @@ int CRTPMedia::OnRecvRTP(const CRTPParser& packet)
     if (m_ssrc == 0)
         m_ssrc = packet.ssrc;
     if (packet.ssrc != m_ssrc) {
-        KX_Log(SsrcErrorFormat(), packet.ssrc, m_ssrc);
+        KX_Log("%s SSRC Error: curr-ssrc = 0x%08x, prev-ssrc = 0x%08x\n", MediaName(), packet.ssrc, m_ssrc);
         Reset(true);
         return kBadData;
     }

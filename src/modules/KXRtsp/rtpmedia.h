@@ -38,7 +38,8 @@ public:
     void Finish();
 
 protected:
-    virtual const char* SsrcErrorFormat() const = 0;
+    // "video" or "audio", for the log.
+    virtual const char* MediaName() const = 0;
     virtual int OnPayload(const CRTPParser& packet) = 0;
     virtual int PackFrame() = 0;
     // Drops what has been collected.
@@ -73,10 +74,7 @@ private:
 
 class CRTPMediaVideo : public CRTPMedia {
 protected:
-    const char* SsrcErrorFormat() const override
-    {
-        return "video SSRC Error: curr-ssrc = 0x%08x, prev-ssrc = 0x%08x\n";
-    }
+    const char* MediaName() const override { return "video"; }
 
     // Each is called once for each frame. The 90 kHz clock is assumed, whatever the description says.
     float UpdateFrameRate(bool isKey);
@@ -93,8 +91,5 @@ private:
 
 class CRTPMediaAudio : public CRTPMedia {
 protected:
-    const char* SsrcErrorFormat() const override
-    {
-        return "audio SSRC Error: curr-ssrc = 0x%08x, prev-ssrc = 0x%08x\n";
-    }
+    const char* MediaName() const override { return "audio"; }
 };

@@ -53,12 +53,18 @@ TEST(SessionMedia, KeepsOnlyWholeFramesOfAPossibleSize)
 {
     const Bytes key = Frame(1, 10), predicted = Frame(0, 10), sound = Frame(3, 700'000);
     const Bytes fullHd = Frame(1, 10, 1920, 1080), large = Frame(0, 1'036'779);
+    // The key frame of some devices.
+    const Bytes deviceKey = Frame(11, 10), deviceFullHd = Frame(11, 10, 1920, 1080);
     const struct {
         const char* name;
         Bytes stream;
         std::vector<Bytes> frames;
     } cases[] = {
         {"no video before a key frame", Message(predicted) + Message(sound) + Message(key), {sound, key}},
+        {"a device's key frame begins the video",
+         Message(predicted) + Message(deviceKey) + Message(predicted),
+         {deviceKey, predicted}},
+        {"a device's key frame sets the limit", Message(deviceFullHd) + Message(large), {deviceFullHd, large}},
         {"a prefix", Message(Bytes(3, 0xFF) + key, "16:03"), {key}},
         {"a prefix beyond the body", Message(key, "16:FFFF") + Message(key), {key}},
         {"bytes behind a frame",

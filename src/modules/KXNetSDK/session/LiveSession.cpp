@@ -8,8 +8,14 @@ namespace {
 
 constexpr size_t kUserDataFieldSize = 18;
 constexpr intptr_t kHighestIds = UINT8_MAX + 1;
-// The refusals after which another sub-stream is worth a try.
-constexpr int kSubStreamErrors[] = {-43, -42, -40, kBusy};
+// The statuses of refusals after which another sub-stream is worth a try.
+constexpr int kSubStreamStatuses[] = {27, 26, 21, 11};
+
+bool MayTryAnotherSubStream(int error)
+{
+    return std::any_of(std::begin(kSubStreamStatuses), std::end(kSubStreamStatuses),
+                       [error](int status) { return ErrorOfStatus(status) == error; });
+}
 
 } // namespace
 
@@ -26,7 +32,6 @@ void CZUTAStreamLive::OnStop()
 {
     CZUTAStreamBase::OnStop();
     m_switches.clear();
-    m_switchStatus = 0;
 }
 
 int CZUTAStreamLive::SendSetup()
@@ -114,7 +119,7 @@ int CZUTAStreamLive::OnRecvResume(const ZUTAMsgHeader& reply)
 
 int CZUTAStreamLive::SendData(intptr_t ids)
 {
-    if (!IsStreaming() && std::count(std::begin(kSubStreamErrors), std::end(kSubStreamErrors), GetError()) == 0)
+    if (!IsStreaming() && !MayTryAnotherSubStream(GetError()))
         return kWrongState;
     if (ids < 1 || ids > kHighestIds)
         return kBadArgument;
@@ -129,20 +134,21 @@ void CZUTAStreamLive::SendSwitch(uint32_t ids)
         m_switches.push_back(ids);
 }
 
+// A refused switch leaves the old sub-stream running, and the link watched as before: neither the refusal nor its
+// error may hide a later loss.
 int CZUTAStreamLive::OnRecvSwitch(const ZUTAMsgHeader& reply)
 {
-    m_switchStatus = reply.Status();
-    KX_Log("CZUTAStreamLive::OnRecvSwitch: %s, %d\n", UrlForLog().c_str(), m_switchStatus);
+    const int status = reply.Status();
+    KX_Log("CZUTAStreamLive::OnRecvSwitch: %s, %d\n", UrlForLog().c_str(), status);
     if (!m_switches.empty()) {
         // Every later play request names the sub-stream, and must not switch back.
-        if (m_switchStatus == 0)
+        if (status == 0)
             m_stream.ids = m_switches.front();
         m_switches.pop_front();
     }
-    if (m_switchStatus != 0)
-        Notify(KXEvent::SourceFailed, GetLoginError(m_switchStatus));
-    else
-        SetError(kOk);
+    if (status != 0)
+        Notify(KXEvent::SourceFailed, GetLoginError(status));
+    SetError(kOk);
     return kOk;
 }
 

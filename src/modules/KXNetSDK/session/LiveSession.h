@@ -30,7 +30,6 @@ private:
     int SendSetup() override;
     int SendOpen() override;
     int SendPlay() override { return OnSendPlay(Flow::Running); }
-    bool IsTimeoutSuspended() const override { return m_switchStatus != 0; }
 
     int OnRecvPlay(const ZUTAMsgHeader& reply) override;
     int OnRecvPause(const ZUTAMsgHeader& reply) override;
@@ -51,5 +50,4 @@ private:
     SessionStream m_stream;
     // The sub-streams of the switches that are not yet answered, oldest first.
     std::deque<uint32_t> m_switches;
-    int m_switchStatus = 0;
 };

@@ -146,7 +146,7 @@ void CZUTAStreamBase::RunPass(int& wait)
 // Positive after traffic.
 int CZUTAStreamBase::PollSocket()
 {
-    if (m_receiveTimer.IsExpired() && !IsTimeoutSuspended()) {
+    if (m_receiveTimer.IsExpired()) {
         KX_Log("CZUTAStreamBase(%s): receive data timeout.\n", UrlForLog().c_str());
         return kTimeout;
     }

@@ -55,7 +55,6 @@ protected:
     // For a session with more to send than its requests: it is asked whenever those have all left.
     virtual bool HasBulkData() const { return false; }
     virtual int SendBulkData() { return kOk; }
-    virtual bool IsTimeoutSuspended() const { return false; }
 
     // Any result but kOk ends the connection.
     virtual int OnRecvOpen(const ZUTAMsgHeader& reply);

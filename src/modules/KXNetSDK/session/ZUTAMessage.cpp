@@ -44,6 +44,11 @@ std::vector<uint8_t> ZUTARequest::Setup(ZUTASessionKind kind)
 int GetLoginError(int status)
 {
     KX_Log("GetLoginError error = %d", status);
+    return ErrorOfStatus(status);
+}
+
+int ErrorOfStatus(int status)
+{
     for (const auto& row : kStatusErrors) {
         if (row.status == status)
             return row.error;

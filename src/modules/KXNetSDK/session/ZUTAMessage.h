@@ -99,3 +99,5 @@ private:
 
 // The result code for a reply's status other than 0.
 int GetLoginError(int status);
+// The same, without a word in the log.
+int ErrorOfStatus(int status);

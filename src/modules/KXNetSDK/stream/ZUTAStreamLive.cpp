@@ -118,13 +118,13 @@ IZUTAStreamLive::Outcome IZUTAStreamLive::TakePlay(SdkHandle login, SdkHandle pl
     m_isStarting = false;
     if (!play) {
         SetState(kStreamEnded);
-        Log("===>ZUTAStreamLive(%p/%p): idc = %d, ids = %d, Open Stream Error.\n");
+        Log("Open Stream Error.\n");
         return {kFailed, KXEvent::SourceFailed, MakeMessage(error)};
     }
     if (!SDK_SetRealDataCallBack(play, OnRealData, this)) {
         SDK_StopRealPlay(play);
         SetState(kStreamEnded);
-        Log("===>ZUTAStreamLive(%p/%p): idc = %d, ids = %d, Set Stream Callback Error.\n");
+        Log("Set Stream Callback Error.\n");
         return {kFailed};
     }
     m_login = login;
@@ -150,7 +150,7 @@ IZUTAStreamLive::Outcome IZUTAStreamLive::PlayOverSession()
         return {kOk};
     m_session.Close();
     SetState(kStreamEnded);
-    Log("===>ZUTAStreamLive(%p/%p): idc = %d, ids = %d, Open Stream Error.\n");
+    Log("Open Stream Error.\n");
     return {kFailed, KXEvent::SourceFailed, MakeMessage(result)};
 }
 
@@ -179,7 +179,7 @@ int IZUTAStreamLive::OnStop()
     CKXGuard guard(m_mutex);
     SetState(kStreamEnded);
     StopSession();
-    Log("===>ZUTAStreamLive(%p/%p): idc = %d, ids = %d, Close Stream OK.\n");
+    Log("Close Stream OK.\n");
     return kOk;
 }
 
@@ -273,7 +273,8 @@ int IZUTAStreamLive::Channel() const
     return m_idc == 0 ? kCombinedChannel : int(m_idc) - 1;
 }
 
-void IZUTAStreamLive::Log(const char* format) const
+void IZUTAStreamLive::Log(const char* what) const
 {
-    KX_Log(format, static_cast<const void*>(this), static_cast<const void*>(&m_device), Channel() + 1, m_stream + 1);
+    KX_Log("===>ZUTAStreamLive(%p/%p): idc = %d, ids = %d, %s", static_cast<const void*>(this),
+           static_cast<const void*>(&m_device), Channel() + 1, m_stream + 1, what);
 }

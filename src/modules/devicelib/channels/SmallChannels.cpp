@@ -61,8 +61,12 @@ void CDvrSnapChannel::Reassemble(const DvrPacket& packet)
     constexpr size_t kLargestPicture = 64 << 20;
 
     const int position = packet.U8(10) & 0x0F;
-    if (position == kFirst || position == kOnly)
+    if (position == kFirst || position == kOnly) {
+        DropPicture();
         m_pictureType = packet.U8(24) - kFirstTypeTag;
+    } else if (m_awaitsFirst) {
+        return;
+    }
     const ByteSpan body = packet.Body();
     m_isTooLarge |= m_picture.size() + body.size() > kLargestPicture;
     if (!m_isTooLarge)
@@ -78,6 +82,20 @@ void CDvrSnapChannel::Reassemble(const DvrPacket& packet)
     onPicture(Param().channel, picture, m_pictureType, m_values.value);
     if (m_counter > 0)
         --m_counter;
+}
+
+void CDvrSnapChannel::OnReconnect()
+{
+    const auto lock = LockCallback();
+    DropPicture();
+    m_awaitsFirst = true;
+}
+
+void CDvrSnapChannel::DropPicture()
+{
+    m_picture.clear();
+    m_isTooLarge = false;
+    m_awaitsFirst = false;
 }
 
 int CDvrSnapChannel::SetOption(int option, const void* data, int number)

@@ -21,18 +21,23 @@ public:
     CDvrSnapChannel(CDvrDevice& device, DvrChannelType type, DvrOpenParam param);
 
     int OnData(const DvrPacket& packet) override;
+    // What came before belongs to a picture that will not be finished.
+    void OnReconnect() override;
     int SetOption(int option, const void* data, int number) override;
     // Writes the counter to an int.
     int GetOption(int option, void* counter) override;
 
 private:
     void Reassemble(const DvrPacket& packet);
+    void DropPicture();
 
     std::atomic<int> m_counter; // read under the link lock, which a callback may want
     // Under the callback lock.
     SnapshotValues m_values;
     Bytes m_picture;
     bool m_isTooLarge = false;
+    // Since the link came back, until a picture begins.
+    bool m_awaitsFirst = false;
     int m_pictureType = 0;
 };
 

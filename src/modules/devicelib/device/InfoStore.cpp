@@ -3,6 +3,7 @@
 #include "devicelib/SdkTypes.h"
 
 #include <bit>
+#include <cstddef>
 #include <mutex>
 
 namespace GX_LIB {
@@ -11,6 +12,19 @@ namespace {
 
 constexpr size_t kLongestName = 63;
 constexpr size_t kExtraChannelsSize = sizeof(SdkExtraChannels);
+constexpr size_t kNumberSize = sizeof(uint32_t);
+
+// Where the counts are in the record of kItemCounts.
+constexpr size_t kCountAAt = 4, kCountBAt = 5, kCountCAt = 6;
+// The record of kItemChannelDivision: a 64-bit mask of the extra channels, and the count of those set aside.
+constexpr size_t kMaskAt = 0, kSetAsideAt = 27;
+// The 16-bit count at the front of kItemExtraChannels.
+constexpr size_t kExtraCountSize = sizeof(uint16_t);
+
+// No encode type chosen yet, 8 bits, 8000 Hz.
+constexpr uint16_t kNoEncodeType = 0xFFFF;
+constexpr uint16_t kPresetBits = 8;
+constexpr uint32_t kPresetRate = 8000;
 
 // 0 for an item that has no fixed size.
 size_t FixedSize(int item)
@@ -73,9 +87,12 @@ bool IsNestedListSize(size_t size)
 
 CDvrInfoStore::CDvrInfoStore(DvrDeviceInfo record) : m_record(std::move(record))
 {
-    // No encode type chosen, 8 bits, 8000 Hz.
-    Set(kItemTalkFormat, Bytes{0xFF, 0xFF, 8, 0, 0x40, 0x1F});
-    for (int item : {4, 5})
+    Bytes talkFormat(sizeof(SdkTalkFormat));
+    PutNumber(talkFormat, offsetof(SdkTalkFormat, encodeType), sizeof(uint16_t), kNoEncodeType);
+    PutNumber(talkFormat, offsetof(SdkTalkFormat, bitsPerSample), sizeof(uint16_t), kPresetBits);
+    PutNumber(talkFormat, offsetof(SdkTalkFormat, sampleRate), sizeof(uint32_t), kPresetRate);
+    Set(kItemTalkFormat, talkFormat);
+    for (int item : {kItemPreset4, kItemPreset5})
         SetNumber(item, uint32_t(-1));
     SetNumber(kItemOnline, 1);
 }
@@ -116,9 +133,9 @@ std::optional<Bytes> CDvrInfoStore::Derived(int item) const
 {
     switch (item) {
     case kItemNothing: return Bytes();
-    case kItemCountB: return Bytes{Fixed(kItemCounts).U8(5)};
-    case kItemCountC: return Bytes{Fixed(kItemCounts).U8(6)};
-    case kItemChannelCount: return NumberBytes(m_record.channelCount, 4);
+    case kItemCountB: return Bytes{Fixed(kItemCounts).U8(kCountBAt)};
+    case kItemCountC: return Bytes{Fixed(kItemCounts).U8(kCountCAt)};
+    case kItemChannelCount: return NumberBytes(m_record.channelCount, kNumberSize);
     case kItemByte13Flag: return Bytes{m_record.byte13Flag};
     default: return std::nullopt;
     }
@@ -131,7 +148,7 @@ int CDvrInfoStore::Set(int item, ByteSpan data)
     switch (item) {
     case kItemNothing: return 0;
     case kItemChannelDivision: return Redivide(data);
-    case kItemFlags: Store(item, NumberBytes(Number(item) | fields.U32(0), 4)); return 0;
+    case kItemFlags: Store(item, NumberBytes(Number(item) | fields.U32(0), kNumberSize)); return 0;
     case kItemDeviceName: Store(item, fields.Slice(0, kLongestName)); return 0;
     case kItemNestedList:
         if (IsNestedListSize(data.size()))
@@ -145,7 +162,7 @@ int CDvrInfoStore::Set(int item, ByteSpan data)
 
     Store(item, data);
     if (item == kItemCounts)
-        SetCounts(fields.U8(4), fields.U8(5));
+        SetCounts(fields.U8(kCountAAt), fields.U8(kCountBAt));
     else if (item == kItemDeviceType)
         m_record.type = int(Number(item));
     return 0;
@@ -155,9 +172,9 @@ int CDvrInfoStore::Set(int item, ByteSpan data)
 int CDvrInfoStore::Redivide(ByteSpan division)
 {
     const FieldView fields(division);
-    const int setAside = fields.U8(27);
+    const int setAside = fields.U8(kSetAsideAt);
     const int total = m_totalChannels.value_or(setAside + m_record.channelCount + ListedExtraChannels());
-    const int extra = std::popcount(fields.U32(0)) + std::popcount(fields.U32(4));
+    const int extra = std::popcount(fields.U32(kMaskAt)) + std::popcount(fields.U32(kMaskAt + kNumberSize));
     if (total - setAside - extra < 0)
         return kRefused;
 
@@ -166,7 +183,7 @@ int CDvrInfoStore::Redivide(ByteSpan division)
     m_record.channelCount = total - setAside - extra;
     Bytes& extraChannels = m_fixed[kItemExtraChannels];
     extraChannels.resize(kExtraChannelsSize);
-    PutNumber(extraChannels, 0, 2, extra);
+    PutNumber(extraChannels, 0, kExtraCountSize, extra);
     return 0;
 }
 
@@ -192,14 +209,14 @@ void CDvrInfoStore::Apply(const InfoUpdates& updates)
 
 uint32_t CDvrInfoStore::Number(int item) const
 {
-    std::array<uint8_t, 4> bytes{};
+    std::array<uint8_t, kNumberSize> bytes{};
     Get(item, bytes);
     return FieldView(bytes).U32(0);
 }
 
 void CDvrInfoStore::SetNumber(int item, uint32_t value)
 {
-    Set(item, NumberBytes(value, 4));
+    Set(item, NumberBytes(value, kNumberSize));
 }
 
 DvrDeviceInfo CDvrInfoStore::Record() const
@@ -236,8 +253,11 @@ int CDvrInfoStore::ListedExtraChannels() const
 int CDvrInfoStore::LiveChannelCount() const
 {
     std::lock_guard lock(m_lock);
-    const int mode = Fixed(kItemExtraChannels).U8(8);
-    return mode <= 1 ? RecordedChannelCount() : m_record.channelCount;
+    // Of the extra-channel record: its channels are recorded channels only in these.
+    constexpr size_t kModeAt = 8;
+    constexpr int kLastRecordedMode = 1;
+    const int mode = Fixed(kItemExtraChannels).U8(kModeAt);
+    return mode <= kLastRecordedMode ? RecordedChannelCount() : m_record.channelCount;
 }
 
 int CDvrInfoStore::RecordedChannelCount() const
@@ -249,7 +269,10 @@ int CDvrInfoStore::RecordedChannelCount() const
 bool CDvrInfoStore::AcknowledgesServiceBind() const
 {
     std::lock_guard lock(m_lock);
-    return Fixed(kItemCounts).U8(14) & 0x08;
+    // A bit of the record of kItemCounts.
+    constexpr size_t kBindAnswerAt = 14;
+    constexpr uint8_t kBindAnswerBit = 0x08;
+    return Fixed(kItemCounts).U8(kBindAnswerAt) & kBindAnswerBit;
 }
 
 } // namespace GX_LIB

@@ -56,33 +56,59 @@ DvrRequest TextCommand(const ControlValues& values, uint8_t scramble)
     return header.Build(body);
 }
 
+// The kinds of device control (control type kControlDevice), by the request that each sends.
+enum DeviceControlKind : int {
+    kCommandOfItsOwn = 0, // 0x60 with the caller's selector
+    kSwitch = 1,
+    kOutput = 2,
+    kCommandWithTwo = 3,
+    kSelection = 4,
+    kFirstText = 5,
+    kLastText = 8,
+    kCommandWithNumber = 9,
+    kCommandWithText = 10,
+    kCommandWithOne = 11,
+    kSpecialOutput = 12,
+    kOutputMask = 13,
+};
+
+// The selectors of the 0x60 commands that the kinds choose; what they do is the devices' business.
+enum DeviceCommandSelector : int {
+    kSelectorWithCount = 3, // its count travels as "%d&&"
+    kSelectorOfTwo = 6,
+    kSelectorOfText = 8,
+    kSelectorOfOne = 9,
+    kSelectorOfNumber = 10,
+};
+
 DvrRequest DeviceControl(const ControlValues& values, uint8_t scramble)
 {
+    constexpr size_t kNumberSize = 4;
     DvrPacketHeader header(Command::DeviceControl);
     switch (values.kind) {
-    case 0: {
-        const std::string body = values.a == 3 && values.number != 0 ? std::to_string(values.number) + "&&" : "";
+    case kCommandOfItsOwn: {
+        const bool hasCount = values.a == kSelectorWithCount && values.number != 0;
+        const std::string body = hasCount ? std::to_string(values.number) + "&&" : "";
         return header.Selector(values.a).U8(12, values.b).U8(16, values.c).Build(AsBytes(body));
     }
-    case 1: return DvrPacketHeader(Command::Switch).Selector(values.a).Build();
-    case 2: return BuildOutputSwitch(values.a == 0 ? kOutputAlarm : kOutputOther, values.c, values.b != 0);
-    case 3: return header.Selector(6).U8(12, values.b).U8(16, values.a).Build();
-    case 4:
+    case kSwitch: return DvrPacketHeader(Command::Switch).Selector(values.a).Build();
+    case kOutput: return BuildOutputSwitch(values.a == 0 ? kOutputAlarm : kOutputOther, values.c, values.b != 0);
+    case kCommandWithTwo: return header.Selector(kSelectorOfTwo).U8(12, values.b).U8(16, values.a).Build();
+    case kSelection:
         return DvrPacketHeader(Command::Selection).U32(8, values.b).U8(12, values.c).U8(16, values.a).U8(28, 1).Build();
-    case 5:
-    case 6:
-    case 7:
-    case 8: return TextCommand(values, scramble);
-    case 9: {
-        Bytes body(4);
+    case kCommandWithNumber: {
+        Bytes body(kNumberSize);
         PutNumber(body, 0, body.size(), values.number);
-        return header.Selector(10).Build(body);
+        return header.Selector(kSelectorOfNumber).Build(body);
     }
-    case 10: return values.text ? header.Selector(8).U8(16, values.a).Build(AsBytes(*values.text)) : DvrRequest();
-    case 11: return header.Selector(9).U8(16, values.a).Build();
-    case 12: return BuildOutputSwitch(kOutputSpecial, values.c, values.b != 0);
-    case 13: return DvrPacketHeader(Command::OutputMask).U32(8, values.a).Build();
-    default: return {};
+    case kCommandWithText:
+        return values.text ? header.Selector(kSelectorOfText).U8(16, values.a).Build(AsBytes(*values.text))
+                           : DvrRequest();
+    case kCommandWithOne: return header.Selector(kSelectorOfOne).U8(16, values.a).Build();
+    case kSpecialOutput: return BuildOutputSwitch(kOutputSpecial, values.c, values.b != 0);
+    case kOutputMask: return DvrPacketHeader(Command::OutputMask).U32(8, values.a).Build();
+    default:
+        return values.kind >= kFirstText && values.kind <= kLastText ? TextCommand(values, scramble) : DvrRequest();
     }
 }
 

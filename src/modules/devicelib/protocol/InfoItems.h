@@ -11,6 +11,8 @@ enum DvrInfoItem : int {
     kItemNothing = 1,
     kItemLoginNibble = 2,
     kItemTalkFormat = 3,
+    kItemPreset4 = 4, // -1 until someone sets it
+    kItemPreset5 = 5, // the same
     kItemLoginId = 6,
     kItemFeatureByte = 7,
     kItemLoginBit = 9,

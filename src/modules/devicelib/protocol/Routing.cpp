@@ -3,6 +3,7 @@
 #include "devicelib/protocol/QueryRequests.h"
 #include "devicelib/protocol/ServiceRequests.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 namespace GX_LIB {
@@ -13,6 +14,32 @@ using Type = DvrChannelType;
 
 // Codes under which the alarm channel hears of things that devices do not send as alarms.
 enum MadeUpAlarm : uint8_t { kConfigChanged = 0xFB, kNotice2 = 0xFC, kNotice3 = 0xFD, kRestartNeeded = 0xFF };
+constexpr int kMadeUpAlarmSelector = 2;
+constexpr size_t kAlarmCodeAt = 12;
+constexpr size_t kMadeUpAlarmBody = 4;
+
+// Byte 8 of the replies that it tells apart. The meanings are the devices'; these are where they go.
+constexpr int kWorkStateSelector = 1;
+constexpr int kAlarmStateSelectors[] = {3, 6, 8, 9};
+constexpr int kDeviceStateSelectors[] = {4, 11, 12};
+// A state reply without a body is a device state but for these.
+constexpr int kBareOtherSelectors[] = {0, 10};
+constexpr int kUsersStateSelector = 11;
+constexpr int kDdnsNameSelector = 50; // of a channel query answer from a DDNS server
+constexpr int kGpsSelector = 2;       // of an alarm, with kGpsAlarmCode in byte 12
+constexpr int kNotice2Selector = 2, kNotice3Selector = 3;
+
+// A list reply with this in byte 10 is the whole list; any other has its key in byte 17.
+constexpr size_t kListFormAt = 10, kListKeyAt = 17;
+constexpr int kWholeList = 1;
+// Byte 9 of a configuration change: whether the device has to restart.
+constexpr size_t kRestartFlagAt = 9;
+
+template <size_t count>
+bool IsAmong(int selector, const int (&selectors)[count])
+{
+    return std::find(std::begin(selectors), std::end(selectors), selector) != std::end(selectors);
+}
 
 class Router {
 public:
@@ -32,13 +59,15 @@ public:
         case Command::RecordList:
         case Command::RecordList2:
         case Command::RecordList3: return RouteRecordList();
-        case Command::ListReply: return ToQuery(kQueryList, m_packet.U8(10) == 1 ? 0 : m_packet.U8(17));
+        case Command::ListReply:
+            return ToQuery(kQueryList, m_packet.U8(kListFormAt) == kWholeList ? 0 : m_packet.U8(kListKeyAt));
         case Command::NamesReply: return RouteNames();
         case Command::ConfigReply: return ToQuery(kQueryConfig, ConfigCodeOfReply(m_packet));
         case Command::InfoReply: return ToQuery(kQueryInfo, m_selector);
-        case Command::UsersReply: return m_selector == 11 ? ToQuery(kQueryState) : To(Type::User, m_selector);
+        case Command::UsersReply:
+            return m_selector == kUsersStateSelector ? ToQuery(kQueryState) : To(Type::User, m_selector);
         case Command::ChannelQuery:
-            return ToQuery(m_selector == 50 && m_target.IsDdnsServer() ? kQueryDdnsName : kQueryChannel);
+            return ToQuery(m_selector == kDdnsNameSelector && m_target.IsDdnsServer() ? kQueryDdnsName : kQueryChannel);
         case Command::SpecialConfigQuery: return ToQuery(kQueryConfig, kConfigSpecial);
         case Command::IoStateReply:
             return BySelector({{0, kQueryFirstStates}, {1, kQueryAlarmStates}, {5, kQueryOutputs}});
@@ -83,17 +112,18 @@ private:
 
     void MakeUpAlarm(MadeUpAlarm code, uint8_t secondBodyByte = 0)
     {
-        Bytes alarm = DvrPacketHeader(Command::Alarm).Selector(2).U8(12, code).Build();
-        alarm.resize(kHeaderSize + 4);
+        Bytes alarm = DvrPacketHeader(Command::Alarm).Selector(kMadeUpAlarmSelector).U8(kAlarmCodeAt, code).Build();
+        alarm.resize(kHeaderSize + kMadeUpAlarmBody);
         alarm[kHeaderSize + 1] = secondBodyByte;
         m_target.Deliver({Type::Alarm}, DvrPacket(alarm));
     }
 
     void RouteMedia()
     {
+        constexpr size_t kTagAt = 24;
         constexpr int kSnapshotTag = 10;
         constexpr int kMainStreamTag = 4;
-        const int tag = m_packet.U8(24);
+        const int tag = m_packet.U8(kTagAt);
         if (m_selector == m_target.PreviewChannelNumber())
             To(Type::Preview);
         else if (tag == kSnapshotTag)
@@ -104,16 +134,17 @@ private:
 
     void RouteDownload()
     {
+        constexpr size_t kMarkAt = 15;
         constexpr uint32_t kLastPacketMark = 18;
         const ChannelKey key{Type::Download, m_selector - 1};
         m_target.Deliver(key, m_packet);
-        if (m_packet.U32(15) == kLastPacketMark || m_packet.BodyLength() == 0)
+        if (m_packet.U32(kMarkAt) == kLastPacketMark || m_packet.BodyLength() == 0)
             m_target.DeliverEnd(key);
     }
 
     void RouteBareState()
     {
-        if (m_selector != 0 && m_selector != 10)
+        if (!IsAmong(m_selector, kBareOtherSelectors))
             ToQuery(kQueryState);
         ToQuery(kQueryState, kStateKeyOldAlarms);
         To(Type::Alarm);
@@ -121,17 +152,19 @@ private:
 
     void RouteState()
     {
-        if (m_selector == 3 || m_selector == 6 || m_selector == 8 || m_selector == 9)
+        if (IsAmong(m_selector, kAlarmStateSelectors))
             To(Type::Alarm);
-        else
-            BySelector({{1, kQueryWorkState}, {4, kQueryState}, {11, kQueryState}, {12, kQueryState}});
+        else if (m_selector == kWorkStateSelector)
+            ToQuery(kQueryWorkState);
+        else if (IsAmong(m_selector, kDeviceStateSelectors))
+            ToQuery(kQueryState);
     }
 
     void RouteAlarm()
     {
         if (m_packet.Body().empty())
             return;
-        if (m_selector == 2 && m_packet.U8(12) == kGpsAlarmCode)
+        if (m_selector == kGpsSelector && m_packet.U8(kAlarmCodeAt) == kGpsAlarmCode)
             To(Type::Gps);
         ToQuery(kQueryState, kStateKeyAlarms);
         To(Type::Alarm);
@@ -151,7 +184,7 @@ private:
 
     void RouteConfigChange()
     {
-        if (m_packet.U8(9) == 1)
+        if (m_packet.U8(kRestartFlagAt) == 1)
             MakeUpAlarm(kRestartNeeded);
         MakeUpAlarm(kConfigChanged, 2);
         To(Type::Config, kSetReply);
@@ -159,8 +192,8 @@ private:
 
     void RouteNotice()
     {
-        if (m_selector == 2 || m_selector == 3)
-            MakeUpAlarm(m_selector == 2 ? kNotice2 : kNotice3);
+        if (m_selector == kNotice2Selector || m_selector == kNotice3Selector)
+            MakeUpAlarm(m_selector == kNotice2Selector ? kNotice2 : kNotice3);
     }
 
     void RouteTransfer()

@@ -36,6 +36,16 @@ protected:
         });
     }
 
+    // Opens the session, and has the device refuse its switch to sub-stream 2.
+    void RefuseASwitch(Tap& live)
+    {
+        ASSERT_EQ(live.Open(), kOk);
+        ASSERT_TRUE(live.GetsFrames());
+        Refuse(0x09, 26);
+        ASSERT_EQ(live->SendData(2), kOk);
+        ASSERT_TRUE(live.Hears("2116 2104:-42"));
+    }
+
     static bool ShowsWidth(const Tap& tap, int width)
     {
         return WaitFor([&] {
@@ -114,12 +124,7 @@ TEST_F(ZutaSession, LivePausesAndSwitchesAndOutlivesARefusedSwitch)
 {
     TurnNewProtocolOn();
     Tap live(LiveUrl() + "/ap=2");
-    ASSERT_EQ(live.Open(), kOk);
-    ASSERT_TRUE(live.GetsFrames());
-
-    Refuse(0x09, 26);
-    ASSERT_EQ(live->SendData(2), kOk);
-    ASSERT_TRUE(live.Hears("2116 2104:-42"));
+    RefuseASwitch(live);
     EXPECT_TRUE(live.GetsFrames());
     SetSessions({});
     ASSERT_EQ(live->SendData(2), kOk);
@@ -140,6 +145,27 @@ TEST_F(ZutaSession, LivePausesAndSwitchesAndOutlivesARefusedSwitch)
     ASSERT_TRUE(live.Hears("2104:-42"));
     live->Stop();
     EXPECT_TRUE(AllLinksClose());
+}
+
+TEST_F(ZutaSession, ALiveSessionThatWasRefusedASwitchStillNoticesALostLink)
+{
+    TurnNewProtocolOn();
+    for (const bool isCut : {true, false}) {
+        SCOPED_TRACE(isCut ? "cut" : "silent");
+        Tap live(LiveUrl() + "/ap=2");
+        RefuseASwitch(live);
+        EXPECT_TRUE(live.GetsFrames()) << "the old sub-stream goes on";
+
+        if (isCut) {
+            m_device.CutLinks(sim::Role::Session);
+        } else {
+            m_device.Stall(true);
+            os::AdvanceClock(61'000);
+        }
+        EXPECT_TRUE(WaitFor([&] { return live.Events().starts_with("2116 2104:-42 2103"); })) << live.Events();
+        m_device.Stall(false);
+        SetSessions({});
+    }
 }
 
 TEST_F(ZutaSession, LiveOpenedWithoutDataAsksForNoneUntilItIsResumed)

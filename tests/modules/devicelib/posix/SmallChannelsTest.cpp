@@ -79,6 +79,35 @@ TEST_F(SmallChannels, ASnapshotIsJoinedFromItsPackets)
     EXPECT_EQ(counter, -1);
 }
 
+TEST_F(SmallChannels, ASnapshotStartsOverAtAFirstPacketAndAfterItsLinkComesBack)
+{
+    Login({});
+    const PictureCallback onPicture = [this](int, ByteSpan picture, int, int) { Keep(m_otherFrames, 0, picture); };
+    const auto snapshot = Open(Type::Snapshot, {.channel = 2});
+    snapshot->SetOption(100, &onPicture);
+    const auto send = [this](int position, uint8_t byte) {
+        const size_t packets = m_frames.Count() + 1;
+        m_sim->SendToAll(sim::Role::Main, WithBody("0:E6 8:02 10:0" + std::to_string(position), {byte}));
+        ASSERT_TRUE(WaitFor([&] { return m_frames.Count() == packets; }));
+    };
+    constexpr int kFirst = 1, kLast = 2;
+    send(kFirst, 1);
+    send(kFirst, 2);
+    send(kLast, 3);
+
+    send(kFirst, 4);
+    m_sim->CutLinks(sim::Role::Media);
+    ASSERT_TRUE(WaitFor([&] {
+        os::Sleep(50);
+        os::AdvanceClock(700);
+        return m_sim->OpenConnections(sim::Role::Media) == 1;
+    }));
+    send(kLast, 5);
+    send(kFirst, 6);
+    send(kLast, 7);
+    EXPECT_THAT(m_otherFrames.All(), ElementsAre(Word(0) + Bytes{2, 3}, Word(0) + Bytes{6, 7}));
+}
+
 TEST_F(SmallChannels, ControlAndUserRepliesGiveTheirVerdicts)
 {
     Login({});
