@@ -26,3 +26,27 @@ TEST(ConnectState, ThePageHearsItsFirstDeviceGoAndCome)
     page.Eval("destroyControl()");
     EXPECT_TRUE(WaitFor([&] { return device.OpenConnections() == 0; }));
 }
+
+TEST(ConnectState, ARefusedLoginIsToldOnceAndNotAsALogin)
+{
+    sim::Device device;
+    const std::string url = device.Url();
+    device.Change([](sim::Options& options) { options.password = "changed"; });
+    Page page;
+    page.Call("ISetConnection", url);
+    ASSERT_TRUE(page.Fires("ConnectState(4102)"));
+    EXPECT_TRUE(Stays([&] { return page.Events("ConnectState").size() == 1; }));
+    EXPECT_EQ(device.Count(0x0A), 1u);
+}
+
+TEST(ConnectState, ALoginThatHasEndedBeforeThePageListensIsHeard)
+{
+    sim::Device device;
+    Page page;
+    page.Call("ICreatePanel", 1, 1, false);
+    page.Call("IStartView", device.Url("/mode=real&idc=1&ids=1"), 0);
+    ASSERT_TRUE(WaitFor([&] { return device.AcceptedLogins() == 1; }));
+    page.Call("ISetConnection", device.Url());
+    EXPECT_TRUE(page.Fires("ConnectState(4101)"));
+    EXPECT_EQ(device.AcceptedLogins(), 1u);
+}

@@ -76,23 +76,25 @@ TEST_F(Download, FilesHoldTheDevicesFramesAndACutMergesThem)
     EXPECT_TRUE(WaitFor([this] { return m_device.OpenConnections() == 0; }));
 }
 
-TEST_F(Download, ProgressIsTrueAndACutLinkEndsItWithAnError)
+TEST_F(Download, ProgressIsTrueAndACutDownloadGoesOnWithEachFrameOnce)
 {
     m_device.Change([](sim::Options& options) { options.playbackPace = sim::Pace::RealTime; });
     const sim::Recording recording{.start = kStart, .clip = m_clip};
-    m_page.Call("IDownloadStartFile", -1, Add(recording), kRemoteFolder, kKvr);
+    m_page.Call("IDownloadStartFile", -1, Add(recording), kRemoteFolder, kAvi);
     ASSERT_TRUE(WaitFor([this] { return Progress("progress") >= 5; }));
     EXPECT_GT(m_page.CallInt("IDownloadGetBitrate", -1), 0);
     m_device.HoldMedia(true);
     const auto percentOf = [&](int bytes) { return bytes / 10.24 / recording.Kilobytes(); };
     EXPECT_TRUE(WaitFor([&] { return std::abs(Progress("progress") - percentOf(Progress("size"))) < 1.5; }));
-    const int received = Progress("size");
     EXPECT_EQ(Progress("state"), 18);
 
-    m_device.CutLinks();
-    EXPECT_THAT(Finish(), StartsWith("state:50,error:-1,"));
-    ASSERT_EQ(Files(".kvr").size(), 1u);
-    EXPECT_NEAR(double(ReadText(m_folder.Path(Files(".kvr")[0])).size()), received, received / 2);
+    // The rest comes at once.
+    m_device.Change([](sim::Options& options) { options.playbackPace = sim::Pace::FullSpeed; });
+    m_device.CutLinks(sim::Role::Service);
+    m_device.HoldMedia(false);
+    EXPECT_THAT(Finish(), StartsWith("state:50,error:0,"));
+    ASSERT_EQ(Files(".avi").size(), 1u);
+    EXPECT_EQ(FrameMd5(m_folder.Path(Files(".avi")[0])), m_source);
 }
 
 TEST_F(Download, ALiveDownloadSharesTheViewsStreamAndBringsThePlayer)
