@@ -188,6 +188,17 @@ TEST_F(Captures, EachKindShowsInATileIsSavedAsItCameAndIsReportedOnADoubleClick)
     EXPECT_TRUE(ScreenShows(Tile(3).At(0, 0.4), kGreen, 0));
 }
 
+TEST_F(Captures, ATileShowsNoCaptureThatIsLargerThanAScreenNeeds)
+{
+    LinkRow();
+    StartStream();
+    const std::string wider = ReadText(Clip("-f lavfi -i color=red:s=8200x16 -frames:v 1", "jpg"));
+    Send({Section(kFaces, {Object(1, {}, {Item(kPicture, JpegFrame(wider, 8200, 16))})})});
+    Send({Section(kFaces, {Object(2, {}, {Jpeg(kPicture, "blue")})})});
+    EXPECT_TRUE(ScreenShows(Tile(0).Centre(), kBlue));
+    EXPECT_TRUE(ScreenShows(Tile(1).Centre(), kEmptyTile));
+}
+
 TEST_F(Captures, TheOldestTileOfAFloodReportsAPictureThatWasSentToAHandlerThatDeletesTheStrip)
 {
     device.Change([](sim::Options& options) {

@@ -1,3 +1,4 @@
+#include "cloud/CloudService.h"
 #include "e2e/Cameras.h"
 #include "e2e/Page.h"
 #include "simdevice/Device.h"
@@ -25,8 +26,12 @@ TEST(Log, HoldsNoPasswordWhateverTheUserName)
     const sim::Device device(options.Serve(1, sim::LoadClip(ColourClip("red"), 160, 96)));
     const std::string deviceAt = "127.0.0.1:" + std::to_string(device.Port());
 
-    Page page;
-    page.Call("ICreatePanel", 3, 9, true);
+    const CloudService cloud(RigBinPath(""), device.Port());
+    const Installation installation;
+    cloud.Install(installation.Path(), "NpcMpiMonTsp.dll");
+
+    Page page(installation.Path());
+    page.Call("ICreatePanel", 4, 16, true);
     const char* const users[] = {"vie/wer", "a@b", "us:er", "a/b@c:d"};
     int view = 0;
     for (const std::string user : users) {
@@ -35,11 +40,14 @@ TEST(Log, HoldsNoPasswordWhateverTheUserName)
         page.Call("IStartView", cameras.Url("/red", "rtsp://" + user + ":" + password + "@"), view++);
         page.Call("IStartView", "zuta://" + user + ":" + password + "@" + deviceAt + "/mode=real&idc=1&ids=1", view++);
     }
+    const std::string cloudView = "/authen=admin&Device-Secret-7/cloudid=x/mode=real&idc=1&ids=1";
+    page.Call("IStartView", "nimb://a@b:Cloud-Secret-9@cloud.test:88" + cloudView, view++);
     page.KeepSecret(options.password);
     page.Call("ICreateSmartSnap", view, "zuta://" + deviceAt + "/mode=smart&idc=1", options.user, options.password, 1);
     page.Call("ISmartSnapStart", view);
     EXPECT_TRUE(WaitFor([&] { return device.SmartSubscribers(0) == 1; }));
     EXPECT_TRUE(WaitFor([&] { return CountOf(page.Log(), "): OnStart.") >= std::size(users); }));
+    EXPECT_TRUE(WaitFor([&] { return CountOf(page.Log(), "NIMB(") > 0; }));
 }
 
 } // namespace

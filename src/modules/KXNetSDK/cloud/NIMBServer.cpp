@@ -29,7 +29,7 @@ INIMBServer::~INIMBServer()
     if (m_bridge) {
         void* const handle = m_bridge;
         SDK_DestroyP2P(m_bridge);
-        KX_Log("===>NIMB(%s): ID=%p, handle = %p, Logout OK.\n", m_url.HostAndPort().c_str(), static_cast<void*>(this),
+        KX_Log("===>NIMB(%s): ID=%p, handle = %p, Logout OK.\n", ServerForLog().c_str(), static_cast<void*>(this),
                handle);
     }
 }
@@ -54,16 +54,16 @@ bool INIMBServer::Login()
 {
     CKXGuard guard(m_loginLock);
     if (!m_bridge) {
-        KX_Log("%s://%s/\n", m_url.Scheme().c_str(), m_url.HostAndPort().c_str());
+        KX_Log("%s://%s/\n", m_url.Scheme().c_str(), ServerForLog().c_str());
         m_bridge = SDK_CreateP2P(m_url.Host().c_str(), m_url.Port(), m_url.User().c_str(), m_url.Password().c_str(),
                                  m_url.HasScheme("mrvs") ? kCloudMrv : kCloudP2P);
         if (!m_bridge) {
             // Neither library tells why.
-            KX_Log("===>NIMB(%s): ID = %p, Login Fail(error = %d)\n", m_url.HostAndPort().c_str(),
-                   static_cast<void*>(this), 0);
+            KX_Log("===>NIMB(%s): ID = %p, Login Fail(error = %d)\n", ServerForLog().c_str(), static_cast<void*>(this),
+                   0);
             return false;
         }
-        KX_Log("===>NIMB(%s): ID= %p, handle = %p, Login OK.\n", m_url.HostAndPort().c_str(), static_cast<void*>(this),
+        KX_Log("===>NIMB(%s): ID= %p, handle = %p, Login OK.\n", ServerForLog().c_str(), static_cast<void*>(this),
                static_cast<void*>(m_bridge));
     }
     if (!m_settings.empty() && !std::exchange(m_hasAppliedSettings, true))

@@ -45,6 +45,8 @@ private:
     };
 
     int Run() override;
+    // What stands after "@" in a host's place may be the rest of a password.
+    std::string ServerForLog() const { return KX_MaskUrl(m_url.HostAndPort()); }
     bool Login();
     void ApplySettings();
     // Gives the wait until the next pass.
