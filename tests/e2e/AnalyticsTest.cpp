@@ -241,9 +241,8 @@ TEST_F(Captures, PlatesAndComparisonsHaveTheirOwnLayoutsAndKindsOutsideTheAbilit
     page.Eval("side.ISmartSetType(1); side.ISmartSnapPanelSetSize(500, 160); control.IVideoPanelLinkSmartSnapPanel(0)");
     // Each control shows the picture that the user chose in its open dialog.
     const auto chosen = [&](const std::string& control, const std::string& colour) {
-        const std::string path = Js(WinePath(JpegPath(colour)));
-        page.Eval("answerDialog(1, " + path + "); " + control + ".IOpenFile('All\\0*.*\\0')");
-        return path;
+        page.Choose(WinePath(JpegPath(colour)), control);
+        return Js(WinePath(JpegPath(colour)));
     };
     page.Eval("side.ISmartSnapPanelSetImage(" + chosen("side", "gray") + ")");
     page.Eval("list.IFaceComparisonPanelSetImage(" + chosen("list", "cyan") + ")");

@@ -56,11 +56,7 @@ protected:
     }
 
     // The user chooses a file of the test's folder in the open dialog, so that the page may read it.
-    void Choose(const std::string& name)
-    {
-        Answer(kOk, In(name));
-        ASSERT_EQ(m_page.Call("IOpenFile", "All\0*.*\0"s), In(name));
-    }
+    void Choose(const std::string& name) { ASSERT_EQ(m_page.Choose(In(name)), In(name)); }
 
     // Those that name the test's folder.
     std::string RunningPrograms() const

@@ -4,7 +4,6 @@
 #include <filesystem>
 
 using namespace test;
-using namespace std::string_literals;
 
 namespace {
 
@@ -22,8 +21,7 @@ protected:
     std::string ChosenFile(const std::string& name, size_t size)
     {
         const std::string path = RandomFile(name, size);
-        m_page.Eval("answerDialog(1," + Js(path) + ")");
-        EXPECT_EQ(m_page.Call("IOpenFile", "All\0*.*\0"s), path);
+        EXPECT_EQ(m_page.Choose(path), path);
         return path;
     }
     std::string PathOf(const std::string& name) const { return WinePath(m_folder.Path(name)); }

@@ -152,6 +152,11 @@ void Page::NoteSecrets(const std::string& script)
     }
 }
 
+std::string Page::Choose(const std::string& windowsPath, const std::string& control)
+{
+    return Eval("answerDialog(1, " + Js(windowsPath) + "); " + control + ".IOpenFile('All\\0*.*\\0')");
+}
+
 testing::AssertionResult Page::Becomes(const std::string& expression, const std::string& expected)
 {
     std::string value;

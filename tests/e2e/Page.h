@@ -89,6 +89,9 @@ public:
         return std::stoi(Eval("resultOf(" + Joined({"control", Js(method), Js(values)...}, ",") + ")"));
     }
 
+    // The user chooses the file in the open dialog of a control, which may then read it. Gives what the dialog gave.
+    std::string Choose(const std::string& windowsPath, const std::string& control = "control");
+
     // Waits until the expression has that value.
     testing::AssertionResult Becomes(const std::string& expression, const std::string& expected = "true");
 

@@ -45,10 +45,7 @@ protected:
     }
 
     // In the open dialog, so that the page may play it.
-    void Choose(const std::string& name)
-    {
-        m_page.Eval("answerDialog(1, " + Js(WinePath(m_folder.Path(name))) + "); control.IOpenFile('All\\0*.*\\0')");
-    }
+    void Choose(const std::string& name) { m_page.Choose(WinePath(m_folder.Path(name))); }
 
     TempFolder m_folder;
 };

@@ -110,7 +110,7 @@ TEST_F(Zoom, TheMagnifierShowsEachRecordingThatItsViewPlays)
         const std::string path = WinePath(folder.Path(left + ".kvr"));
         WriteText(folder.Path(left + ".kvr"), Frames(VideoPackets(clip)));
         // Chosen in the open dialog, so that the page may play it.
-        m_page.Eval("answerDialog(1, " + Js(path) + "); control.IOpenFile('All\\0*.*\\0')");
+        m_page.Choose(path);
         return "filer://local/type=rec&format=kvr&filename=" + path;
     };
     m_page.Call("ICreatePanel", 1, 1, false);
