@@ -1,9 +1,14 @@
 // Any page may call any method with anything, at any time.
 #include "e2e/Cameras.h"
 #include "e2e/Page.h"
+#include "simdevice/Device.h"
+#include "support/Peer.h"
 
 #include <filesystem>
+#include <fstream>
+#include <iostream>
 #include <iterator>
+#include <regex>
 
 using namespace test;
 
@@ -12,14 +17,41 @@ namespace {
 constexpr size_t kMethodCount = 218;
 // Thousands of calls are too many for one test, so each takes a share of the methods.
 constexpr size_t kShares = 4;
+// What a call may hold the page for, unless docs/methods.md says that it waits for a device.
+constexpr int kMomentMs = 250;
+
+// The page's own work, with no network in it, at the sweep's largest arguments: making 256 views, resizing them to
+// 32767 pixels, and reading lists of thousands of files.
+constexpr int kLocalWorkMs = 5000;
+constexpr const char* kLocalWork[] = {
+    "ICreatePanel",         "ISetSize",          "IPlayFile",           "IStartViewFile", "IDownloadStartFile",
+    "IDownloadStartFileEx", "IDownloadStartCut", "IDownloadStartCutEx", "IDownLoadFile",
+};
+
+// "{"": 250, "IExportConfig": 55000, ...}": the waits of docs/methods.md and kLocalWork, in milliseconds, for
+// sweep.js.
+std::string ListedWaits()
+{
+    static const std::regex kRow(R"(^\| `(\w+)` \| (\d+) s \|)");
+    std::string waits = "{\"\": " + std::to_string(kMomentMs);
+    for (const char* method : kLocalWork)
+        waits += ", " + Js(method) + ": " + std::to_string(kLocalWorkMs);
+    std::ifstream page(SourcePath("docs/methods.md"));
+    std::smatch row;
+    for (std::string line; std::getline(page, line);)
+        if (std::regex_search(line, row, kRow))
+            waits += ", " + Js(row.str(1)) + ": " + std::to_string(std::stoi(row.str(2)) * 1000);
+    return waits + "}";
+}
 
 class Sweep : public testing::TestWithParam<size_t> {
 protected:
     // The sweep has stored folders.
     ~Sweep() override { std::filesystem::remove_all(NativePath(m_alarmPath.substr(0, m_alarmPath.rfind('\\')))); }
 
-    // `prepare` is the script that restores, before each method, the state to be tried.
-    void SweepMethods(const std::string& prepare = "")
+    // `prepare` is the script that restores, before each method, the state to be tried. `waits` are the longest that
+    // each call may hold the page, as ListedWaits gives them.
+    void SweepMethods(const std::string& prepare = "", const std::string& waits = "null")
     {
         m_page.Eval(ReadText(SourcePath("tests/e2e/sweep.js")));
         std::istringstream listing(m_page.Eval("listMethods(control)"));
@@ -30,7 +62,21 @@ protected:
                               [](auto& it) { return !it.starts_with("ICreatePanel:"); });
 
         for (size_t index = GetParam(); index < methods.size(); index += kShares)
-            EXPECT_EQ(m_page.Eval(prepare + "; sweep(" + Js(methods[index]) + ")"), "");
+            EXPECT_EQ(m_page.Eval("prepare(" + Js(prepare) + ", " + waits + ") + sweep(" + Js(methods[index]) + ", " +
+                                  waits + ")"),
+                      "");
+    }
+
+    // Views 0 and 1 play the main and a sub-stream of the device, and view 2 an RTSP server that never answers.
+    void SweepWhileViewsPlay(const sim::Device& device, uint16_t rtspPort)
+    {
+        m_page.Call("ICreatePanel", 4, 4, true);
+        m_page.Eval("function play() { control.IStartView(" + Js(device.Url("/mode=real&idc=1&ids=1")) +
+                    ", 0); control.IStartView(" + Js(device.Url("/mode=real&idc=1&ids=2")) +
+                    ", 1); control.IStartView(\"rtsp://127.0.0.1:" + std::to_string(rtspPort) + "/silent\", 2); }");
+        SweepMethods("control.ISetSize(320, 240); if (!(control.IGetState(1) & 0x10)) play()", ListedWaits());
+        std::cout << "The longest call: " << m_page.Eval("longest.call + ' held the page for ' + longest.held + ' ms'")
+                  << '\n';
     }
 
     const Installation m_installation;
@@ -64,6 +110,27 @@ TEST_P(Sweep, TakesAnythingOnAPlaybackPanel)
 {
     m_page.Call("ICreatePanel", 4, 4, false);
     SweepMethods();
+}
+
+// Peers that take a connection and then say nothing: the device has logged in before, and the connection of the page
+// keeps it so, while its views start again and again.
+TEST_P(Sweep, HoldsThePageForAMomentAtMostWhilePeersAreSilent)
+{
+    sim::Device device(sim::Options().Serve(2, sim::LoadClip(ColourClip("red"), 160, 96)));
+    const Listener silent;
+    m_page.Call("ISetConnection", device.Url("/mode=real&idc=1&ids=1"));
+    ASSERT_TRUE(WaitFor([&] { return device.AcceptedLogins() == 1; }));
+    device.Stall(true);
+    SweepWhileViewsPlay(device, silent.Port());
+}
+
+TEST_P(Sweep, HoldsThePageForAMomentAtMostWhileLinksAreCut)
+{
+    sim::Device device(sim::Options().Serve(2, sim::LoadClip(ColourClip("red"), 160, 96)));
+    m_page.Call("ISetConnection", device.Url("/mode=real&idc=1&ids=1"));
+    ASSERT_TRUE(WaitFor([&] { return device.AcceptedLogins() == 1; }));
+    device.Stop();
+    SweepWhileViewsPlay(device, ClosedPort());
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryMethod, Sweep, testing::Range(size_t(0), kShares));

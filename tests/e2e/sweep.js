@@ -64,20 +64,41 @@ function argumentLists(types) {
     return lists;
 }
 
-// The method is an entry of listMethods. Gives the calls that failed.
-function sweep(method) {
+// The call that held the page longest, of those held to waits[""], and for how long.
+var longest = { call: "", held: -1 };
+
+// Runs the script that restores the state to be tried, and gives a line when it held the page for longer than
+// waits[""] milliseconds.
+function prepare(script, waits) {
+    var began = new Date().getTime();
+    eval(script);
+    var held = new Date().getTime() - began;
+    return waits && held > waits[""] ? "preparing holds the page for " + held + " ms\n" : "";
+}
+
+// The method is an entry of listMethods. Gives the calls that failed; with `waits`, also those that held the page for
+// longer than waits[name] milliseconds, or else waits[""]. A dialog holds the page for the user, and is not counted.
+function sweep(method, waits) {
     var name = method.split(":")[0], types = method.split(":")[1];
     var lists = argumentLists(types ? types.split(",") : []), failures = [];
+    var limit = waits ? (name in waits ? waits[name] : waits[""]) : Infinity;
     for (var index = 0; index < lists.length; index++) {
         var v = lists[index].values;
         log("sweep " + name + lists[index].label);
+        var began = new Date().getTime();
         var result = resultOf(control, name, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]);
+        var held = new Date().getTime() - began;
         if (result < 0)
             failures.push(name + lists[index].label + " gives 0x" + (result >>> 0).toString(16));
+        var hadDialog = dialogTitles();
+        if (held > limit && !hadDialog)
+            failures.push(name + lists[index].label + " holds the page for " + held + " ms");
+        if (waits && limit == waits[""] && !hadDialog && held > longest.held)
+            longest = { call: name + lists[index].label, held: held };
         // Lets the windows paint what the call has left.
         sleep(0);
         // A dialog is slow to open, so it gets only a sample of many lists.
-        if (dialogTitles() && lists.length > texts.length)
+        if ((hadDialog || dialogTitles()) && lists.length > texts.length)
             index += numbers.length;
     }
     return failures.join("\n");

@@ -15,6 +15,8 @@
 
 namespace {
 
+// The window's timer by which a picture preview looks at its download.
+constexpr UINT_PTR kPreviewTimer = 0x7A1;
 constexpr int kPreviewPolls = 49;
 constexpr int kPreviewPollMs = 200;
 constexpr int kPreviewSettleMs = 500;
@@ -45,18 +47,6 @@ bool IsSafeDestination(const std::string& localUrl, const CKXFileDescList& files
         return KX_BuildLocalFileName(*file, localUrl, nullptr, nullptr, path) == kOk &&
                (KXIsSafeToWrite(path, KXFileKind::Recording) || KXIsSafeToWrite(path, KXFileKind::Picture));
     });
-}
-
-bool AwaitPicture(const DownloadSlot& slot)
-{
-    for (int poll = 0; poll < kPreviewPolls; ++poll) {
-        KXCore_Sleep(kPreviewPollMs);
-        if (slot.IsComplete()) {
-            KXCore_Sleep(kPreviewSettleMs);
-            return true;
-        }
-    }
-    return false;
 }
 
 } // namespace
@@ -167,22 +157,16 @@ STDMETHODIMP DownloadMethods::IDownloadPicturePreviewEx(BSTR url, BSTR encryptKe
         list.Add(source);
         const std::string localUrl =
             LocalUrl({.picture = list.LastIsPicture(), .folderType = kTempFolder, .format = kFormatJpg});
+        EndPreview();
         if (!m_fileDownload.OpenFiles(localUrl, list.Files()))
             return;
         m_fileDownload.SetKeys({encryptKey, decryptKey, mediaKey});
         m_fileDownload.Start();
 
-        if (!AwaitPicture(m_fileDownload)) {
-            SavePlayer(m_fileDownload, localUrl, source);
-            return;
-        }
-        m_fileDownload.Close();
         std::string path;
-        if (KX_BuildLocalFileName(*list.Files().GetHead(), localUrl, nullptr, nullptr, path) == kOk)
-            KXShowPicture(os::AnsiToWide(path));
-        // The picture has arrived, so its folder is that of a device that answered.
-        if (const auto player = PlayerFor(localUrl, source))
-            KXCore_CopyPlayerToDownloadDir(player->localUrl.c_str(), player->source.c_str(), player->deviceUrl.c_str());
+        if (KX_BuildLocalFileName(*list.Files().GetHead(), localUrl, nullptr, nullptr, path) != kOk)
+            path.clear();
+        AwaitPicture(std::move(path), localUrl, source);
     });
 }
 
@@ -279,10 +263,11 @@ void DownloadMethods::CopyDuePlayers()
 
 bool DownloadMethods::OnTimer(WPARAM id)
 {
-    if (id != kPlayerTimer)
-        return false;
-    CopyDuePlayers();
-    return true;
+    if (id == kPlayerTimer)
+        CopyDuePlayers();
+    else if (id == kPreviewTimer)
+        OnPreviewTimer();
+    return id == kPlayerTimer || id == kPreviewTimer;
 }
 
 DownloadSlot* DownloadMethods::SlotOf(LONG view)
@@ -292,8 +277,54 @@ DownloadSlot* DownloadMethods::SlotOf(LONG view)
     return IsTableView(view) ? &m_downloads[view] : nullptr;
 }
 
+// The page goes on while the picture comes: a timer of the window looks at the download.
+void DownloadMethods::AwaitPicture(std::string path, std::string localUrl, std::string source)
+{
+    m_preview = PendingPreview{.generation = m_fileDownload.Generation(),
+                               .path = std::move(path),
+                               .localUrl = std::move(localUrl),
+                               .source = std::move(source)};
+    if (!SetTimer(Window(), kPreviewTimer, kPreviewPollMs, nullptr))
+        m_preview.reset();
+}
+
+void DownloadMethods::OnPreviewTimer()
+{
+    if (!m_preview || m_fileDownload.IsEmpty() || m_fileDownload.Generation() != m_preview->generation)
+        return EndPreview();
+    if (m_preview->isSettling) {
+        // Whatever the error, the download is over; a picture that could not be fetched is not shown.
+        m_fileDownload.Close();
+        const PendingPreview preview = *std::exchange(m_preview, std::nullopt);
+        KillTimer(Window(), kPreviewTimer);
+        if (!preview.isFetched)
+            return;
+        if (!preview.path.empty())
+            KXShowPicture(os::AnsiToWide(preview.path));
+        // The picture has arrived, so its folder is that of a device that answered.
+        if (const auto player = PlayerFor(preview.localUrl, preview.source))
+            KXCore_CopyPlayerToDownloadDir(player->localUrl.c_str(), player->source.c_str(), player->deviceUrl.c_str());
+    } else if (int error = kOk; m_fileDownload.IsComplete(&error)) {
+        m_preview->isSettling = true;
+        m_preview->isFetched = error == kOk;
+        SetTimer(Window(), kPreviewTimer, kPreviewSettleMs, nullptr);
+    } else if (++m_preview->polls == kPreviewPolls) {
+        // The download stays in its slot, for the page to stop, and brings the player once it has written.
+        const PendingPreview preview = *m_preview;
+        EndPreview();
+        SavePlayer(m_fileDownload, preview.localUrl, preview.source);
+    }
+}
+
+void DownloadMethods::EndPreview()
+{
+    if (std::exchange(m_preview, std::nullopt))
+        KillTimer(Window(), kPreviewTimer);
+}
+
 void DownloadMethods::ReleaseDownloads()
 {
+    EndPreview();
     m_downloads = {};
     m_cutDownloads = {};
     m_fileDownload.Close();

@@ -4,6 +4,8 @@
 #include "plugin/methods/DownloadSlot.h"
 #include "plugin/text/PreviewStreams.h"
 
+#include <optional>
+
 // Saving live streams, recordings and pictures of a device to local files.
 class DownloadMethods : public virtual ControlBase {
 public:
@@ -33,7 +35,7 @@ protected:
     void ReleaseDownloads();
     // Two views were exchanged.
     void SwapDownloads(int first, int second);
-    // Whether the window's timer was that of the player copies.
+    // Whether the window's timer was one of the player copies or of a picture preview.
     bool OnTimer(WPARAM id);
 
 private:
@@ -44,9 +46,24 @@ private:
     // For the download that the slot holds.
     void SavePlayer(DownloadSlot& slot, const std::string& localUrl, const std::string& deviceUrl);
     void CopyDuePlayers();
+    // The file that a preview's download writes, shown once it is there.
+    void AwaitPicture(std::string path, std::string localUrl, std::string source);
+    void OnPreviewTimer();
+    void EndPreview();
+
+    struct PendingPreview {
+        unsigned generation = 0;
+        std::string path;
+        std::string localUrl;
+        std::string source;
+        int polls = 0;
+        bool isSettling = false;
+        bool isFetched = false;
+    };
 
     // The one download of files or of a picture, whichever view asked for it.
     DownloadSlot m_fileDownload;
+    std::optional<PendingPreview> m_preview;
     // Live downloads and cuts, by view.
     std::array<DownloadSlot, kTableViews> m_downloads;
     std::array<DownloadSlot, kTableViews> m_cutDownloads;

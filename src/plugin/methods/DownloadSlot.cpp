@@ -17,6 +17,7 @@ bool DownloadSlot::OpenLive(const std::string& localUrl, const char* sourceUrl)
     IMRVDownload* download = nullptr;
     CKXPluginCore::DownloadOpenLive(&download, localUrl.c_str(), sourceUrl);
     m_download.reset(download);
+    ++m_generation;
     return !IsEmpty();
 }
 
@@ -26,6 +27,7 @@ bool DownloadSlot::OpenFiles(const std::string& localUrl, const CKXFileDescList&
     IMRVDownload* download = nullptr;
     CKXPluginCore::DownloadOpenFiles(&download, localUrl.c_str(), &files);
     m_download.reset(download);
+    ++m_generation;
     return !IsEmpty();
 }
 
@@ -40,14 +42,14 @@ bool DownloadSlot::Start()
     return CKXPluginCore::DownloadStart(m_download.get()) == kOk;
 }
 
-bool DownloadSlot::IsComplete() const
+bool DownloadSlot::IsComplete(int* error) const
 {
     int state = 0;
-    int error = kOk;
+    int ownError = kOk;
     int percent = 0;
-    CKXPluginCore::DownloadGetState(m_download.get(), &state, &error, &percent);
+    CKXPluginCore::DownloadGetState(m_download.get(), &state, error ? error : &ownError, &percent);
     // A file that failed counts as handled in the percentage.
-    return percent == 100 && (uint32_t(state) & KX_Bit(kStreamEnded)) && error == kOk;
+    return percent == 100 && (uint32_t(state) & KX_Bit(kStreamEnded));
 }
 
 std::string DownloadSlot::ProgressText() const

@@ -45,8 +45,10 @@ public:
     bool AwaitsPlayer() const { return m_player.has_value(); }
 
     bool IsEmpty() const { return !m_download; }
-    // Whether it has ended, with everything fetched.
-    bool IsComplete() const;
+    // Tells one download from the next that the slot holds.
+    unsigned Generation() const { return m_generation; }
+    // Whether it has ended with every file handled, fetched or skipped; the error tells which.
+    bool IsComplete(int* error = nullptr) const;
     // "state:18,error:0,progress:40,size:123456"; all four are 0 for an empty slot.
     std::string ProgressText() const;
     uint64_t Bitrate() const;
@@ -58,4 +60,5 @@ private:
 
     std::unique_ptr<IMRVDownload, Closer> m_download;
     std::optional<PlayerCopy> m_player;
+    unsigned m_generation = 0;
 };
