@@ -78,7 +78,8 @@ AacCamera::AacCamera(int sampleRate, int channels) : m_sampleRate(sampleRate), m
 std::vector<Likeness> AacCamera::Compare(std::string_view heard, size_t pieceSamples) const
 {
     // A view that joins at a frame whose first sample falls between two of the heard rate hears other samples than
-    // one that joins at the start: as many ways as there are frames before the two line up again.
+    // one that joins at the start: as many ways as there are frames before the two line up again. Each piece is
+    // compared with the way that it follows.
     const int ways = m_sampleRate / std::gcd(kFrameSamples * kHeardRate, m_sampleRate);
     std::vector<Likeness> best;
     for (int first = 0; first < ways; ++first) {
@@ -86,9 +87,12 @@ std::vector<Likeness> AacCamera::Compare(std::string_view heard, size_t pieceSam
         WriteText(folder.Path("frames.aac"), FramesFrom(m_frames, first));
         const std::string reference =
             Run("ffmpeg -v error -i " + Quote(folder.Path("frames.aac")) + " -t 10 -ar 8000 -ac 1 -f s16le -");
-        std::vector<Likeness> pieces = CompareSound(heard, reference, pieceSamples);
-        if (best.empty() || Worst(pieces).snrDb > Worst(best).snrDb)
-            best = std::move(pieces);
+        const std::vector<Likeness> pieces = CompareSound(heard, reference, pieceSamples);
+        best.resize(pieces.size());
+        for (size_t index = 0; index < pieces.size(); ++index) {
+            if (first == 0 || pieces[index].snrDb > best[index].snrDb)
+                best[index] = pieces[index];
+        }
     }
     return best;
 }

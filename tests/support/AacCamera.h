@@ -16,7 +16,7 @@ public:
     std::string Url(const std::string& start = "rtsp://") const { return m_server->Url("/cam", start); }
     std::string Name() const { return std::to_string(m_sampleRate) + " Hz, " + std::to_string(m_channels); }
 
-    // Sound heard at 8000 Hz in one channel, against what ffmpeg decodes of the same frames.
+    // Sound heard at 8000 Hz in one channel, against what ffmpeg decodes of the same frames (CompareSound).
     std::vector<Likeness> Compare(std::string_view heard, size_t pieceSamples) const;
 
 private:
