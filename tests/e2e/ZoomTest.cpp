@@ -113,16 +113,18 @@ TEST_F(Zoom, TheMagnifierShowsEachRecordingThatItsViewPlays)
         m_page.Choose(path);
         return "filer://local/type=rec&format=kvr&filename=" + path;
     };
+    const std::tuple<std::string, Rgb> recordings[] = {{recording("red", "yellow"), kRed},
+                                                       {recording("lime", "blue"), kLime}};
     m_page.Call("ICreatePanel", 1, 1, false);
     m_page.Call("ISetSize", 640, 480);
     const Area view = m_page.Screen();
     const Area magnifier{view.x + 480, view.y + 360, 160, 120};
     m_page.Call("ISetZoomView", 0);
 
-    for (const auto& [left, right, shown] : {std::tuple{"red", "yellow", kRed}, {"lime", "blue", kLime}}) {
-        m_page.Call("IPlayFile", 0, recording(left, right));
-        EXPECT_TRUE(ScreenShows(magnifier.At(0.25, 0.5), shown)) << left;
-        EXPECT_EQ(m_page.CallInt("IGetZoomView"), 0) << left;
+    for (const auto& [url, shown] : recordings) {
+        m_page.Call("IPlayFile", 0, url);
+        EXPECT_TRUE(ScreenShows(magnifier.At(0.25, 0.5), shown)) << url;
+        EXPECT_EQ(m_page.CallInt("IGetZoomView"), 0) << url;
     }
 }
 
