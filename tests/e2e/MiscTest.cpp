@@ -25,6 +25,8 @@ TEST(Cgi, GivesUpOnAnAnswerAboveTheLimitBeforeItHoldsIt)
     constexpr size_t kMargin = 1 << 20;
     const HttpServer server;
     Page page;
+    // So that what the first answer leaves, in the host and its heap, is not counted.
+    EXPECT_EQ(page.Call("IGetCGI", server.Url("/sized"), std::string(kMargin, 'x')).size(), kMargin);
     page.PeakMemoryGrowth();
     for (const char* path : {"/endless", "/endless-chunked", "/gigabyte"}) {
         EXPECT_EQ(page.Call("IGetCGI", server.Url(path), ""), "error") << path;

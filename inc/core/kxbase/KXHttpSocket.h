@@ -34,12 +34,19 @@ private:
     // limit; it is joined once it is whole.
     class BodyPieces {
     public:
-        // False when the piece would take the body past the limit.
-        bool Add(const CKXString& piece);
+        // Where the next bytes go: empty, and with the memory that it had, so that the heap does not grow with it.
+        CKXString& Next()
+        {
+            m_next.Reset(false);
+            return m_next;
+        }
+        // False when the next piece would take the body past the limit.
+        bool KeepNext();
         int MoveTo(CKXString& body);
 
     private:
         std::vector<std::string> m_pieces;
+        CKXString m_next;
         int m_size = 0;
     };
 

@@ -123,7 +123,7 @@ int CKXHTTPSocket::RecvResp(CKXHTTPCommand* response, CKXString* body, int milli
 int CKXHTTPSocket::ConsumeReceived(CKXHTTPCommand& response, BodyPieces& pieces)
 {
     CKXString& received = *GetRecvBuffer();
-    CKXString piece;
+    CKXString& piece = pieces.Next();
     const int consumed = response.RecvResponse(received.View(), &piece);
     // Nothing here can decode gzip, and an empty body in its place would pass for an answer.
     if (consumed < 0 || response.gzip || response.contentLength > uint32_t(kLargestBody))
@@ -135,16 +135,16 @@ int CKXHTTPSocket::ConsumeReceived(CKXHTTPCommand& response, BodyPieces& pieces)
             return kFailed;
         received.Reset(false);
     }
-    return pieces.Add(piece) ? kOk : kFailed;
+    return pieces.KeepNext() ? kOk : kFailed;
 }
 
-bool CKXHTTPSocket::BodyPieces::Add(const CKXString& piece)
+bool CKXHTTPSocket::BodyPieces::KeepNext()
 {
-    if (piece.Length() > kLargestBody - m_size)
+    if (m_next.Length() > kLargestBody - m_size)
         return false;
-    if (!piece.IsEmpty())
-        m_pieces.emplace_back(piece.View());
-    m_size += piece.Length();
+    if (!m_next.IsEmpty())
+        m_pieces.emplace_back(m_next.View());
+    m_size += m_next.Length();
     return true;
 }
 
