@@ -49,13 +49,13 @@ Place PlaceOf(const std::wstring& path, bool isFolder, bool isChosen)
 
 bool IsMeantFor(ReadPurpose purpose, bool isChosen, std::wstring_view name, std::string_view head)
 {
-    const auto is = [&](FileKind kind) { return IsOfKind(kind, name, head); };
+    const auto is = [&](KXFileKind kind) { return IsOfKind(kind, name, head); };
     switch (purpose) {
-    case ReadPurpose::Picture: return is(FileKind::Picture);
-    case ReadPurpose::Text: return is(FileKind::Text);
-    case ReadPurpose::Recording: return is(FileKind::Recording) || is(FileKind::Picture);
+    case ReadPurpose::Picture: return is(KXFileKind::Picture);
+    case ReadPurpose::Text: return is(KXFileKind::Text);
+    case ReadPurpose::Recording: return is(KXFileKind::Recording) || is(KXFileKind::Picture);
     // What the control itself leaves in its folders; the user may choose anything.
-    case ReadPurpose::AnyFile: return isChosen || is(FileKind::Recording) || is(FileKind::Picture);
+    case ReadPurpose::AnyFile: return isChosen || is(KXFileKind::Recording) || is(KXFileKind::Picture);
     }
     return false;
 }

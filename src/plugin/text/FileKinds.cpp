@@ -15,20 +15,20 @@ struct Signature {
 };
 
 struct Format {
-    FileKind kind;
+    KXFileKind kind;
     std::wstring_view extensions; // words between blanks
     Signature first;
     Signature second;
 };
 
 constexpr Format kFormats[] = {
-    {FileKind::Picture, L" jpg jpeg ", {0, "\xFF\xD8\xFF"sv}, {}},
-    {FileKind::Picture, L" png ", {0, "\x89PNG\r\n\x1A\n"sv}, {}},
-    {FileKind::Picture, L" bmp ", {0, "BM"sv}, {}},
-    {FileKind::Text, L" txt csv xls xml log ", {0, "\xFF\xFE"sv}, {}},
+    {KXFileKind::Picture, L" jpg jpeg ", {0, "\xFF\xD8\xFF"sv}, {}},
+    {KXFileKind::Picture, L" png ", {0, "\x89PNG\r\n\x1A\n"sv}, {}},
+    {KXFileKind::Picture, L" bmp ", {0, "BM"sv}, {}},
+    {KXFileKind::Text, L" txt csv xls xml log ", {0, "\xFF\xFE"sv}, {}},
     // A ".kvr" file is frames back to back, each behind the frame header's start code.
-    {FileKind::Recording, L" kvr ", {0, "\0\0\1"sv}, {}},
-    {FileKind::Recording, L" avi ", {0, "RIFF"sv}, {8, "AVI "sv}},
+    {KXFileKind::Recording, L" kvr ", {0, "\0\0\1"sv}, {}},
+    {KXFileKind::Recording, L" avi ", {0, "RIFF"sv}, {8, "AVI "sv}},
 };
 
 bool Matches(const Signature& signature, std::string_view bytes)
@@ -45,7 +45,7 @@ bool HasExtension(std::wstring_view name, std::wstring_view extensions)
 
 } // namespace
 
-bool IsOfKind(FileKind kind, std::wstring_view name, std::string_view firstBytes)
+bool IsOfKind(KXFileKind kind, std::wstring_view name, std::string_view firstBytes)
 {
     return std::any_of(std::begin(kFormats), std::end(kFormats), [&](const Format& format) {
         return format.kind == kind && HasExtension(name, format.extensions) && Matches(format.first, firstBytes) &&
