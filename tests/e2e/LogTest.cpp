@@ -46,7 +46,9 @@ TEST(Log, HoldsNoPasswordWhateverTheUserName)
     page.Call("ICreateSmartSnap", view, "zuta://" + deviceAt + "/mode=smart&idc=1", options.user, options.password, 1);
     page.Call("ISmartSnapStart", view);
     EXPECT_TRUE(WaitFor([&] { return device.SmartSubscribers(0) == 1; }));
-    EXPECT_TRUE(WaitFor([&] { return CountOf(page.Log(), "): OnStart.") >= std::size(users); }));
+    // Each zuta view's login fails, and of the RTSP views only the one whose host is the server's gets so far.
+    EXPECT_TRUE(WaitFor([&] { return CountOf(page.Log(), "Login Fail") >= std::size(users); }));
+    EXPECT_TRUE(WaitFor([&] { return CountOf(page.Log(), "): OnStart.") > 0; }));
     EXPECT_TRUE(WaitFor([&] { return CountOf(page.Log(), "NIMB(") > 0; }));
 }
 
