@@ -14,8 +14,9 @@ struct KXPictureSize {
 inline constexpr uint32_t kLargestPictureSide = 8192;
 inline constexpr uint64_t kLargestDecodedPicture = 64 << 20;
 inline constexpr uint64_t kDecodedBytesPerPixel = 4;
-// A file is never larger than its decoded picture would be, but for its metadata.
-inline constexpr uint64_t kLargestPictureFile = kLargestDecodedPicture;
+// A file is no larger than its decoded picture, but for its headers and metadata.
+inline constexpr uint64_t kLargestPictureMetadata = 1 << 20;
+inline constexpr uint64_t kLargestPictureFile = kLargestDecodedPicture + kLargestPictureMetadata;
 
 // The size in the header of a JPEG, PNG, BMP or GIF; nothing for other bytes, a header cut short or a size of 0.
 std::optional<KXPictureSize> KX_ReadPictureSize(ByteSpan bytes);

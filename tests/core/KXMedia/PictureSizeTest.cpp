@@ -85,6 +85,10 @@ TEST(PictureSize, RefusesWhatNoScreenNeedsBeforeItIsDecoded)
         EXPECT_EQ(Size(AsBytes(each.head)), each.size) << each.size;
         EXPECT_EQ(KX_IsPictureAllowed(AsBytes(each.head)), each.allowed) << each.size;
     }
+    // The file of the largest picture is larger than the picture by its headers.
+    std::string largest = BmpHead(4096, 4096);
+    largest.resize(54 + size_t(4096) * 4096 * 4);
+    EXPECT_TRUE(KX_IsPictureAllowed(AsBytes(largest)));
 }
 
 } // namespace
