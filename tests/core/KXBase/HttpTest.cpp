@@ -35,8 +35,8 @@ TEST(HttpMessage, ReadsBodiesHoweverTheyAreCut)
                  {"\r\nnot a body", 1, ""},
                  {chunked + "2\r\nhe\r\nA;x\r\nllo\r\nworld\r\n0\r\n\r\n", 1, "hello\r\nworld"},
                  {chunked + "FFFFFFFE\r\nhello", -15, ""},
-                 {chunked + "2\r\nhe3\r\nllo\r\n0\r\n\r\n", -15, "he"},
-                 {chunked + "2\r\nhe\r3\r\nllo\r\n0\r\n\r\n", -15, "he"},
+                 {chunked + "2\r\nheXY3\r\nllo\r\n0\r\n\r\n", -15, "he"},
+                 {chunked + "2\r\nhe\n\r3\r\nllo\r\n0\r\n\r\n", -15, "he"},
                  {parts + "--b\r\nContent-Length: 5\r\n\r\nhello", 1, "hello"},
                  {parts + "--B\r\nContent-Length: -5\r\n\r\nhello", -15, ""},
                  {parts + "--other", -15, ""}};
