@@ -10,20 +10,22 @@
 #include "devicelib/DeviceSdk.h"
 #include "devicelib/ServiceSdk.h"
 #include "kxbase/KXLog.h"
-#include "kxbase/KXString.h"
 
 #include <algorithm>
-#include <cstdarg>
 
-void IZUTADevice::Log(const char* format, ...) const
+// A log line of the device, whose format begins with the three fields of LogHead. The compiler checks the format
+// against them and the rest.
+#define DEVICE_LOG(format, ...)                                                                                        \
+    do {                                                                                                               \
+        const LogHead head = Head();                                                                                   \
+        KX_Log(format, head.name.c_str(), head.port, head.address __VA_OPT__(, ) __VA_ARGS__);                         \
+    } while (false)
+
+IZUTADevice::LogHead IZUTADevice::Head() const
 {
-    va_list arguments;
-    va_start(arguments, format);
-    const std::string rest = KX_FormatV(format, arguments);
-    va_end(arguments);
     const CKXUrl url = GetUrl();
-    KX_Log("===>ZUTADevice(%s/%d), ID = %p, %s", IsCloudDevice() ? GetCloudID() : url.Host().c_str(), url.Port(),
-           static_cast<const void*>(this), rest.c_str());
+    const char* cloudId = IsCloudDevice() ? GetCloudID() : nullptr;
+    return {cloudId ? cloudId : url.Host(), url.Port(), static_cast<const void*>(this)};
 }
 
 IZUTADevice::IZUTADevice(IZUTAManager& manager)
@@ -167,7 +169,7 @@ void IZUTADevice::Login()
 int IZUTADevice::LoginMain()
 {
     const CKXUrl url = GetUrl();
-    Log("Login Start, url = %s\n", url.ForLog().c_str());
+    DEVICE_LOG("===>ZUTADevice(%s/%d), ID = %p, Login Start, url = %s\n", url.ForLog().c_str());
     if (url.Scheme() != "zuta")
         return kFailed;
 
@@ -176,13 +178,13 @@ int IZUTADevice::LoginMain()
     int loginError = kLoginNoError;
     const SdkHandle login = CallLogin(info, loginError);
     if (!login) {
-        Log("Login Fail.(error = %d)\n", loginError);
+        DEVICE_LOG("===>ZUTADevice(%s/%d), ID = %p, Login Fail.(error = %d)\n", loginError);
         return MapLoginError(loginError);
     }
     m_mainLogin = login;
     int length = 0;
     SDK_QueryDevInfo(login, &m_extraChannels, &length);
-    Log("LoginID = %p, Login OK.\n", login);
+    DEVICE_LOG("===>ZUTADevice(%s/%d), ID = %p, LoginID = %p, Login OK.\n", login);
 
     CKXGuard guard(m_fieldLock);
     m_info = info;
@@ -191,11 +193,11 @@ int IZUTADevice::LoginMain()
 
 SdkHandle IZUTADevice::LoginSecond()
 {
-    Log("Login Start2.\n");
+    DEVICE_LOG("===>ZUTADevice(%s/%d), ID = %p, Login Start2.\n");
     SdkDeviceInfo info{};
     int loginError = kLoginNoError;
     const SdkHandle login = CallLogin(info, loginError);
-    Log("LoginID2 = %p, Login %s.\n", login, login ? "OK" : "Fail");
+    DEVICE_LOG("===>ZUTADevice(%s/%d), ID = %p, LoginID2 = %p, Login %s.\n", login, login ? "OK" : "Fail");
     if (login) {
         CKXGuard guard(m_fieldLock);
         m_info.protocolVersion = info.protocolVersion;
@@ -269,10 +271,10 @@ void IZUTADevice::DropStarts()
 int IZUTADevice::Logout()
 {
     if (m_loginTask.IsRunning())
-        Log("LoginID = %p, Logout Start.\n", GetMainLogin());
+        DEVICE_LOG("===>ZUTADevice(%s/%d), ID = %p, LoginID = %p, Logout Start.\n", GetMainLogin());
     m_loginTask.Join();
     if (m_reconnectTask.IsRunning())
-        Log("LoginID2 = %p, Logout Start.\n", GetMainLogin());
+        DEVICE_LOG("===>ZUTADevice(%s/%d), ID = %p, LoginID2 = %p, Logout Start.\n", GetMainLogin());
     m_reconnectTask.Join();
     DropStarts();
     m_startTask.Join();
@@ -290,15 +292,17 @@ bool IZUTADevice::LogoutAll()
         m_loginEnded.NotifyAll();
     }
     bool succeeded = true;
-    const auto logOut = [&](const char* name, SdkHandle login) {
+    const auto logOut = [&](bool isSecond, SdkHandle login) {
         if (!login)
             return;
         succeeded = SDK_Logout(login);
-        Log("%s = %p, Logout %s(ret = %d)\n", name, login, succeeded ? "OK" : "Fail", succeeded);
+        DEVICE_LOG(isSecond ? "===>ZUTADevice(%s/%d), ID = %p, LoginID2 = %p, Logout %s(ret = %d)\n"
+                            : "===>ZUTADevice(%s/%d), ID = %p, LoginID = %p, Logout %s(ret = %d)\n",
+                   login, succeeded ? "OK" : "Fail", succeeded);
     };
-    logOut("LoginID2", std::exchange(m_secondLogin, nullptr));
+    logOut(true, std::exchange(m_secondLogin, nullptr));
     StopListen();
-    logOut("LoginID", m_mainLogin.exchange(nullptr));
+    logOut(false, m_mainLogin.exchange(nullptr));
     return succeeded;
 }
 
@@ -322,7 +326,7 @@ void IZUTADevice::RestoreTalk()
 
 void IZUTADevice::OnReloginRefused(int loginError)
 {
-    Log("Login Fail.(error = %d)\n", loginError);
+    DEVICE_LOG("===>ZUTADevice(%s/%d), ID = %p, Login Fail.(error = %d)\n", loginError);
     const int result = MapLoginError(loginError);
     EndLogin(result);
     Emit(KXEvent::DeviceLogin, result);

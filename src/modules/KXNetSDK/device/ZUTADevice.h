@@ -6,7 +6,6 @@
 #include "KXNetSDK/device/ZUTAChannel.h"
 #include "devicelib/SdkTypes.h"
 #include "kxbase/KXUrl.h"
-#include "os/Debug.h"
 
 #include <deque>
 #include <map>
@@ -163,8 +162,13 @@ private:
     void DropStarts();
     void StartListen();
     void StopListen();
-    // Writes "===>ZUTADevice(%s/%d), ID = %p, " with the name, the port and the address of the device, then the rest.
-    void Log(const char* format, ...) const OS_PRINTF(2, 3);
+    // The three fields that every log line of the device begins with: "===>ZUTADevice(%s/%d), ID = %p, ".
+    struct LogHead {
+        std::string name;
+        int port;
+        const void* address;
+    };
+    LogHead Head() const;
 
     IZUTAManager& m_manager;
     std::atomic<int> m_refCount = 1;

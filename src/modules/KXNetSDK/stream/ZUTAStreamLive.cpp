@@ -24,6 +24,10 @@ int AskSession(const CSessionSlot<IKXStream>& slot, Operation operation, Argumen
 
 } // namespace
 
+// A log line of the adapter, whose format begins with four fields: the adapter, the device, the channel and the stream.
+#define LIVE_LOG(format)                                                                                               \
+    KX_Log(format, static_cast<const void*>(this), static_cast<const void*>(&m_device), Channel() + 1, m_stream + 1)
+
 IZUTAStreamLive::IZUTAStreamLive(IZUTADevice& device, const LiveAddress& address)
     : m_device(device), m_idc(address.idc), m_sequence(++g_sequence), m_stream(address.stream)
 {
@@ -118,13 +122,13 @@ IZUTAStreamLive::Outcome IZUTAStreamLive::TakePlay(SdkHandle login, SdkHandle pl
     m_isStarting = false;
     if (!play) {
         SetState(kStreamEnded);
-        Log("Open Stream Error.\n");
+        LIVE_LOG("===>ZUTAStreamLive(%p/%p): idc = %d, ids = %d, Open Stream Error.\n");
         return {kFailed, KXEvent::SourceFailed, MakeMessage(error)};
     }
     if (!SDK_SetRealDataCallBack(play, OnRealData, this)) {
         SDK_StopRealPlay(play);
         SetState(kStreamEnded);
-        Log("Set Stream Callback Error.\n");
+        LIVE_LOG("===>ZUTAStreamLive(%p/%p): idc = %d, ids = %d, Set Stream Callback Error.\n");
         return {kFailed};
     }
     m_login = login;
@@ -150,7 +154,7 @@ IZUTAStreamLive::Outcome IZUTAStreamLive::PlayOverSession()
         return {kOk};
     m_session.Close();
     SetState(kStreamEnded);
-    Log("Open Stream Error.\n");
+    LIVE_LOG("===>ZUTAStreamLive(%p/%p): idc = %d, ids = %d, Open Stream Error.\n");
     return {kFailed, KXEvent::SourceFailed, MakeMessage(result)};
 }
 
@@ -179,7 +183,7 @@ int IZUTAStreamLive::OnStop()
     CKXGuard guard(m_mutex);
     SetState(kStreamEnded);
     StopSession();
-    Log("Close Stream OK.\n");
+    LIVE_LOG("===>ZUTAStreamLive(%p/%p): idc = %d, ids = %d, Close Stream OK.\n");
     return kOk;
 }
 
@@ -271,10 +275,4 @@ void IZUTAStreamLive::OnRealData(SdkHandle, int, const uint8_t* data, int length
 int IZUTAStreamLive::Channel() const
 {
     return m_idc == 0 ? kCombinedChannel : int(m_idc) - 1;
-}
-
-void IZUTAStreamLive::Log(const char* what) const
-{
-    KX_Log("===>ZUTAStreamLive(%p/%p): idc = %d, ids = %d, %s", static_cast<const void*>(this),
-           static_cast<const void*>(&m_device), Channel() + 1, m_stream + 1, what);
 }

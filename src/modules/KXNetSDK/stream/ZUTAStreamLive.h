@@ -56,9 +56,6 @@ private:
     void OnSessionEvent(void* sender, KXEvent code, void* data, intptr_t param);
     int Notify(Outcome outcome);
     void StopSession();
-    // Writes "===>ZUTAStreamLive(%p/%p): idc = %d, ids = %d, " with the adapter, the device, the channel and the
-    // stream, then the text.
-    void Log(const char* what) const;
     int Channel() const;
 
     IZUTADevice& m_device;

@@ -106,6 +106,8 @@ public:
     virtual int GetOption(int /*option*/, void* /*argument*/) { return 0; }
     virtual int SetOption(int /*option*/, const void* /*data*/ = nullptr, int /*length*/ = 0) { return 0; }
     virtual uint64_t GetProgress() const { return 0; }
+    // Whether it has waited more than so long for data that its device was asked to send.
+    virtual bool IsOverdue(uint64_t /*limitMs*/) const { return false; }
 
     virtual void StartCount();
     virtual void AddCount(size_t bytes);

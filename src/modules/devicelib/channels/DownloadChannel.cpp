@@ -40,8 +40,16 @@ int CDvrDownLoadChannel::OnData(const DvrPacket& packet)
 void CDvrDownLoadChannel::OnEndOfData()
 {
     End expected = End::Receiving;
-    if (m_end.compare_exchange_strong(expected, End::Reported))
+    if (m_end.compare_exchange_strong(expected, End::Reported)) {
+        m_askedAt = 0;
         NotifyQueued();
+    }
+}
+
+bool CDvrDownLoadChannel::IsOverdue(uint64_t limitMs) const
+{
+    const uint64_t askedAt = m_askedAt;
+    return askedAt != 0 && os::TickMs() - askedAt > limitMs;
 }
 
 // A transfer that the device has finished is not spoilt by the loss of its link.
@@ -89,6 +97,7 @@ bool CDvrDownLoadChannel::Pause(int value)
         return false;
     if (value == kStatePaused || value == kStatePlaying)
         m_playState = value;
+    m_askedAt = value == kPause || value == kStatePaused ? 0 : os::TickMs();
     return true;
 }
 
@@ -116,6 +125,7 @@ bool CDvrDownLoadChannel::SwitchFile(const DownloadRequest& request)
     m_fileKind = int(m_file.trailingPosition);
     if (!Send(BuildPlayBackStart({.file = m_file, .stopsAtEndTime = request.stopsAtEndTime})))
         return false;
+    m_askedAt = os::TickMs();
     return m_playState != kStatePaused || Pause(kStatePaused);
 }
 

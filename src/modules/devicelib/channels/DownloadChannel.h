@@ -37,6 +37,8 @@ public:
     int SetOption(int option, const void* data, int length) override;
     // The number of frames, or of a picture's packets, received.
     uint64_t GetProgress() const override { return m_frames.TotalQueued() + m_picturePackets; }
+    // Not while it is paused, or after the end.
+    bool IsOverdue(uint64_t limitMs) const override;
 
 private:
     enum class End { NothingReceived, Receiving, Reported, LinkLost };
@@ -52,6 +54,8 @@ private:
     CFrameQueue m_frames;
     std::atomic<uint64_t> m_picturePackets = 0;
     std::atomic<End> m_end = End::NothingReceived;
+    // When the device was last asked to send; 0 while it need not.
+    std::atomic<uint64_t> m_askedAt = os::TickMs();
 
     os::Mutex m_requestLock;
     DvrRecordFileInfo m_file;

@@ -68,6 +68,7 @@ void CDeviceLinks::Tick()
     m_main->Transport().OnTick();
     for (const auto& entry : m_subLinks)
         entry.second.link->Transport().OnTick();
+    WatchServiceSubLink();
 
     const uint64_t now = os::TickMs();
     for (auto entry = m_subLinks.begin(); entry != m_subLinks.end();) {
@@ -215,6 +216,24 @@ void CDeviceLinks::DropUnfinishedFrames(int index, SubLinkKind kind)
             for (const KXPtr<CDvrChannel>& channel : channels.All(type))
                 channel->OnReconnect();
     }
+}
+
+// It has no keep-alive and no time-out of its own, as talk and paused downloads may leave it silent for long.
+void CDeviceLinks::WatchServiceSubLink()
+{
+    const auto service = m_subLinks.find(ServiceIndex());
+    if (service == m_subLinks.end())
+        return;
+    TPTCPClient& transport = service->second.link->Transport();
+    constexpr uint64_t kLimitMs = TPTCPClient::kReceiveTimeoutMs;
+    if (!transport.IsConnected() || transport.SilenceMs() <= kLimitMs)
+        return;
+    const CChannelRegistry::Channels downloads = m_device.Channels().All(Type::Download);
+    if (std::none_of(downloads.begin(), downloads.end(),
+                     [](const auto& download) { return download->IsOverdue(kLimitMs); }))
+        return;
+    TellServiceUsersOfLoss();
+    m_subLinks.erase(service);
 }
 
 // The service sub-link does not come back by itself, so its users must be told that it has gone.

@@ -73,6 +73,8 @@ private:
     void DropUnfinishedFrames(int index, SubLinkKind kind);
     // On the network worker, or in a tick.
     void TellServiceUsersOfLoss();
+    // In a tick: a service sub-link that is silent while a download waits is given up.
+    void WatchServiceSubLink();
     bool Bind(CTcpSocket& link, SubLinkKind kind, int index);
     int ServiceIndex() const;
     bool IsServiceInUse() const;

@@ -189,6 +189,35 @@ TEST_F(ZutaFile, ACutPlayGoesOnWithTheFrameAfterTheLastOneDelivered)
     }
 }
 
+TEST_F(ZutaFile, APlayWhoseLinkFallsSilentGoesOnAfterTheReceiveTimeOut)
+{
+    PlayInRealTime();
+    LogIn();
+    Tap file(AddRecording({.start = kStart, .clip = m_clip}), "IKXStreamFileR");
+    file.Open();
+    file->Start();
+    ASSERT_TRUE(file.GetsFrames(kClipFrames / 3));
+    file->Pause();
+    // A pause is no silence.
+    for (int passed = 0; passed < 2 * 61; ++passed) {
+        os::AdvanceClock(1000);
+        os::Sleep(5);
+    }
+    EXPECT_EQ(m_device.Count(kPlayBackCommand), 1u);
+    file->Resume();
+    ASSERT_TRUE(file.GetsFrames(3));
+
+    m_device.HoldMedia(true);
+    ASSERT_TRUE(WaitFor([&] {
+        os::AdvanceClock(1000);
+        os::Sleep(5);
+        return m_device.Count(kPlayBackCommand) == 2;
+    }));
+    m_device.HoldMedia(false);
+    ASSERT_TRUE(file.Hears("2111"));
+    EXPECT_EQ(Payloads(file.Frames()), Payloads(VideoPackets(m_clipPath)));
+}
+
 // As a download takes it: on a login of its own, and as fast as the device sends.
 TEST_F(ZutaFile, ACutDownloadHoldsEachFrameOnceAndInOrder)
 {
