@@ -53,6 +53,9 @@ std::optional<int> FileDownload::Advance()
         EndFile(m_timedOut ? kTimeout : result);
         if (result == kDiskFull)
             return result;
+        // One failed file a pass: Stop waits for the pass, and a list may hold thousands.
+        if (m_files.GetHead())
+            return std::nullopt;
     }
     m_isComplete = m_lastFailure == kOk;
     return m_lastFailure;
