@@ -52,6 +52,7 @@ public:
     ~Device() override { m_owner.m_isOpen = false; }
 
     bool HasFreeBuffer() override { return !m_owner.isFull; }
+    bool IsIdle() override { return m_owner.isIdle; }
 
     void Write(std::span<const int16_t, kWaveBufferSamples> samples) override
     {

@@ -40,6 +40,8 @@ public:
     bool IsOpen() const { return m_isOpen; }
 
     std::atomic<bool> isFull = false;
+    // Unless set, it is always busy playing what came before.
+    std::atomic<bool> isIdle = false;
     std::atomic<int> volume = 0;
 
 private:

@@ -1,6 +1,7 @@
 #include "KXAudio/AudioPlay.h"
 
 #include "KXMedia/KXG711.h"
+#include "os/Clock.h"
 
 #include <algorithm>
 #include <array>
@@ -11,6 +12,9 @@ namespace {
 constexpr int kPassMs = 10;
 // Sound that has piled up beyond this is dropped whole, so that the delay never grows.
 constexpr size_t kMostBufferedBytes = 8192;
+// A device with nothing left to play starts again only after sound has piled up for this long. Sound comes in bursts,
+// as a camera sends several frames in one packet, and a device that started at once would run dry before each burst.
+constexpr uint64_t kCushionMs = 200;
 
 } // namespace
 
@@ -93,8 +97,20 @@ void IAudioPlay::OpenDevice()
     ApplyVolume();
 }
 
+bool IAudioPlay::HasCushion()
+{
+    if (m_sound.empty() || !m_device->IsIdle()) {
+        m_idleSince.reset();
+        return true;
+    }
+    const uint64_t now = os::TickMs();
+    return now - m_idleSince.emplace(m_idleSince.value_or(now)) >= kCushionMs;
+}
+
 void IAudioPlay::FeedOutput()
 {
+    if (!m_device || !HasCushion())
+        return;
     std::array<int16_t, kWaveBufferSamples> samples;
     const size_t needed = m_soundCodec == kCodecPcm ? sizeof(samples) : samples.size();
     while (m_device && m_sound.size() >= needed && m_device->HasFreeBuffer()) {

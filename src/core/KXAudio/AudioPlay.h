@@ -5,6 +5,8 @@
 #include "KXMedia/KXShared.h"
 #include "kxbase/KXThread.h"
 
+#include <optional>
+
 // Its thread runs, and the device is open, only while it has a user.
 class IAudioPlay final : public KXShared<IAudioPlay, IKXAudioPlay> {
 public:
@@ -21,6 +23,7 @@ private:
     void OpenDevice();
     int ApplyVolume();
     void FeedOutput();
+    bool HasCushion();
 
     const WaveOutput::Opener m_openDevice;
 
@@ -33,6 +36,8 @@ private:
     // The last one has the loudspeaker.
     std::vector<void*> m_users;
     std::vector<uint8_t> m_sound;
+    // While the device has nothing to play and sound piles up for it.
+    std::optional<uint64_t> m_idleSince;
     int m_soundCodec = kCodecNone;
     int m_volumePercent = 50;
 };

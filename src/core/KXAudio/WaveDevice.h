@@ -34,6 +34,8 @@ public:
     // Null without a loudspeaker.
     static std::unique_ptr<WaveOutput> Open();
     virtual bool HasFreeBuffer() = 0;
+    // Nothing that was written is left to play: the device has run dry, or has not begun.
+    virtual bool IsIdle() = 0;
     virtual void Write(std::span<const int16_t, kWaveBufferSamples> samples) = 0;
     virtual bool SetVolume(uint16_t level) = 0;
 };

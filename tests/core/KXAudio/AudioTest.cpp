@@ -1,6 +1,7 @@
 #include "KXAudio/AudioCap.h"
 #include "KXAudio/AudioModule.h"
 #include "KXAudio/AudioPlay.h"
+#include "os/Clock.h"
 #include "support/Packets.h"
 #include "support/SoundDevices.h"
 #include "support/Wait.h"
@@ -145,6 +146,22 @@ TEST_F(Playback, DropsALongBacklogWholeAndCatchesUpOnAShortOne)
     Play(0, kCodecPcm, 8192, 'y');
     m_loudspeaker.isFull = false;
     EXPECT_TRUE(test::WaitFor([&] { return m_loudspeaker.Heard() == std::string(8 * 960, 'y'); }));
+}
+
+TEST_F(Playback, ADeviceWithNothingLeftToPlayWaitsForSoundToPileUp)
+{
+    AttachFirst();
+    m_loudspeaker.isIdle = true;
+    Play(0, kCodecPcm, 960, 'a');
+    Play(0, kCodecPcm, 960, 'b');
+    EXPECT_EQ(m_loudspeaker.Heard(), "");
+    os::AdvanceClock(200);
+    EXPECT_TRUE(test::WaitFor([&] { return m_loudspeaker.Heard() == std::string(960, 'a') + std::string(960, 'b'); }));
+
+    // One that still plays takes sound at once.
+    m_loudspeaker.isIdle = false;
+    Play(0, kCodecPcm, 960, 'c');
+    EXPECT_EQ(m_loudspeaker.Heard().substr(2 * 960), std::string(960, 'c'));
 }
 
 TEST_F(Playback, KeepsTheVolumeForTheNextOpening)

@@ -101,7 +101,12 @@ public:
         waveOutClose(m_device);
     }
 
-    bool HasFreeBuffer() override { return m_ring.Oldest().header.dwFlags == 0 || m_ring.Oldest().IsDone(); }
+    bool HasFreeBuffer() override { return IsFree(m_ring.Oldest()); }
+
+    bool IsIdle() override
+    {
+        return std::all_of(m_ring.begin(), m_ring.end(), [](const WaveBuffer& buffer) { return IsFree(buffer); });
+    }
 
     void Write(std::span<const int16_t, kWaveBufferSamples> samples) override
     {
@@ -121,6 +126,8 @@ public:
     }
 
 private:
+    static bool IsFree(const WaveBuffer& buffer) { return buffer.header.dwFlags == 0 || buffer.IsDone(); }
+
     void Reclaim(WaveBuffer& buffer)
     {
         if (buffer.header.dwFlags & WHDR_PREPARED)
