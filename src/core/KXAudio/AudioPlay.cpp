@@ -12,8 +12,9 @@ namespace {
 constexpr int kPassMs = 10;
 // Sound that has piled up beyond this is dropped whole, so that the delay never grows.
 constexpr size_t kMostBufferedBytes = 8192;
-// A device with nothing left to play starts again only after sound has piled up for this long. Sound comes in bursts,
-// as a camera sends several frames in one packet, and a device that started at once would run dry before each burst.
+// A device with nothing left to play starts again only after sound has piled up for this long, and meanwhile the
+// backlog may also hold what the device would. Sound comes in bursts, as a camera sends several frames in one packet,
+// and a device that started at once would run dry before each burst.
 constexpr uint64_t kCushionMs = 200;
 
 } // namespace
@@ -60,7 +61,7 @@ int IAudioPlay::PlayPacket(void* user, const CPacket* packet)
         m_sound.clear();
     const ByteSpan payload = packet->Payload();
     m_sound.insert(m_sound.end(), payload.begin(), payload.end());
-    if (m_sound.size() > kMostBufferedBytes)
+    if (m_sound.size() > kMostBufferedBytes + (m_idleSince ? kWaveBufferCount * BufferBytes() : 0))
         m_sound.clear();
     FeedOutput();
     return kOk;
@@ -97,6 +98,11 @@ void IAudioPlay::OpenDevice()
     ApplyVolume();
 }
 
+size_t IAudioPlay::BufferBytes() const
+{
+    return m_soundCodec == kCodecPcm ? kWaveBufferSamples * sizeof(int16_t) : kWaveBufferSamples;
+}
+
 bool IAudioPlay::HasCushion()
 {
     if (m_sound.empty() || !m_device->IsIdle()) {
@@ -112,7 +118,7 @@ void IAudioPlay::FeedOutput()
     if (!m_device || !HasCushion())
         return;
     std::array<int16_t, kWaveBufferSamples> samples;
-    const size_t needed = m_soundCodec == kCodecPcm ? sizeof(samples) : samples.size();
+    const size_t needed = BufferBytes();
     while (m_device && m_sound.size() >= needed && m_device->HasFreeBuffer()) {
         switch (m_soundCodec) {
         case kCodecG711A: KX_G711AlawExpand(m_sound.data(), int(needed), samples.data()); break;

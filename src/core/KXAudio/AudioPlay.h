@@ -24,6 +24,8 @@ private:
     int ApplyVolume();
     void FeedOutput();
     bool HasCushion();
+    // Of m_sound, for one of the device's buffers.
+    size_t BufferBytes() const;
 
     const WaveOutput::Opener m_openDevice;
 

@@ -162,6 +162,13 @@ TEST_F(Playback, ADeviceWithNothingLeftToPlayWaitsForSoundToPileUp)
     m_loudspeaker.isIdle = false;
     Play(0, kCodecPcm, 960, 'c');
     EXPECT_EQ(m_loudspeaker.Heard().substr(2 * 960), std::string(960, 'c'));
+
+    // While it waits, a burst may pile up beyond the backlog that is otherwise dropped.
+    m_loudspeaker.isIdle = true;
+    for (int packet = 0; packet < 10; ++packet)
+        Play(0, kCodecPcm, 960, 'd');
+    os::AdvanceClock(200);
+    EXPECT_TRUE(test::WaitFor([&] { return m_loudspeaker.Heard().size() == 13 * 960u; }));
 }
 
 TEST_F(Playback, KeepsTheVolumeForTheNextOpening)
