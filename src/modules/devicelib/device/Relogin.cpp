@@ -50,10 +50,12 @@ void CRelogin::ProbeInPlain()
 
 void CRelogin::AwaitAnswer()
 {
-    if (m_device.Links().Main().AwaitReply(0))
+    if (m_device.Links().Main().AwaitReply(0)) {
         m_state = State::ReadAnswer;
-    else if (os::TickMs() - m_sentAt > kAnswerWaitMs)
+        ReadAnswer();
+    } else if (os::TickMs() - m_sentAt > kAnswerWaitMs) {
         Restart();
+    }
 }
 
 void CRelogin::ReadAnswer()
@@ -73,11 +75,15 @@ void CRelogin::ReadAnswer()
     m_state = State::BindSubLinks;
 }
 
+// The sub-links that are back are bound in one step; the first that is not yet back holds the rest for a later one.
 void CRelogin::BindSubLinks()
 {
-    m_nextSubLink = m_device.Links().RestoreSubLink(m_nextSubLink);
-    if (m_nextSubLink == CDeviceLinks::kSubLinks)
+    for (int from = -1; from != m_nextSubLink && m_nextSubLink != CDeviceLinks::kSubLinks;)
+        m_nextSubLink = m_device.Links().RestoreSubLink(from = m_nextSubLink);
+    if (m_nextSubLink == CDeviceLinks::kSubLinks) {
         m_state = State::ResumeChannels;
+        ResumeChannels();
+    }
 }
 
 void CRelogin::ResumeChannels()

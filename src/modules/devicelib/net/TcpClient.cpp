@@ -60,12 +60,14 @@ void TPTCPClient::Close()
     DropSocket();
 }
 
+// The peer has just answered on another link, so there is nothing to wait for.
 void TPTCPClient::ForceReconnect()
 {
     Close();
     m_autoReconnect = true;
     m_hasFailedAttempt = false;
-    m_state = State::Lost;
+    m_nextStep = os::TickMs();
+    m_state = State::Waiting;
 }
 
 Connecting TPTCPClient::BeginConnecting(os::Family family, int timeoutMs)
@@ -306,9 +308,13 @@ void TPTCPClient::TickWaiting()
 {
     if (os::TickMs() < m_nextStep)
         return;
-    BeginConnecting(m_host.find(':') == std::string::npos ? os::Family::V4 : os::Family::V6, kAttemptWaitMs);
+    const Connecting connecting =
+        BeginConnecting(m_host.find(':') == std::string::npos ? os::Family::V4 : os::Family::V6, kAttemptWaitMs);
     m_nextStep = os::TickMs() + kAttemptMs;
     m_state = State::Connecting;
+    // A near peer answers within the wait, and need not wait for the next tick too.
+    if (connecting == Connecting::Done)
+        TickConnecting();
 }
 
 void TPTCPClient::TickConnecting()

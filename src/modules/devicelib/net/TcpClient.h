@@ -28,7 +28,7 @@ public:
     void SetTimeoutCheck(bool on) { m_checksTimeout = on; }
     // One step of keep-alive, time-out and reconnection.
     void OnTick();
-    // Gives the connection up, unreported, so that the next ticks make a new one.
+    // Gives the connection up, unreported, so that the next tick begins a new one.
     void ForceReconnect();
 
     bool IsConnected() const { return m_state == State::Connected; }
