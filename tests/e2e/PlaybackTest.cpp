@@ -133,6 +133,9 @@ TEST_F(Playback, PlaysEveryLocalRecordingOfAListInTimeOrderWhateverOrderItIsGive
     }
     m_page.Call("ICreatePanel", 1, 1, false);
     const Area view = m_page.Screen();
+    // The first picture of a panel waits for its renderer to be made, which under emulation outlasts a recording.
+    m_page.Call("IPlayFile", 0, files[2]);
+    ASSERT_TRUE(ScreenShows([&](const Picture& screen) { return FrameIn(screen, view) >= 0; }));
 
     std::vector<int> order = {0, 1, 2};
     do {
