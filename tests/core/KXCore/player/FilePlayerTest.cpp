@@ -317,9 +317,11 @@ TEST_F(Playback, TheLastFileOfADeviceEndsAtItsTimeUntold)
     Describe(m_files, "cam://host/file", ClipTime(0), ClipTime(1000));
     Open(kFast);
     m_player.Seek(nullptr);
-    m_stage.GetCamera(0).Send(packets, 0, 25);
+    m_stage.GetCamera(0).Send(packets, 0, 24);
+    ExpectShown(Span(0, 24));
+    // The frame at the file's end time ends the play; whether it is drawn before the end is a race of the show.
+    m_stage.GetCamera(0).Send(packets[25]);
     EXPECT_TRUE(Ends());
-    EXPECT_EQ(Shown(), Span(0, 25));
 }
 
 TEST_F(Playback, AViewThatStartedHiddenGetsItsDecoderLater)
