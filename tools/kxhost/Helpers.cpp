@@ -16,7 +16,9 @@
 //   listMethods(CONTROL)            from the type library: "NAME:TYPE,TYPE NAME: ...", with the VARTYPEs of the
 //   arguments answerDialog(BUTTON[, TEXT]), dialogTitles()    see Dialogs.h sendMessage(CONTROL, MESSAGE, WPARAM,
 //   LPARAM)   a text is passed as its address threadCount(), handleCount(), socketCount(), canUnloadNow()
-//   addressSpace()                  megabytes of the address space reserved or committed
+//   addressSpace()                  megabytes of the address space reserved or committed by Windows code
+//   foreignRegions()                "BASE:SIZE ..." of what is reserved without Windows code having asked (Wine's
+//                                   host side, and gaps)
 #include "kxhost/Helpers.h"
 
 #include "kxhost/Dialogs.h"
@@ -188,6 +190,7 @@ void Helpers::AddProbes()
     Add(L"gdiObjectCount", [](const Arguments&) { return CountGdiObjects(); });
     Add(L"socketCount", [](const Arguments&) { return CountSockets(); });
     Add(L"addressSpace", [](const Arguments&) { return AddressSpaceMegabytes(); });
+    Add(L"foreignRegions", [](const Arguments&) { return com::Variant(ForeignRegions()); });
     Add(L"canUnloadNow", [this](const Arguments&) { return Boolean(m_host.CanUnloadNow()); });
 }
 

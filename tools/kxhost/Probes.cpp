@@ -70,6 +70,24 @@ std::wstring Describe(ITypeInfo& description, const FUNCDESC& function)
     return text;
 }
 
+template <class Visit>
+void ForEachRegion(Visit&& visit)
+{
+    SYSTEM_INFO system{};
+    GetSystemInfo(&system);
+    MEMORY_BASIC_INFORMATION region{};
+    for (auto* at = static_cast<const char*>(system.lpMinimumApplicationAddress);
+         at < system.lpMaximumApplicationAddress && VirtualQuery(at, &region, sizeof(region)); at += region.RegionSize)
+        visit(region);
+}
+
+// What VirtualAlloc reserves reads with no protection at all. Wine reports what it did not allocate for Windows code
+// (the memory of its host side, and the gaps that it has not claimed) as reserved and inaccessible.
+bool IsForeign(const MEMORY_BASIC_INFORMATION& region)
+{
+    return region.State == MEM_RESERVE && region.Protect == PAGE_NOACCESS;
+}
+
 } // namespace
 
 int CountThreads()
@@ -86,14 +104,24 @@ int CountThreads()
 int AddressSpaceMegabytes()
 {
     constexpr uint64_t kMegabyte = 1 << 20;
-    SYSTEM_INFO system{};
-    GetSystemInfo(&system);
     uint64_t used = 0;
-    MEMORY_BASIC_INFORMATION region{};
-    for (auto* at = static_cast<const char*>(system.lpMinimumApplicationAddress);
-         at < system.lpMaximumApplicationAddress && VirtualQuery(at, &region, sizeof(region)); at += region.RegionSize)
-        used += region.State == MEM_FREE ? 0 : region.RegionSize;
+    ForEachRegion([&](const MEMORY_BASIC_INFORMATION& region) {
+        used += region.State == MEM_FREE || IsForeign(region) ? 0 : region.RegionSize;
+    });
     return int(used / kMegabyte);
+}
+
+std::wstring ForeignRegions()
+{
+    std::wstring text;
+    ForEachRegion([&](const MEMORY_BASIC_INFORMATION& region) {
+        if (IsForeign(region))
+            text.append(text.empty() ? L"" : L" ")
+                .append(std::to_wstring(reinterpret_cast<uintptr_t>(region.BaseAddress)))
+                .append(L":")
+                .append(std::to_wstring(region.RegionSize));
+    });
+    return text;
 }
 
 int CountHandles()

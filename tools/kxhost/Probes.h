@@ -7,8 +7,11 @@
 int CountThreads();
 int CountHandles();
 int CountSockets();
-// Megabytes of the address space in use, reserved or committed: what a 32-bit process may run out of.
+// Megabytes of the address space that Windows code has reserved or committed: what a 32-bit process may run out of.
 int AddressSpaceMegabytes();
+// What the system reports as reserved without Windows code having asked for it, as "BASE:SIZE ..." in bytes. Under
+// Wine the host side's own memory lies in there, beside unclaimed gaps.
+std::wstring ForeignRegions();
 
 // Calls a method of a dual interface through its table, and gives the HRESULT itself: IDispatch hides an S_FALSE.
 HRESULT CallDirectly(IDispatch& object, std::wstring method, Arguments arguments);

@@ -147,18 +147,38 @@ def memory():
     row(f"memory, 16 of {LARGE}", f"{peak:.0f} MB resident at most", "1200 MB", peak < 1200)
 
 
+def address_space(page):
+    """Megabytes of the address space in use: what Windows code has allocated, and what Wine's host side (Mesa's
+    llvmpipe among it) has mapped where Windows code did not allocate. Windows sees only one block there, so the host
+    side's part is read from the host's mappings."""
+    foreign = [tuple(map(int, region.split(":"))) for region in page("foreignRegions()").split()]
+    host_side = 0
+    for line in Path(f"/proc/{page.pid}/maps").read_text().splitlines():
+        span, access = line.split()[:2]
+        start, end = (int(bound, 16) for bound in span.split("-"))
+        if access != "---p":
+            host_side += sum(max(0, min(end, base + size) - max(start, base)) for base, size in foreign)
+    return int(page("addressSpace()")), host_side / 2**20
+
+
 def memory_4mp():
-    """Cameras of 4 megapixels are common; a 32-bit DLL (./run bench --32) must hold a wall of them in 2 GB."""
-    size, peak_space = "2560x1440", 0
-    with RtspServer(clip(size), 16) as server, panel(16, server.urls) as page:
-        end = time.monotonic() + SECONDS
+    """Cameras of 4 megapixels are common; a 32-bit DLL (./run bench --32) must hold a wall of them in 2 GB. What the
+    page holds before its first view (Wine, the host, the idle control) is set apart."""
+    size = "2560x1440"
+    with RtspServer(clip(size), 16) as server, panel(16) as page:
+        before, resident_before = address_space(page), memory_megabytes(page.pid)
+        for view, url in enumerate(server.urls):
+            page.IStartView(url, view)
+        peak, end = (0, 0), time.monotonic() + SECONDS
         while time.monotonic() < end:
-            peak_space = max(peak_space, int(page("addressSpace()")))
+            peak = max(peak, address_space(page), key=sum)
             time.sleep(1)
-        peak = memory_megabytes(page.pid, "VmHWM")
+        resident = memory_megabytes(page.pid, "VmHWM") - resident_before
+    space, host_side = sum(peak) - sum(before), peak[1] - before[1]
     row(f"memory, 16 of {size}, {os.environ['TALMORA_PRESET']}",
-        f"{peak:.0f} MB resident at most, {peak_space} MB of address space", "1536 MB each",
-        peak < 1536 and peak_space < 1536)
+        f"{resident:.0f} MB resident at most and {space:.0f} MB of address space ({host_side:.0f} MB of it Wine's host "
+        f"side, Mesa's among it), beyond {resident_before:.0f} and {sum(before):.0f} MB before the first view",
+        "1536 MB each", resident < 1536 and space < 1536)
 
 
 def idle():

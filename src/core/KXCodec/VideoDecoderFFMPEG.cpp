@@ -63,6 +63,9 @@ int IVideoDecoderFFMPEG::Open(const VideoDecoderSettings& settings)
         const int processors = std::max(int(std::thread::hardware_concurrency()), 1);
         context.thread_count =
             settings.threadCount > 0 ? settings.threadCount : AutomaticThreadCount(settings, processors);
+        // Frame threads would each hold a picture and its references, and hold back one picture more: nine
+        // pictures for four threads, 50 MB a stream at 4 megapixels. Slice threads share one picture.
+        context.thread_type = FF_THREAD_SLICE;
     });
     if (result != kOk) {
         g_budget += pixels;

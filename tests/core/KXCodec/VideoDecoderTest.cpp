@@ -58,7 +58,6 @@ TEST(VideoDecoder, EachPictureKeepsItsOwnPacketsAfterACorruptPacketAndAFlush)
     const std::vector<std::string> sums = test::FrameMd5(clip);
     const auto corrupt = CPacket::Create(kFramePredicted, kCodecH264, AsBytes("no start code in here"));
 
-    // Three threads hold two pictures back, which the flush throws away.
     Decoding decoder(3);
     for (size_t index = 0; index < packets.size(); ++index) {
         if (index == 4) {
@@ -73,9 +72,9 @@ TEST(VideoDecoder, EachPictureKeepsItsOwnPacketsAfterACorruptPacketAndAFlush)
         decoder.Feed(packets[index]);
     }
 
+    // The corrupt packet gives no picture; threads hold none back for the flush to throw away.
     const std::vector<CKXFrame> frames = decoder.Frames();
-    EXPECT_GE(frames.size(), 25u);
-    EXPECT_LT(frames.size(), 28u);
+    EXPECT_EQ(frames.size(), packets.size());
     for (const CKXFrame& frame : frames) {
         const auto index = size_t(std::find(packets.begin(), packets.end(), frame.packet) - packets.begin());
         EXPECT_EQ(Md5(*frame.picture), sums.at(index)) << index;
