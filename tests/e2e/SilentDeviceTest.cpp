@@ -77,6 +77,25 @@ TEST_F(SilentDevice, APicturePreviewReturnsAtOnceAndTellsOfAPictureThatCannotCom
     EXPECT_TRUE(m_page.Becomes("control.IDownloadGetProgress(-1)", ""));
 }
 
+// The device never accepts the firmware, and the start gives up after half a minute.
+TEST_F(SilentDevice, AnUpgradeStartsAtOnceAndFailsWhenTheDeviceNeverTakesIt)
+{
+    constexpr int kStarted = 3;
+    constexpr int kFailed = 0;
+    const TempFolder folder;
+    WriteBytes(folder.Path("firmware.bin"), sim::Bytes(5000, 0x55));
+    const std::string firmware = WinePath(folder.Path("firmware.bin"));
+    ASSERT_EQ(m_page.Choose(firmware), firmware);
+    m_page.Call("IDeviceOpen", m_device.Url());
+    ASSERT_TRUE(WaitFor([this] { return m_device.AcceptedLogins() == 1; }));
+    m_device.Stall(true);
+
+    EXPECT_LT(MillisecondsOfCall("IStartUpgrade", firmware), kMomentMs);
+    EXPECT_EQ(m_page.CallInt("IUpgradeGetStatus"), kStarted);
+    EXPECT_TRUE(m_page.Becomes("control.IUpgradeGetStatus()", std::to_string(kFailed)));
+    EXPECT_LT(MillisecondsOfCall("IDeviceClose"), kMomentMs);
+}
+
 TEST_F(SilentDevice, ViewsOfAnotherDeviceStartPlayAndStopAtTheirUsualSpeed)
 {
     Silence(true);

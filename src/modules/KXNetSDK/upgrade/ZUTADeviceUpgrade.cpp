@@ -136,21 +136,39 @@ int IZUTADeviceUpgrade::StartUpgrade(const char* path)
     CKXGuard guard(m_lock);
     if (IZUTADeviceUpgrade::StopUpgrade() != kOk)
         return kWrongState;
-
-    int result = CheckLogin();
-    if (result == kOk) {
-        // Beforehand, as a small file may be done by the time that the calls return.
-        m_status.Reset(kUpgradeWriting);
-        m_hasVerdict = false;
-        m_upgrade = SDK_StartUpgrade(m_device->GetMainLogin(), path, OnProgress, this);
-        result = m_upgrade && SDK_SendUpgrade(m_upgrade) ? kOk : kFailed;
-    }
-    if (result != kOk) {
-        IZUTADeviceUpgrade::StopUpgrade();
-        // A page learns of it in no other way.
+    if (const int result = m_device->GetLoginResult(); result != kOk) {
         m_status.Reset(kUpgradeFailed);
+        return result;
     }
-    return result;
+
+    // Beforehand, as a small file may be done by the time that the calls return.
+    m_status.Reset(kUpgradeWriting);
+    m_hasVerdict = false;
+    m_device->QueueStart([self = KXRetain(this), device = m_device.get(), path = std::string(path), ticket = m_ticket] {
+        self->Begin(*device, path, ticket);
+    });
+    return kOk;
+}
+
+// On the device's task: the login and the device's acceptance may each take many seconds.
+void IZUTADeviceUpgrade::Begin(IZUTADevice& device, const std::string& path, uint64_t ticket)
+{
+    SdkHandle upgrade = nullptr;
+    if (device.EnsureLogin(LoginWaitMs(device)) == kOk)
+        upgrade = SDK_StartUpgrade(device.GetMainLogin(), path.c_str(), OnProgress, this);
+    if (upgrade && !SDK_SendUpgrade(upgrade))
+        SDK_StopUpgrade(std::exchange(upgrade, nullptr));
+
+    CKXGuard guard(m_lock);
+    if (ticket != m_ticket) {
+        if (upgrade)
+            SDK_StopUpgrade(upgrade);
+        return;
+    }
+    m_upgrade = upgrade;
+    // A page learns of it in no other way.
+    if (!upgrade)
+        m_status.Reset(kUpgradeFailed);
 }
 
 int IZUTADeviceUpgrade::StopUpgrade()
@@ -158,6 +176,7 @@ int IZUTADeviceUpgrade::StopUpgrade()
     CKXGuard guard(m_lock);
     if (!m_device)
         return kWrongState;
+    ++m_ticket;
     if (const SdkHandle upgrade = std::exchange(m_upgrade, nullptr))
         SDK_StopUpgrade(upgrade);
     m_status.Reset(kUpgradeIdle);

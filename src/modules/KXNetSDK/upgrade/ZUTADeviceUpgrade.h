@@ -4,7 +4,8 @@
 #include "KXNetSDK/upgrade/UpgradeStatus.h"
 
 // Maintains a device through the device network library, on the login that all its users share.
-// What needs the login waits for it. The state and the progress never wait.
+// What needs the login waits for it, but for the start of an upgrade, which waits on the device's task and tells how
+// it ends by the state. The state and the progress never wait.
 //
 // Its listeners hear only the device's own events: DeviceLogin for an accepted login, DeviceDisconnected for a lost
 // link or a refused or failed login, and DeviceReconnected; each with a CKXMsg of the device's value. A new listener
@@ -46,6 +47,7 @@ protected:
 private:
     void FinalRelease() override;
     int CheckLogin();
+    void Begin(IZUTADevice& device, const std::string& path, uint64_t ticket);
     // Gives what the call does with the login, or why it cannot be made now.
     int WhileIdle(const std::function<int(SdkHandle login)>& call);
     static void OnProgress(SdkHandle device, SdkHandle upgrade, int total, int value, void* user);
@@ -58,6 +60,8 @@ private:
     mutable CKXMutex m_lock;
     ZUTADevicePtr m_device;
     SdkHandle m_upgrade = nullptr;
+    // Counts the stops, so that a start that a stop has overtaken gives up what it made.
+    uint64_t m_ticket = 0;
     // The library has reported success or failure of the running upgrade.
     std::atomic<bool> m_hasVerdict = false;
 

@@ -184,8 +184,10 @@ TEST_F(ZutaUpgrade, AStartThatCannotBeMadeShowsAsFailed)
     m_upgrade.Reset();
     m_device.Change([](sim::Options& options) { options.refuseLogin = 0; });
     Open("/");
-    EXPECT_EQ(Start(10), -29);
+    // Only a start after the refusal knows of it at once.
     EXPECT_EQ(m_upgrade->ExportConfig(m_path.c_str()), -29);
+    EXPECT_EQ(Start(10), -29);
+    EXPECT_EQ(m_upgrade->GetState(), kUpgradeFailed);
     EXPECT_EQ(m_upgrade->GetChannelCount(), -29);
 }
 
