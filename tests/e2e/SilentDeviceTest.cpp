@@ -77,6 +77,17 @@ TEST_F(SilentDevice, APicturePreviewReturnsAtOnceAndTellsOfAPictureThatCannotCom
     EXPECT_TRUE(m_page.Becomes("control.IDownloadGetProgress(-1)", ""));
 }
 
+// The talk's sub-link is given up after three seconds.
+TEST_F(SilentDevice, ATalkStartsAtOnceAndGivesUpOnADeviceThatNeverOpensIt)
+{
+    const std::string talk = m_device.Url("/talk/idc=1");
+    Silence(true);
+    EXPECT_LT(MillisecondsOf("talked = control.ITalkStart(" + Js(talk) + ")"), kMomentMs);
+    EXPECT_EQ(m_page.Eval("talked"), "0");
+    EXPECT_TRUE(WaitFor([this] { return m_page.Log().find("SDK_StartTalk failed") != std::string::npos; }));
+    EXPECT_LT(MillisecondsOfCall("ITalkStop", talk), kMomentMs);
+}
+
 // The device never accepts the firmware, and the start gives up after half a minute.
 TEST_F(SilentDevice, AnUpgradeStartsAtOnceAndFailsWhenTheDeviceNeverTakesIt)
 {

@@ -462,7 +462,7 @@ IZUTATalkDevice& IZUTADevice::GetTalkDevice(const CKXUrl& url)
 {
     CKXGuard guard(m_talkLock);
     if (++m_talkUsers == 1)
-        m_talk = std::make_unique<IZUTATalkDevice>(*this, url);
+        m_talk = std::make_shared<IZUTATalkDevice>(*this, url);
     return *m_talk;
 }
 

@@ -202,7 +202,8 @@ private:
     std::vector<IZUTAStreamFile*> m_files;
 
     CKXMutex m_talkLock;
-    std::unique_ptr<IZUTATalkDevice> m_talk;
+    // Shared with a start of it that is under way.
+    std::shared_ptr<IZUTATalkDevice> m_talk;
     int m_talkUsers = 0;
 
     CKXMutex m_startLock;

@@ -20,7 +20,7 @@ constexpr SdkTalkEncoding kALawEncoding = {.encodeType = 2, .bitsPerSample = 16,
 int IZUTATalkDevice::Open()
 {
     CKXGuard guard(m_openLock);
-    if (m_talk)
+    if (m_talk || m_isStarting)
         return kOk;
     if (!m_device.UsesSessions())
         return OpenThroughLibrary();
@@ -40,16 +40,38 @@ int IZUTATalkDevice::OpenThroughLibrary()
         Notify(KXEvent::SourceFailed, result);
         return result;
     }
+    m_isStarting = true;
+    m_device.QueueStart([self = shared_from_this(), ticket = m_ticket] { self->StartThroughLibrary(ticket); });
+    return kOk;
+}
+
+// The talk's sub-link waits for the device.
+void IZUTATalkDevice::StartThroughLibrary(uint64_t ticket)
+{
+    if (CKXGuard guard(m_openLock); ticket != m_ticket)
+        return;
+    const SdkHandle login = m_device.GetMainLogin();
     const int channel = std::max(KX_NumberAfter(m_url.Path(), "/idc=").value_or(0), 0);
-    SDK_SetTalkEncode(m_device.GetMainLogin(), &kALawEncoding);
-    m_talk = SDK_StartTalk(m_device.GetMainLogin(), this, OnSdkData, channel);
-    if (!m_talk) {
-        Notify(KXEvent::SourceFailed, SDK_GetLastError());
-        return kFailed;
+    SDK_SetTalkEncode(login, &kALawEncoding);
+    const SdkHandle talk = SDK_StartTalk(login, this, OnSdkData, channel);
+    const int error = talk ? kOk : SDK_GetLastError();
+
+    CKXGuard guard(m_openLock);
+    if (ticket != m_ticket) {
+        if (talk)
+            SDK_StopTalk(talk);
+        return;
     }
+    m_isStarting = false;
+    if (!talk) {
+        KX_Log("===>IZUTATalkDevice(%p/%p): url = %s. SDK_StartTalk failed(error = %d)\n", static_cast<void*>(this),
+               static_cast<void*>(&m_device), m_url.ForLog().c_str(), error);
+        Notify(KXEvent::SourceFailed, error);
+        return;
+    }
+    m_talk = talk;
     m_hasReportedBreak = false;
     Notify(KXEvent::SourceStarted, kOk);
-    return kOk;
 }
 
 int IZUTATalkDevice::OpenSession()
@@ -84,13 +106,15 @@ CKXUrl IZUTATalkDevice::SessionUrl() const
 void IZUTATalkDevice::Restore()
 {
     CKXGuard guard(m_openLock);
-    if (m_talk)
+    if (m_talk || m_isStarting)
         OpenThroughLibrary();
 }
 
 void IZUTATalkDevice::Close()
 {
     CKXGuard guard(m_openLock);
+    ++m_ticket;
+    m_isStarting = false;
     if (const SdkHandle talk = std::exchange(m_talk, nullptr))
         SDK_StopTalk(talk);
     m_session.Close();

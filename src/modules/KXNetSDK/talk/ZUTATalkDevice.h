@@ -4,12 +4,15 @@
 #include "KXNetSDK/session/TalkSession.h"
 #include "devicelib/SdkTypes.h"
 
+#include <memory>
+
 class IZUTADevice;
 
 // The one talk connection of a device, which all its IZUTATalk objects share: through the library, or over a session.
 // Events: PacketReceived, TalkCodec, SourceStarted and SourceFailed. Some come under the open lock, so a subscriber
-// must not call this object.
-class IZUTATalkDevice final : public CKXObject {
+// must not call this object. A talk through the library is started on the device's task, which holds this object
+// until the start has ended.
+class IZUTATalkDevice final : public CKXObject, public std::enable_shared_from_this<IZUTATalkDevice> {
 public:
     IZUTATalkDevice(IZUTADevice& device, const CKXUrl& url) : m_device(device), m_url(url) {}
     ~IZUTATalkDevice() override { Close(); }
@@ -30,6 +33,7 @@ public:
 
 private:
     int OpenThroughLibrary();
+    void StartThroughLibrary(uint64_t ticket);
     int OpenSession();
     CKXUrl SessionUrl() const;
     static void OnSdkData(SdkHandle talk, const uint8_t* data, int length, int source, void* user);
@@ -44,6 +48,9 @@ private:
     // The callbacks never take it, as closing waits for them.
     CKXMutex m_openLock;
     SdkHandle m_talk = nullptr;
+    // Counts the closes, so that a start that a close has overtaken gives up what it made.
+    uint64_t m_ticket = 0;
+    bool m_isStarting = false;
     bool m_hasReportedBreak = false;
     CSessionSlot<CZUTATalk> m_session;
     std::optional<bool> m_hearsDevice;
