@@ -6,7 +6,7 @@ using namespace std::string_view_literals;
 
 TEST(FileKinds, TheNameAndTheFirstBytesMustAgree)
 {
-    // The signatures as the formats' own specifications give them.
+    // The signatures as each format defines them.
     const std::string_view jpeg = "\xFF\xD8\xFF\xE0\0\x10JFIF\0\1"sv;
     const std::string_view png = "\x89PNG\r\n\x1A\n\0\0\0\x0D"sv;
     const std::string_view avi = "RIFF\x10\0\0\0AVI LIST"sv;
