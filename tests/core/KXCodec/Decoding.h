@@ -2,11 +2,25 @@
 
 #include "KXCodec/CodecModule.h"
 #include "KXMedia/KXVideoCodec.h"
+#include "kxbase/ByteReader.h"
+#include "kxbase/KXMD5.h"
 #include "kxbase/KXMutex.h"
 #include "support/Packets.h"
 #include "support/Wait.h"
 
 #include <gtest/gtest.h>
+
+// As ffmpeg sums a raw picture.
+inline std::string PictureMd5(const CKXPacketPIC& picture)
+{
+    std::string raw;
+    for (int plane : {kPlaneY, kPlaneU, kPlaneV}) {
+        for (int row = 0; row < picture.GetPlane(plane).rows; ++row)
+            raw +=
+                AsText({picture.GetRow(plane, row), size_t(plane == kPlaneY ? picture.Width() : picture.Width() / 2)});
+    }
+    return KX_MD5Hex(raw);
+}
 
 template <class Interface>
 KXPtr<Interface> Make()

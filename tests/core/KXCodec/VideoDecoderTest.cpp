@@ -1,6 +1,5 @@
 #include "Decoding.h"
 #include "KXCodec/VideoDecoderFFMPEG.h"
-#include "kxbase/KXMD5.h"
 #include "support/Clip.h"
 
 #include <algorithm>
@@ -8,23 +7,11 @@
 
 namespace {
 
-// As ffmpeg sums a raw picture.
-std::string Md5(const CKXPacketPIC& picture)
-{
-    std::string raw;
-    for (int plane : {kPlaneY, kPlaneU, kPlaneV}) {
-        for (int row = 0; row < picture.GetPlane(plane).rows; ++row)
-            raw +=
-                AsText({picture.GetRow(plane, row), size_t(plane == kPlaneY ? picture.Width() : picture.Width() / 2)});
-    }
-    return KX_MD5Hex(raw);
-}
-
 std::vector<std::string> Md5s(const std::vector<CKXFrame>& frames)
 {
     std::vector<std::string> sums;
     for (const CKXFrame& frame : frames)
-        sums.push_back(Md5(*frame.picture));
+        sums.push_back(PictureMd5(*frame.picture));
     return sums;
 }
 
@@ -77,7 +64,7 @@ TEST(VideoDecoder, EachPictureKeepsItsOwnPacketsAfterACorruptPacketAndAFlush)
     EXPECT_EQ(frames.size(), packets.size());
     for (const CKXFrame& frame : frames) {
         const auto index = size_t(std::find(packets.begin(), packets.end(), frame.packet) - packets.begin());
-        EXPECT_EQ(Md5(*frame.picture), sums.at(index)) << index;
+        EXPECT_EQ(PictureMd5(*frame.picture), sums.at(index)) << index;
         EXPECT_EQ(frame.smartPacket->GetTime(), frame.packet->GetTime()) << index;
     }
 }

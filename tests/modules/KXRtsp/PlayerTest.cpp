@@ -115,6 +115,24 @@ protected:
         return *m_files.GetTail();
     }
 
+    // Records `pictures` pictures of a live `url` into `folder`, then makes that recording the one file to play.
+    const CKXFileDesc& Record(const std::string& url, const test::TempFolder& folder, int pictures)
+    {
+        View live;
+        live.player.OpenUrl(url.c_str());
+        const std::string record = "filew://local/type=rec&format=kvr&pathname=" + test::LocalPath(folder.Path());
+        EXPECT_EQ(live.player.StartRecord(record.c_str(), nullptr, nullptr), kOk);
+        live.player.Play();
+        EXPECT_TRUE(live.Decodes(pictures));
+        live.player.Close();
+
+        m_files.RemoveAll();
+        const CKXFileDesc& file =
+            AddFile("filer://local/type=rec&format=kvr&filename=" + test::LocalPath(folder.Path(folder.Files().at(0))));
+        KX_DescribeLocalFiles(m_files);
+        return file;
+    }
+
     const test::Engine m_engine{{{"KXCodec", KXCodec_GetModuleOps},
                                  {"KXAudio", LoudspeakerModule},
                                  {"KXRtsp", KXRtsp_GetModuleOps},
@@ -142,17 +160,8 @@ TEST_F(RtspPlayer, ARecordingOfJpegPicturesPlaysBack)
 {
     const RtspServer server(RtspServer::Loop("/cam", test::TestClip(kCodecJpeg, 320, 240, 5)));
     const test::TempFolder folder;
-    View live, playback;
-    live.player.OpenUrl(server.Url("/cam").c_str());
-    const std::string url = "filew://local/type=rec&format=kvr&pathname=" + test::LocalPath(folder.Path());
-    ASSERT_EQ(live.player.StartRecord(url.c_str(), nullptr, nullptr), kOk);
-    live.player.Play();
-    ASSERT_TRUE(live.Decodes(15));
-    live.player.Close();
-
-    const CKXFileDesc& file =
-        AddFile("filer://local/type=rec&format=kvr&filename=" + test::LocalPath(folder.Path(folder.Files().at(0))));
-    KX_DescribeLocalFiles(m_files);
+    const CKXFileDesc& file = Record(server.Url("/cam"), folder, 15);
+    View playback;
     EXPECT_EQ(std::pair(file.m_width, file.m_height), std::pair(320, 240));
     playback.PlayToTheEnd(m_files);
     EXPECT_TRUE(playback.Decodes(15));
@@ -163,16 +172,8 @@ TEST_F(RtspPlayer, RecordsAndPlaysBackInterlacedFrames)
 {
     const RtspServer server(RtspServer::Loop("/cam", test::FieldClip()) + "fields=1");
     const test::TempFolder folder;
-    View live, playback;
-    live.player.OpenUrl(server.Url("/cam").c_str());
-    const std::string url = "filew://local/type=rec&format=kvr&pathname=" + test::LocalPath(folder.Path());
-    ASSERT_EQ(live.player.StartRecord(url.c_str(), nullptr, nullptr), kOk);
-    live.player.Play();
-    ASSERT_TRUE(live.Decodes(25));
-    live.player.Close();
-
-    AddFile("filer://local/type=rec&format=kvr&filename=" + test::LocalPath(folder.Path(folder.Files().at(0))));
-    KX_DescribeLocalFiles(m_files);
+    Record(server.Url("/cam"), folder, 25);
+    View playback;
     playback.PlayToTheEnd(m_files);
     EXPECT_TRUE(playback.Decodes(20));
 }

@@ -5,7 +5,6 @@
 #include "KXMedia/KXAudio.h"
 #include "KXMedia/KXMediaDesc.h"
 #include "core/KXCodec/Decoding.h"
-#include "kxbase/KXMD5.h"
 #include "support/FieldClip.h"
 #include "support/RtspServer.h"
 
@@ -104,18 +103,6 @@ TEST(RtspServer, CompressedSoundDecodesToTheTone)
     }
 }
 
-// As ffmpeg sums a raw picture.
-std::string Md5(const CKXPacketPIC& picture)
-{
-    std::string raw;
-    for (int plane : {kPlaneY, kPlaneU, kPlaneV}) {
-        for (int row = 0; row < picture.GetPlane(plane).rows; ++row)
-            raw +=
-                AsText({picture.GetRow(plane, row), size_t(plane == kPlaneY ? picture.Width() : picture.Width() / 2)});
-    }
-    return KX_MD5Hex(raw);
-}
-
 TEST(RtspServer, InterlacedFramesWhoseFieldsShareATimeStampAreAllDecoded)
 {
     const std::string clip = test::FieldClip();
@@ -134,7 +121,7 @@ TEST(RtspServer, InterlacedFramesWhoseFieldsShareATimeStampAreAllDecoded)
     decoder.Feed(frames.at(0));
     std::vector<std::string> shown;
     for (const CKXFrame& frame : decoder.Frames())
-        shown.push_back(Md5(*frame.picture));
+        shown.push_back(PictureMd5(*frame.picture));
     shown.resize(frames.size());
     EXPECT_EQ(shown, test::FrameMd5(clip));
 }
