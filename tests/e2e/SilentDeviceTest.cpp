@@ -8,6 +8,8 @@ namespace {
 constexpr int kMomentMs = 250;
 constexpr int kDownloadEnded = 50;
 constexpr int kTimeout = -2;
+// IGetState's flag of a view whose play has ended.
+constexpr int kViewEnded = 0x20;
 
 class SilentDevice : public DevicePage {
 protected:
@@ -55,7 +57,10 @@ TEST_F(SilentDevice, PlaybackAndSeekReturnAtOnceAndThePlayFailsAfterwards)
     Silence(false);
     EXPECT_LT(MillisecondsOfCall("IStartViewFile", 1, recording), kMomentMs);
     EXPECT_LT(MillisecondsOfCall("IPlaybackSeekTime", 1, PageTime(10)), kMomentMs);
-    EXPECT_TRUE(WaitFor([this] { return m_page.Log().find("SDK_PlayBackByTime failed") != std::string::npos; }));
+    EXPECT_EQ(m_page.CallInt("IGetState", 1) & kViewEnded, 0);
+    // The page sees the view end.
+    EXPECT_TRUE(WaitFor([this] { return m_page.CallInt("IGetState", 1) & kViewEnded; }));
+    EXPECT_NE(m_page.Log().find("SDK_PlayBackByTime failed"), std::string::npos);
     EXPECT_LT(MillisecondsOfCall("IStopView", -1), kMomentMs);
 }
 
