@@ -44,6 +44,23 @@ int CKXFileDescList::Add(CKXFileDesc* file)
     return kOk;
 }
 
+void CKXFileDescList::AddAll(std::vector<std::unique_ptr<CKXFileDesc>> files)
+{
+    std::erase(files, nullptr);
+    if (!m_files.empty()) {
+        for (auto& file : files)
+            Add(std::move(file));
+        return;
+    }
+    // Into an empty list, adding them in turn comes to a stable sort: ascending, and an order that sorts nothing, put
+    // the newest of one start first; descending puts the oldest first.
+    if (m_order != kAsAdded && m_order != kDescending)
+        std::reverse(files.begin(), files.end());
+    for (auto& file : files)
+        Link(file.release(), m_files.end());
+    Sort();
+}
+
 void CKXFileDescList::Link(CKXFileDesc* file, std::list<CKXFileDesc*>::iterator place)
 {
     file->m_node = m_files.insert(place, file);

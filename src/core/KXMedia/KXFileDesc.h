@@ -6,6 +6,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CKXFileDescList;
 class CKXTimeRangeList;
@@ -77,6 +78,8 @@ public:
     // kFailed when it belongs to a list already.
     int Add(CKXFileDesc* file);
     int Add(std::unique_ptr<CKXFileDesc> file) { return Add(file.release()); }
+    // As Add of each in turn, but at the cost of one sort where Add would walk the list for each.
+    void AddAll(std::vector<std::unique_ptr<CKXFileDesc>> files);
     // The caller owns it again. The total length stays.
     int Remove(CKXFileDesc* file);
     std::unique_ptr<CKXFileDesc> TakeHead();

@@ -5,13 +5,20 @@
 
 PageFileList::PageFileList(std::string_view commaSeparated, int order) : m_files(order)
 {
+    std::vector<std::unique_ptr<CKXFileDesc>> files;
     while (!commaSeparated.empty()) {
         if (const std::string_view url = KX_TakeUntil(commaSeparated, ','); !url.empty())
-            Add(url);
+            files.push_back(Describe(url));
     }
+    m_files.AddAll(std::move(files));
 }
 
 void PageFileList::Add(std::string_view url)
+{
+    m_files.Add(Describe(url));
+}
+
+std::unique_ptr<CKXFileDesc> PageFileList::Describe(std::string_view url)
 {
     KXRecordFileDesc desc;
     KXParseRecordFileDesc(url, desc);
@@ -24,5 +31,5 @@ void PageFileList::Add(std::string_view url)
     file->m_end = desc.end;
     file->m_len = uint64_t(uint32_t(desc.sizeKiB)) * 1024;
     file->m_isSubStream = (desc.code & KXRecordFileDesc::kSubStreamCode) != 0;
-    m_files.Add(std::move(file));
+    return file;
 }

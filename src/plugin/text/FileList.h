@@ -22,6 +22,9 @@ public:
     bool LastIsPicture() const { return m_lastIsPicture; }
 
 private:
+    // Also notes it as the last item.
+    std::unique_ptr<CKXFileDesc> Describe(std::string_view url);
+
     CKXFileDescList m_files{CKXFileDescList::kAscending};
     std::string m_lastUrl;
     bool m_lastIsPicture = false;

@@ -45,6 +45,37 @@ TEST(FileDescList, KeepsTheOrderOfItsMode)
     }
 }
 
+TEST(FileDescList, TakesManyAtOnceInTheOrderThatAddingThemInTurnGives)
+{
+    constexpr int kHours[] = {10, 9, 11, 10, 10, 9};
+    for (const auto& [order, expected] : {std::pair{0, "abcdef"}, {1, "fbedac"}, {2, "cadebf"}, {3, "fedcba"}}) {
+        CKXFileDescList inTurn(order);
+        CKXFileDescList atOnce(order);
+        std::vector<std::unique_ptr<CKXFileDesc>> files;
+        for (int index = 0; index < int(std::size(kHours)); ++index) {
+            const char name[] = {char('a' + index), '\0'};
+            AddFile(inTurn, name, At(kHours[index]));
+            files.push_back(std::make_unique<CKXFileDesc>());
+            files.back()->SetUri(name);
+            files.back()->m_start = At(kHours[index]);
+            files.back()->m_len = 1;
+        }
+        atOnce.AddAll(std::move(files));
+        EXPECT_EQ(Names(inTurn), expected) << order;
+        EXPECT_EQ(Names(atOnce), expected) << order;
+        EXPECT_EQ(atOnce.GetTotalLength(), std::size(kHours));
+
+        // Into a list that has files already, as Add.
+        std::vector<std::unique_ptr<CKXFileDesc>> more;
+        more.push_back(std::make_unique<CKXFileDesc>());
+        more.back()->SetUri("g");
+        more.back()->m_start = At(10);
+        atOnce.AddAll(std::move(more));
+        AddFile(inTurn, "g", At(10));
+        EXPECT_EQ(Names(atOnce), Names(inTurn)) << order;
+    }
+}
+
 TEST(FileDescList, SortsAgainOnceTheTimesAreKnownAndACopyKeepsItsOrder)
 {
     CKXFileDescList list;
