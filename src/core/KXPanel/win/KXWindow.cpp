@@ -5,15 +5,21 @@
 
 #include <versionhelpers.h>
 
+#include <mutex>
+#include <set>
+#include <string>
 #include <utility>
 
 namespace {
 
 HINSTANCE ThisModule()
 {
-    HMODULE module = nullptr;
-    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCWSTR>(&ThisModule), &module);
+    static const HINSTANCE module = [] {
+        HMODULE found = nullptr;
+        GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                           reinterpret_cast<LPCWSTR>(&ThisModule), &found);
+        return found;
+    }();
     return module;
 }
 
@@ -36,12 +42,7 @@ bool CKXWindow::CreateWindowOf(const Style& style, const KXRect& rect, HWND pare
     if (m_window)
         return false;
 
-    Register({.style = style.classStyle,
-              .lpfnWndProc = &Dispatch,
-              .hInstance = ThisModule(),
-              .hCursor = LoadCursorW(nullptr, IDC_ARROW),
-              .hbrBackground = style.classBrush,
-              .lpszClassName = style.className});
+    RegisterClassOf(style);
     m_window = CreateWindowExW(style.extendedStyle, style.className, L"", style.style, rect.left, rect.top,
                                rect.Width(), rect.Height(), parent, nullptr, ThisModule(), nullptr);
     if (!m_window) {
@@ -60,6 +61,21 @@ void CKXWindow::DestroyWindow()
         return;
     SetWindowLongPtrW(m_window, GWLP_USERDATA, 0);
     ::DestroyWindow(std::exchange(m_window, nullptr));
+}
+
+// Once while this module is loaded, as a panel makes hundreds of windows of one class.
+void CKXWindow::RegisterClassOf(const Style& style)
+{
+    static std::mutex lock;
+    static std::set<std::wstring> registered;
+    const std::lock_guard hold(lock);
+    if (registered.insert(style.className).second)
+        Register({.style = style.classStyle,
+                  .lpfnWndProc = &Dispatch,
+                  .hInstance = ThisModule(),
+                  .hCursor = LoadCursorW(nullptr, IDC_ARROW),
+                  .hbrBackground = style.classBrush,
+                  .lpszClassName = style.className});
 }
 
 LRESULT CALLBACK CKXWindow::Dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -102,6 +118,12 @@ void CKXWindow::SetBackground(COLORREF colour)
 void CKXWindow::Show(bool show)
 {
     ShowWindow(m_window, show ? SW_SHOWNA : SW_HIDE);
+}
+
+void CKXWindow::ShowOver(const KXRect& rect)
+{
+    SetWindowPos(m_window, nullptr, rect.left, rect.top, rect.Width(), rect.Height(),
+                 SWP_SHOWWINDOW | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW | SWP_NOCOPYBITS);
 }
 
 void CKXWindow::Invalidate()

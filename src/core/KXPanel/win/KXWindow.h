@@ -26,6 +26,8 @@ public:
     KXRect ClientRect() const { return ClientRectOf(m_window); }
     bool IsVisible() const { return IsWindowVisible(m_window); }
     void Show(bool show);
+    // Moves and shows it at once, and leaves the repainting to the caller, as a panel moves hundreds at a time.
+    void ShowOver(const KXRect& rect);
     // Repaints all of it. Safe on any thread.
     void Invalidate();
 
@@ -49,6 +51,7 @@ protected:
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
 
 private:
+    static void RegisterClassOf(const Style& style);
     static LRESULT CALLBACK Dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
     HWND m_window = nullptr;

@@ -56,7 +56,6 @@ void IMRVVideoPanel::CreateCell(int index, KXSize size)
     Cell& cell = m_cells.emplace_back();
     cell.view = std::make_unique<IMRVVideoView>(*this, index);
     cell.view->Create(0, 0, size.width, size.height, Window());
-    cell.view->CreateOverlay(size.width, size.height);
     IMRVPlayer_Create(cell.player, cell.view->Window(), m_filePlayers.get());
     cell.view->SetPlayer(cell.player.get());
 }
@@ -234,11 +233,13 @@ void IMRVVideoPanel::ApplyLayout()
     for (const Cell& cell : m_cells) {
         const KXRect* pane = m_layout.FindPane(cell.view->Number());
         if (pane)
-            cell.view->MoveWindowRect(m_layout.PageList().size() == 1 ? m_layout.ClientRect() : *pane);
-        cell.view->Show(pane != nullptr);
+            cell.view->ShowOver(m_layout.PageList().size() == 1 ? m_layout.ClientRect() : *pane);
+        else
+            cell.view->Show(false);
         EnableVideoOutput(*cell.view, pane != nullptr);
     }
-    Invalidate();
+    // The cells moved without repainting, which costs a panel of many cells more than the moves.
+    RedrawWindow(Window(), nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
 
 void IMRVVideoPanel::MaximizeView(IMRVVideoView& view)

@@ -49,9 +49,10 @@ bool IMRVVideoView::Create(int x, int y, int width, int height, HWND parent)
     return true;
 }
 
-bool IMRVVideoView::CreateOverlay(int width, int height)
+bool IMRVVideoView::CreateOverlay()
 {
-    return m_popup.Create(0, 0, width, height, Window());
+    const KXRect area = ClientRect();
+    return m_popup.Window() || m_popup.Create(0, 0, area.Width(), area.Height(), Window());
 }
 
 void IMRVVideoView::Detach()
@@ -117,10 +118,9 @@ void IMRVVideoView::DisconnectPlayer()
 void IMRVVideoView::StartRender()
 {
     m_rendering = true;
-    if (m_player) {
+    if (m_player)
         m_player->SetDisplayMode(m_displayMode, m_displayRatio);
-        m_player->SetOverlayWindow(Window(), m_popup.Window());
-    }
+    // The popup is the panel's thread's, and OnStateChanged hands it to the player.
     NotifyStateChanged();
 }
 
@@ -259,6 +259,8 @@ bool IMRVVideoView::NeedsHiddenVideo() const
 
 void IMRVVideoView::FollowPopup()
 {
+    if (!m_popup.Window())
+        return;
     if (m_rendering && IsVisible())
         m_popup.ShowAt(WindowRectOf(Window()));
     else
@@ -267,7 +269,8 @@ void IMRVVideoView::FollowPopup()
 
 void IMRVVideoView::BringPopupToTop()
 {
-    m_popup.BringToTop(m_panel.IsFullScreen());
+    if (m_popup.Window())
+        m_popup.BringToTop(m_panel.IsFullScreen());
 }
 
 void IMRVVideoView::OnDrawEvent(void* /*sender*/, KXEvent code, void* data, intptr_t param)
@@ -437,13 +440,21 @@ void IMRVVideoView::NotifyStateChanged()
 void IMRVVideoView::OnStateChanged()
 {
     if (m_rendering)
-        m_panel.WatchPopups();
+        HandOverlayToPlayer();
     RunTimer(kTickTimer, kSlowTimerMs, m_rendering || m_magnifiedView);
     RunTimer(kMagnifierTimer, kFastTimerMs, m_magnifiedView != nullptr);
     RunTimer(kFitTimer, kSlowTimerMs, m_rendering && m_displayMode == kDisplayFullScreenFit);
     if (IsMagnifier() && !m_magnifiedView)
         Show(false);
     FollowPopup();
+}
+
+// A popup costs a top-level window, so a cell makes its own only once it first shows a stream.
+void IMRVVideoView::HandOverlayToPlayer()
+{
+    if (CreateOverlay() && m_player)
+        m_player->SetOverlayWindow(Window(), m_popup.Window());
+    m_panel.WatchPopups();
 }
 
 void IMRVVideoView::RunTimer(UINT_PTR id, UINT periodMs, bool run)

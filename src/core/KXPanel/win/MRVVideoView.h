@@ -33,7 +33,8 @@ public:
     ~IMRVVideoView() override;
 
     bool Create(int x, int y, int width, int height, HWND parent) override;
-    bool CreateOverlay(int width, int height);
+    // The popup over the cell for the overlays, of the cell's size; true when it is there.
+    bool CreateOverlay();
     // Destroys the windows, and with them those of the tools. The player must have stopped.
     void Detach();
 
@@ -140,6 +141,7 @@ private:
 
     void NotifyStateChanged();
     void OnStateChanged();
+    void HandOverlayToPlayer();
     void RunTimer(UINT_PTR id, UINT periodMs, bool run);
     void OnTick();
     void PlaceOverMagnifiedView();
