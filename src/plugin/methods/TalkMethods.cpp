@@ -22,6 +22,9 @@ bool HasMicrophone()
 
 } // namespace
 
+// Counting the devices loads the driver as a question would, but leaves no thread of the system's behind.
+TalkMethods::TalkMethods() : m_soundDriverLoaded(std::async(std::launch::async, [] { waveInGetNumDevs(); })) {}
+
 STDMETHODIMP TalkMethods::ITalkStart(BSTR url, LONG* result)
 {
     return ITalkStartEx(url, nullptr, nullptr, nullptr, result);
@@ -30,6 +33,7 @@ STDMETHODIMP TalkMethods::ITalkStart(BSTR url, LONG* result)
 STDMETHODIMP TalkMethods::ITalkStartEx(BSTR url, BSTR encryptKey, BSTR decryptKey, BSTR mediaKey, LONG* result)
 {
     return Answer(result, [&]() -> int {
+        m_soundDriverLoaded.wait();
         if (!HasMicrophone())
             return kFailed;
         const Ansi device(url);

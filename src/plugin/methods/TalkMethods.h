@@ -2,6 +2,7 @@
 
 #include "plugin/control/ControlBase.h"
 
+#include <future>
 #include <set>
 
 // Two-way audio with a device.
@@ -14,9 +15,14 @@ public:
     STDMETHODIMP IConvertToPCM(BSTR src, BSTR* data) override;
 
 protected:
+    TalkMethods();
+
     // Ends every talk that this control has started, when the window goes.
     void ReleaseTalk();
 
 private:
     std::set<std::string> m_talkUrls;
+    // The first question to the sound devices of a process loads their driver, which may take half a second, so a
+    // worker asks it as the control is made.
+    std::future<void> m_soundDriverLoaded;
 };
