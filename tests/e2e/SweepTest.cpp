@@ -4,11 +4,13 @@
 #include "simdevice/Device.h"
 #include "support/Peer.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <regex>
+#include <string_view>
 
 using namespace test;
 
@@ -20,22 +22,23 @@ constexpr size_t kShares = 4;
 // What a call may hold the page for, unless docs/methods.md says that it waits for a device.
 constexpr int kMomentMs = 250;
 
-// The page's own work, with no network in it, at the sweep's largest arguments: making 256 views, resizing them to
-// 32767 pixels, and reading lists of thousands of files.
-constexpr int kLocalWorkMs = 5000;
-constexpr const char* kLocalWork[] = {
-    "ICreatePanel",         "ISetSize",          "IPlayFile",           "IStartViewFile", "IDownloadStartFile",
-    "IDownloadStartFileEx", "IDownloadStartCut", "IDownloadStartCutEx", "IDownLoadFile",
-};
+// Under emulation, Wine takes about 1.2 ms to make and place a window, so a panel of 256 cells takes 0.6 s to 0.9 s
+// to replace one of 256. The 64-bit DLL does it in 0.15 s.
+constexpr int kEmulatedPanelMs = 1500;
 
-// "{"": 250, "IExportConfig": 55000, ...}": the waits of docs/methods.md and kLocalWork, in milliseconds, for
-// sweep.js.
+bool IsEmulated()
+{
+    const char* preset = std::getenv("TALMORA_PRESET");
+    return preset && std::string_view(preset) == "win32";
+}
+
+// "{"": 250, "IExportConfig": 55000, ...}": the waits of docs/methods.md, in milliseconds, for sweep.js.
 std::string ListedWaits()
 {
     static const std::regex kRow(R"(^\| `(\w+)` \| (\d+) s \|)");
     std::string waits = "{\"\": " + std::to_string(kMomentMs);
-    for (const char* method : kLocalWork)
-        waits += ", " + Js(method) + ": " + std::to_string(kLocalWorkMs);
+    if (IsEmulated())
+        waits += ", \"ICreatePanel\": " + std::to_string(kEmulatedPanelMs);
     std::ifstream page(SourcePath("docs/methods.md"));
     std::smatch row;
     for (std::string line; std::getline(page, line);)
@@ -50,9 +53,12 @@ protected:
     ~Sweep() override { std::filesystem::remove_all(NativePath(m_alarmPath.substr(0, m_alarmPath.rfind('\\')))); }
 
     // `prepare` is the script that restores, before each method, the state to be tried. `waits` are the longest that
-    // each call may hold the page, as ListedWaits gives them.
+    // each call may hold the page, as ListedWaits gives them; with them, the panel first leaves full screen untimed:
+    // Wine hands a full-screen window to the window manager, and when the window hides it waits 2 s for one to answer,
+    // which the rig's display lacks.
     void SweepMethods(const std::string& prepare = "", const std::string& waits = "null")
     {
+        const std::string leave = waits == "null" ? "" : "control.ISetFullScreen(false); ";
         m_page.Eval(ReadText(SourcePath("tests/e2e/sweep.js")));
         std::istringstream listing(m_page.Eval("listMethods(control)"));
         std::vector<std::string> methods(std::istream_iterator<std::string>(listing), {});
@@ -62,8 +68,8 @@ protected:
                               [](auto& it) { return !it.starts_with("ICreatePanel:"); });
 
         for (size_t index = GetParam(); index < methods.size(); index += kShares)
-            EXPECT_EQ(m_page.Eval("prepare(" + Js(prepare) + ", " + waits + ") + sweep(" + Js(methods[index]) + ", " +
-                                  waits + ")"),
+            EXPECT_EQ(m_page.Eval(leave + "prepare(" + Js(prepare) + ", " + waits + ") + sweep(" + Js(methods[index]) +
+                                  ", " + waits + ")"),
                       "");
     }
 
