@@ -67,15 +67,6 @@ bool LoadEntryPoints()
     return loaded;
 }
 
-// Every window's picture goes through the display connection and the rasteriser that the whole process shares. Drawn
-// from several threads at once, pictures only wait for each other in there, and each such wait costs more wake-ups
-// than a wait for this lock.
-CKXMutex& DrawingLock()
-{
-    static CKXMutex lock;
-    return lock;
-}
-
 bool Covers(const KXRect& placement, KXSize window)
 {
     return placement.left <= 0 && placement.top <= 0 && placement.right >= window.width &&
@@ -131,10 +122,7 @@ void MRVOpenglPlayer::DeleteContext()
 
 int MRVOpenglPlayer::Draw(const PlanarPicture& picture, KXSize window, const KXRect& placement)
 {
-    if (!m_ready || !m_program)
-        return kFailed;
-    const CKXGuard guard(DrawingLock());
-    if (!wglMakeCurrent(*m_dc, m_context))
+    if (!m_ready || !m_program || !wglMakeCurrent(*m_dc, m_context))
         return kFailed;
 
     if (!Covers(placement, window))

@@ -5,8 +5,7 @@
 #include "kxbase/KXThread.h"
 
 // Draws I420 or NV12 pictures into a window with OpenGL. A worker of its own makes and deletes the context, so that
-// the shows which share a drawing thread do not wait for that. The context is current only during a call, and the
-// process draws one picture at a time.
+// the shows which share a drawing thread do not wait for that. The context is current only during a call.
 class MRVOpenglPlayer final : public CKXObject, public ShowRenderer {
 public:
     MRVOpenglPlayer(HWND window, PictureKind kind);
