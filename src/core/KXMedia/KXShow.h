@@ -31,8 +31,8 @@ struct KXPictureNV12 {
     int height = 0;
 };
 
-// An operation on a window that was not added gives kNotFound. Draw events are emitted on the drawing thread with the
-// show locked, so their callbacks must not call the show.
+// An operation on a window that was not added gives kNotFound. Only ShowNV12 waits for a draw under way. Draw events
+// are emitted on the drawing thread in the middle of a draw, so their callbacks must not call the show.
 class IKXShow : public IKXInterface {
 public:
     static constexpr char kName[] = "IKXShow";
@@ -52,7 +52,7 @@ public:
     virtual int PutFrame(const CKXFrame* frame) = 0;
     // Draws at once, on the caller's thread.
     virtual int ShowNV12(const KXPictureNV12& picture) = 0;
-    // Draws the last picture again; with a null window, into every window.
+    // Has the drawing thread draw the last picture again; with a null window, into every window.
     virtual int Refresh(KXWindowHandle window) = 0;
 
     virtual int EnableView(KXWindowHandle window, bool enable) = 0;

@@ -16,20 +16,21 @@ IMRVShowView::IMRVShowView(IKXShow& show, ShowDevice& device, IKXShowDrawOSD* sm
 
 KXRect IMRVShowView::PlacePicture(const KXShowDrawInfo& info) const
 {
-    return ::PlacePicture(info, settings.directOverlay ? std::nullopt : settings.aspect);
+    return ::PlacePicture(info, m_drawn.directOverlay ? std::nullopt : m_drawn.aspect);
 }
 
 KXShowDrawInfo IMRVShowView::PrepareDrawInfo(KXSize picture) const
 {
     return {.window = m_window,
             .picture = picture,
-            .source = ZoomedSource(picture, settings.zoom),
+            .source = ZoomedSource(picture, m_drawn.zoom),
             .windowRect = m_device.GetScreenRect(m_window),
-            .zoom = settings.zoom};
+            .zoom = m_drawn.zoom};
 }
 
-int IMRVShowView::Draw(ShowRenderer& renderer, const PlanarPicture& picture, float frameRate)
+int IMRVShowView::Draw(ShowRenderer& renderer, const PlanarPicture& picture, float frameRate, const Settings& drawn)
 {
+    m_drawn = drawn;
     KXShowDrawInfo info = PrepareDrawInfo(picture.size);
     if (const int result = renderer.Draw(picture, info.windowRect.Size(), PlacePicture(info)); result != kOk)
         return result;
@@ -38,10 +39,10 @@ int IMRVShowView::Draw(ShowRenderer& renderer, const PlanarPicture& picture, flo
         info.dc = dc;
         DrawOverlay(info);
     };
-    if (settings.directOverlay) {
+    if (m_drawn.directOverlay) {
         m_surface->PaintDirect(m_window, painter);
-    } else if (settings.overlayWindow && (frameRate < kThrottledFrameRate || m_overlayThrottle.IsExpired(true))) {
-        info.window = settings.overlayWindow;
+    } else if (m_drawn.overlayWindow && (frameRate < kThrottledFrameRate || m_overlayThrottle.IsExpired(true))) {
+        info.window = m_drawn.overlayWindow;
         m_surface->PaintBuffered(info.window, painter);
     }
     return kOk;
@@ -49,7 +50,7 @@ int IMRVShowView::Draw(ShowRenderer& renderer, const PlanarPicture& picture, flo
 
 void IMRVShowView::DrawOverlay(const KXShowDrawInfo& info)
 {
-    if (m_smartOverlay && settings.smartDraw) {
+    if (m_smartOverlay && m_drawn.smartDraw) {
         m_smartOverlay->SetDisplayView(this);
         m_smartOverlay->Draw(info);
     }

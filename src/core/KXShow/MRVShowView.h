@@ -4,7 +4,8 @@
 #include "KXShow/ShowDevice.h"
 #include "kxbase/KXTime.h"
 
-// One window of a show, with its display settings. The show's lock guards it.
+// One window of a show, with its display settings. The show's state lock guards `settings`; the rest belongs to the
+// thread that draws, which draws with a copy of the settings taken as the draw began.
 class IMRVShowView final : public CKXObject {
 public:
     struct Settings {
@@ -20,12 +21,16 @@ public:
     IMRVShowView(IKXShow& show, ShowDevice& device, IKXShowDrawOSD* smartOverlay, KXWindowHandle window);
 
     KXWindowHandle Window() const { return m_window; }
+    // Set when the show lets go of it, maybe while it is being drawn.
+    void MarkRemoved() { m_removed = true; }
+    bool IsRemoved() const { return m_removed; }
     IKXSignal& DrawSignal() { return m_drawSignal; }
 
-    // Where the whole picture lies in the window, for the renderer and the smart overlay alike.
+    // Where the whole picture lies in the window, for the renderer and the smart overlay alike, as the draw under way
+    // has it.
     KXRect PlacePicture(const KXShowDrawInfo& info) const;
     // Draws the picture and then, unless that failed, the overlays.
-    int Draw(ShowRenderer& renderer, const PlanarPicture& picture, float frameRate);
+    int Draw(ShowRenderer& renderer, const PlanarPicture& picture, float frameRate, const Settings& drawn);
 
     Settings settings;
 
@@ -40,4 +45,6 @@ private:
     const std::unique_ptr<OverlaySurface> m_surface;
     IKXSignal m_drawSignal;
     CKXTimeout m_overlayThrottle;
+    Settings m_drawn;
+    std::atomic<bool> m_removed = false;
 };

@@ -6,6 +6,8 @@
 namespace {
 
 constexpr int kMessageNewFrame = 100;
+constexpr int kMessageRedraw = 101;
+constexpr int kMessageRelease = 102;
 constexpr int kRendererPollMs = 10;
 // The smart overlay's shapes go when no smart packet has renewed them for this long.
 constexpr uint32_t kSmartShapesLifeMs = 2000;
@@ -26,6 +28,26 @@ PlanarPicture::Plane CopyPlane(std::vector<uint8_t>& copy, const uint8_t* rows, 
     return {copy.data(), width};
 }
 
+// The shows that were let go and have not ended yet.
+struct EndingShows {
+    CKXMutex lock;
+    os::Condition ended;
+    int count = 0;
+
+    void Add(int change)
+    {
+        const CKXGuard guard(lock);
+        count += change;
+        ended.NotifyAll();
+    }
+};
+
+EndingShows& Ending()
+{
+    static EndingShows shows;
+    return shows;
+}
+
 } // namespace
 
 IMRVVideoShow::IMRVVideoShow(ShowDevice& device, std::shared_ptr<CKXThreadPool> pool,
@@ -41,6 +63,25 @@ IMRVVideoShow::~IMRVVideoShow()
     // Once this returns no picture is being drawn, so the renderers can go.
     if (m_pool)
         m_pool->Detach(this, KXCallback<&IMRVVideoShow::WorkerEntry>);
+    m_renderers.clear();
+}
+
+void IMRVVideoShow::FinalRelease()
+{
+    if (m_pool) {
+        Ending().Add(1);
+        if (m_pool->PostToContext(this, kMessageRelease) == kOk)
+            return;
+        Ending().Add(-1);
+    }
+    delete this;
+}
+
+bool IMRVVideoShow::WaitForEndingShows(int milliseconds)
+{
+    EndingShows& ending = Ending();
+    const CKXGuard guard(ending.lock);
+    return ending.ended.Wait(ending.lock, milliseconds, [&] { return ending.count == 0; });
 }
 
 IMRVShowView* IMRVVideoShow::FindView(KXWindowHandle window) const
@@ -50,10 +91,18 @@ IMRVShowView* IMRVVideoShow::FindView(KXWindowHandle window) const
     return found != m_views.end() ? found->get() : nullptr;
 }
 
+std::shared_ptr<IMRVShowView> IMRVVideoShow::SharedView(KXWindowHandle window) const
+{
+    const CKXGuard guard(m_stateLock);
+    const auto found =
+        std::find_if(m_views.begin(), m_views.end(), [window](const auto& view) { return view->Window() == window; });
+    return found != m_views.end() ? *found : nullptr;
+}
+
 template <class Action>
 int IMRVVideoShow::WithView(KXWindowHandle window, Action action)
 {
-    const CKXGuard guard(m_showLock);
+    const CKXGuard guard(m_stateLock);
     IMRVShowView* view = FindView(window);
     if (!view)
         return kNotFound;
@@ -76,13 +125,13 @@ int IMRVVideoShow::AddView(KXWindowHandle window)
 {
     if (!m_pool)
         return kNotSupported;
-    const CKXGuard guard(m_showLock);
+    const CKXGuard guard(m_stateLock);
     if (!FindView(window))
-        m_views.push_back(std::make_unique<IMRVShowView>(*this, m_device, m_smartOverlay.Get(), window));
+        m_views.push_back(std::make_shared<IMRVShowView>(*this, m_device, m_smartOverlay.Get(), window));
     PublishViewStates();
     // A renderer takes a while to get ready, and so does the stream.
     if (m_device.IsVisible(window) && !m_renderers.contains(window))
-        EnsureRenderer(window, PictureKind::I420);
+        m_renderers[window] = m_device.CreateRenderer(window, PictureKind::I420);
     return kOk;
 }
 
@@ -90,24 +139,40 @@ int IMRVVideoShow::RemoveView(KXWindowHandle window)
 {
     if (!m_pool)
         return kNotSupported;
-    const CKXGuard guard(m_showLock);
-    const size_t removed = std::erase_if(m_views, [window](const auto& view) { return view->Window() == window; });
-    PublishViewStates();
-    return removed ? kOk : kNotFound;
+    std::shared_ptr<IMRVShowView> removed;
+    {
+        const CKXGuard guard(m_stateLock);
+        const auto found = std::find_if(m_views.begin(), m_views.end(),
+                                        [window](const auto& view) { return view->Window() == window; });
+        if (found == m_views.end())
+            return kNotFound;
+        removed = std::move(*found);
+        removed->MarkRemoved();
+        m_views.erase(found);
+        m_redraws.erase(window);
+        PublishViewStates();
+    }
+    // A draw of it may be under way. Its subscribers hear nothing once this returns; the rest of that draw goes on
+    // with nobody to tell, and then has the window painted without its picture.
+    removed->DrawSignal().Clear();
+    return kOk;
 }
 
 int IMRVVideoShow::Connect(KXWindowHandle window, void* user, KXSignalCallback callback)
 {
     if (!window)
         return m_signal.Connect(user, callback);
-    return WithView(window, [&](IMRVShowView& view) { return view.DrawSignal().Connect(user, callback); });
+    const std::shared_ptr<IMRVShowView> view = SharedView(window);
+    return view ? view->DrawSignal().Connect(user, callback) : kNotFound;
 }
 
+// Outside the state lock, as this waits for a running callback.
 int IMRVVideoShow::Disconnect(KXWindowHandle window, void* user, KXSignalCallback callback)
 {
     if (!window)
         return m_signal.Disconnect(user, callback);
-    return WithView(window, [&](IMRVShowView& view) { return view.DrawSignal().Disconnect(user, callback); });
+    const std::shared_ptr<IMRVShowView> view = SharedView(window);
+    return view ? view->DrawSignal().Disconnect(user, callback) : kNotFound;
 }
 
 int IMRVVideoShow::EnableView(KXWindowHandle window, bool enable)
@@ -120,13 +185,15 @@ int IMRVVideoShow::EnableView(KXWindowHandle window, bool enable)
 
 int IMRVVideoShow::SetZoomRect(KXWindowHandle window, const KXRect* zoom)
 {
-    return WithView(window, [&](IMRVShowView& view) {
+    const int result = WithView(window, [&](IMRVShowView& view) {
         if (!view.settings.enabled)
             return kWrongState;
         view.settings.zoom = zoom ? *zoom : KXRect();
-        DrawView(view);
         return kOk;
     });
+    if (result == kOk)
+        AskForRedraw(window);
+    return result;
 }
 
 int IMRVVideoShow::EnableSmartDraw(KXWindowHandle window, bool enable)
@@ -174,30 +241,66 @@ int IMRVVideoShow::ShowNV12(const KXPictureNV12& picture)
     if (!picture.y || !picture.uv || size.IsEmpty())
         return kBadArgument;
 
-    const CKXGuard guard(m_showLock);
-    NV12Copy& copy = m_lastNV12 ? *m_lastNV12 : m_lastNV12.emplace();
-    copy.picture = {PictureKind::NV12,
-                    size,
-                    {CopyPlane(copy.y, picture.y, picture.yStride, size.width, size.height),
-                     CopyPlane(copy.uv, picture.uv, picture.uvStride, size.width / 2 * 2, size.height / 2)}};
-    return DrawViews();
+    auto copy = std::make_shared<NV12Copy>();
+    copy->picture = {PictureKind::NV12,
+                     size,
+                     {CopyPlane(copy->y, picture.y, picture.yStride, size.width, size.height),
+                      CopyPlane(copy->uv, picture.uv, picture.uvStride, size.width / 2 * 2, size.height / 2)}};
+    const CKXGuard drawing(m_drawLock);
+    {
+        const CKXGuard guard(m_stateLock);
+        m_lastNV12 = std::move(copy);
+    }
+    return DrawViews(nullptr);
 }
 
+// The drawing thread draws it, so that the caller does not wait for a draw. The result tells only whether it will.
 int IMRVVideoShow::Refresh(KXWindowHandle window)
 {
-    if (window)
-        return WithView(window, [this](IMRVShowView& view) { return DrawView(view); });
-    const CKXGuard guard(m_showLock);
-    return DrawViews();
+    int result = kOk;
+    {
+        const CKXGuard guard(m_stateLock);
+        if (window && !FindView(window))
+            return kNotFound;
+        if (!LastPicture())
+            return kWrongState;
+        const auto renderer = m_renderers.find(window);
+        if (window && renderer != m_renderers.end() && !renderer->second->IsReady())
+            result = kFailed;
+    }
+    AskForRedraw(window);
+    return result;
 }
 
-// PutFrame wakes the worker, so it only has to poll for renderers.
-void IMRVVideoShow::WorkerEntry(const CKXMessageT* /*message*/, uint64_t /*tick*/, int* wait)
+void IMRVVideoShow::AskForRedraw(KXWindowHandle window)
 {
+    {
+        const CKXGuard guard(m_stateLock);
+        if (window) {
+            m_redraws.insert(window);
+        } else {
+            for (const auto& view : m_views)
+                m_redraws.insert(view->Window());
+        }
+        m_hasRedraws = !m_redraws.empty();
+    }
+    if (m_pool)
+        m_pool->PostToContext(this, kMessageRedraw);
+}
+
+// PutFrame and AskForRedraw wake the worker, so it only has to poll for renderers.
+void IMRVVideoShow::WorkerEntry(const CKXMessageT* message, uint64_t /*tick*/, int* wait)
+{
+    if (message && message->id == kMessageRelease) {
+        delete this;
+        Ending().Add(-1);
+        return;
+    }
     DrawLatestFrame();
-    if (m_hasWaitingWindows) {
-        DrawWaitingViews();
-        *wait = std::min(*wait, kRendererPollMs);
+    if (m_hasRedraws) {
+        DrawAskedViews();
+        if (m_hasRedraws)
+            *wait = std::min(*wait, kRendererPollMs);
     }
 }
 
@@ -212,15 +315,19 @@ void IMRVVideoShow::DrawLatestFrame()
         m_pendingFrame.Clear();
     }
 
-    const CKXGuard guard(m_showLock);
-    if (!frame.picture && !m_lastNV12)
-        return;
-    UpdateSmartOverlay(frame.smartPacket.Get());
-    if (frame.picture) {
-        m_lastNV12.reset();
-        m_lastFrame.Copy(frame);
-        DrawViews();
+    const CKXGuard drawing(m_drawLock);
+    {
+        const CKXGuard guard(m_stateLock);
+        if (!frame.picture && !m_lastNV12)
+            return;
+        if (frame.picture) {
+            m_lastNV12.reset();
+            m_lastFrame.Copy(frame);
+        }
     }
+    UpdateSmartOverlay(frame.smartPacket.Get());
+    if (frame.picture)
+        DrawViews(nullptr);
 }
 
 void IMRVVideoShow::UpdateSmartOverlay(CPacket* smartPacket)
@@ -231,62 +338,88 @@ void IMRVVideoShow::UpdateSmartOverlay(CPacket* smartPacket)
     m_smartTimeout.Set(smartPacket ? kSmartShapesLifeMs : 0);
 }
 
-void IMRVVideoShow::DrawWaitingViews()
+void IMRVVideoShow::DrawAskedViews()
 {
-    const CKXGuard guard(m_showLock);
-    m_hasWaitingWindows = false;
-    for (const KXWindowHandle window : std::exchange(m_waitingWindows, {})) {
-        if (IMRVShowView* view = FindView(window))
-            DrawView(*view);
+    const CKXGuard drawing(m_drawLock);
+    std::set<KXWindowHandle> windows;
+    {
+        const CKXGuard guard(m_stateLock);
+        windows = std::exchange(m_redraws, {});
+        m_hasRedraws = false;
     }
+    for (const KXWindowHandle window : windows)
+        DrawViews(window);
 }
 
-int IMRVVideoShow::DrawViews()
+int IMRVVideoShow::DrawViews(KXWindowHandle only)
 {
-    if (!LastPicture())
-        return kWrongState;
-    if (m_lastNV12)
+    std::optional<ShownPicture> picture;
+    std::vector<ViewDraw> draws;
+    std::vector<std::shared_ptr<ShowRenderer>> retired;
+    int result = kNotFound;
+    {
+        const CKXGuard guard(m_stateLock);
+        picture = LastPicture();
+        if (!picture)
+            return kWrongState;
+        for (const auto& view : m_views) {
+            if (!only || view->Window() == only)
+                result = PrepareDraw(view, picture->planes.kind, draws, retired);
+        }
+        m_hasRedraws = !m_redraws.empty();
+    }
+    retired.clear();
+
+    if (picture->nv12)
         UpdateSmartOverlay(nullptr);
-    for (const auto& view : m_views)
-        DrawView(*view);
+    for (ViewDraw& draw : draws) {
+        if (draw.view->IsRemoved())
+            continue;
+        result = draw.view->Draw(*draw.renderer, picture->planes, picture->frameRate, draw.settings);
+        // Its owner painted it without a picture meanwhile, and would not know of this one.
+        if (draw.view->IsRemoved())
+            m_device.Repaint(draw.view->Window());
+    }
+    return only ? result : kOk;
+}
+
+std::optional<IMRVVideoShow::ShownPicture> IMRVVideoShow::LastPicture() const
+{
+    if (m_lastNV12)
+        return ShownPicture{.nv12 = m_lastNV12, .planes = m_lastNV12->picture};
+    if (!m_lastFrame.picture || m_lastFrame.picture->Format() != KXPixelFormat::I420)
+        return std::nullopt;
+    const CPacket* packet = m_lastFrame.packet.Get();
+    return ShownPicture{.frame = m_lastFrame,
+                        .planes = PlanesOf(*m_lastFrame.picture),
+                        .frameRate = packet ? packet->GetFrameRate() : 0};
+}
+
+int IMRVVideoShow::PrepareDraw(const std::shared_ptr<IMRVShowView>& view, PictureKind kind,
+                               std::vector<ViewDraw>& draws, std::vector<std::shared_ptr<ShowRenderer>>& retired)
+{
+    // A window that stays hidden never gets a renderer.
+    if (!m_device.IsVisible(view->Window()))
+        return kOk;
+
+    std::shared_ptr<ShowRenderer> renderer = EnsureRenderer(view->Window(), kind, retired);
+    if (!renderer->IsReady()) {
+        m_redraws.insert(view->Window());
+        return kFailed;
+    }
+    m_redraws.erase(view->Window());
+    draws.push_back({view, std::move(renderer), view->settings});
     return kOk;
 }
 
-int IMRVVideoShow::DrawView(IMRVShowView& view)
+std::shared_ptr<ShowRenderer> IMRVVideoShow::EnsureRenderer(KXWindowHandle window, PictureKind kind,
+                                                            std::vector<std::shared_ptr<ShowRenderer>>& retired)
 {
-    const std::optional<PlanarPicture> picture = LastPicture();
-    if (!picture)
-        return kWrongState;
-    // A window that stays hidden never gets a renderer.
-    if (!m_device.IsVisible(view.Window()))
-        return kOk;
-
-    ShowRenderer& renderer = EnsureRenderer(view.Window(), picture->kind);
-    if (!renderer.IsReady()) {
-        m_waitingWindows.insert(view.Window());
-        m_hasWaitingWindows = true;
-        return kFailed;
-    }
-    m_waitingWindows.erase(view.Window());
-    const CPacket* packet = m_lastNV12 ? nullptr : m_lastFrame.packet.Get();
-    return view.Draw(renderer, *picture, packet ? packet->GetFrameRate() : 0);
-}
-
-std::optional<PlanarPicture> IMRVVideoShow::LastPicture() const
-{
-    if (m_lastNV12)
-        return m_lastNV12->picture;
-    if (m_lastFrame.picture && m_lastFrame.picture->Format() == KXPixelFormat::I420)
-        return PlanesOf(*m_lastFrame.picture);
-    return std::nullopt;
-}
-
-ShowRenderer& IMRVVideoShow::EnsureRenderer(KXWindowHandle window, PictureKind kind)
-{
-    std::unique_ptr<ShowRenderer>& renderer = m_renderers[window];
+    std::shared_ptr<ShowRenderer>& renderer = m_renderers[window];
     if (!renderer || renderer->Kind() != kind) {
-        renderer.reset();
+        if (renderer)
+            retired.push_back(std::move(renderer));
         renderer = m_device.CreateRenderer(window, kind);
     }
-    return *renderer;
+    return renderer;
 }

@@ -54,4 +54,6 @@ public:
     virtual bool IsVisible(KXWindowHandle window) const = 0;
     // The client area in screen coordinates; all zero when it is empty.
     virtual KXRect GetScreenRect(KXWindowHandle window) const = 0;
+    // Has the window's own thread paint it afresh, as it looks without a picture.
+    virtual void Repaint(KXWindowHandle window) = 0;
 };

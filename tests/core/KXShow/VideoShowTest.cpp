@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace {
 
 const auto kWindow = reinterpret_cast<KXWindowHandle>(0x10);
@@ -13,7 +15,12 @@ const auto kPopup = reinterpret_cast<KXWindowHandle>(0x30);
 // Pictures are told apart by their first luminance sample.
 struct RecordingDevice final : ShowDevice {
     struct Renderer final : ShowRenderer {
-        Renderer(RecordingDevice& device, PictureKind kind) : device(device), kind(kind) { ++device.renderersMade; }
+        Renderer(RecordingDevice& device, PictureKind kind) : device(device), kind(kind)
+        {
+            ++device.renderersMade;
+            ++device.renderersAlive;
+        }
+        ~Renderer() override { --device.renderersAlive; }
 
         PictureKind Kind() const override { return kind; }
         bool IsReady() const override { return device.ready; }
@@ -32,17 +39,25 @@ struct RecordingDevice final : ShowDevice {
     };
 
     struct Surface final : OverlaySurface {
-        void PaintDirect(KXWindowHandle, const Painter& painter) override { painter(nullptr); }
-        void PaintBuffered(KXWindowHandle, const Painter& painter) override { painter(nullptr); }
+        explicit Surface(RecordingDevice& device) : device(device) {}
+        void PaintDirect(KXWindowHandle, const Painter& painter) override { painter(nullptr), ++device.painted; }
+        void PaintBuffered(KXWindowHandle, const Painter& painter) override { painter(nullptr), ++device.painted; }
+
+        RecordingDevice& device;
     };
 
     std::unique_ptr<ShowRenderer> CreateRenderer(KXWindowHandle, PictureKind kind) override
     {
         return std::make_unique<Renderer>(*this, kind);
     }
-    std::unique_ptr<OverlaySurface> CreateOverlaySurface() override { return std::make_unique<Surface>(); }
-    bool IsVisible(KXWindowHandle) const override { return visible; }
+    std::unique_ptr<OverlaySurface> CreateOverlaySurface() override { return std::make_unique<Surface>(*this); }
+    bool IsVisible(KXWindowHandle) const override { return ++visibilityAsked, visible; }
     KXRect GetScreenRect(KXWindowHandle) const override { return {100, 50, 500, 250}; }
+    void Repaint(KXWindowHandle window) override
+    {
+        const std::lock_guard guard(lock);
+        repainted.push_back(window);
+    }
 
     std::vector<int> Drawn()
     {
@@ -50,14 +65,24 @@ struct RecordingDevice final : ShowDevice {
         return drawn;
     }
 
+    KXRect Placement()
+    {
+        const std::lock_guard guard(lock);
+        return placement;
+    }
+
     std::atomic<bool> ready = true;
     std::atomic<bool> visible = true;
+    mutable std::atomic<int> visibilityAsked = 0;
     std::atomic<bool> drawing = false;
     std::atomic<int> result = kOk;
     std::atomic<int> renderersMade = 0;
-    std::mutex gate; // held by a test to keep a draw from finishing
+    std::atomic<int> renderersAlive = 0;
+    std::atomic<int> painted = 0; // overlays, each after its subscribers were called
+    std::mutex gate;              // held by a test to keep a draw from finishing
     std::mutex lock;
     std::vector<int> drawn;
+    std::vector<KXWindowHandle> repainted;
     KXRect placement;
 };
 
@@ -94,24 +119,59 @@ protected:
         show->Connect(kWindow, this, KXCallback<&VideoShow::OnDraw>);
     }
 
+    ~VideoShow() override
+    {
+        show.Reset();
+        EXPECT_TRUE(IMRVVideoShow::WaitForEndingShows(kEndMs));
+        // The show's worker ended with it, on its own thread.
+        CKXThread::ReapDestroyed(true);
+    }
+
+public:
     void OnDraw(void*, KXEvent code, void* data, intptr_t param)
     {
+        const std::lock_guard guard(lock);
         events.push_back(code);
         info = *reinterpret_cast<const KXShowDrawInfo*>(param);
         if (code == KXEvent::DrawSmartOverlay)
             point = *static_cast<const KXPoint*>(data);
     }
 
-    // Returns when the picture and its overlays are drawn.
-    void Draw(const CKXFrame& frame)
+protected:
+    // Returns when the picture is drawn and, if the view has them, its overlays.
+    void Draw(const CKXFrame& frame, bool overlays = true)
     {
         const size_t before = device.Drawn().size();
+        const int painted = device.painted;
         show->PutFrame(&frame);
-        ASSERT_TRUE(test::WaitFor([&] { return device.Drawn().size() > before; }));
-        show->EnableView(kWindow, true); // waits for the show's lock
+        ASSERT_TRUE(
+            test::WaitFor([&] { return device.Drawn().size() > before && (!overlays || device.painted > painted); }));
     }
 
+    // The show draws again on its own thread.
+    void Redraw(KXWindowHandle window)
+    {
+        const size_t before = device.Drawn().size();
+        ASSERT_EQ(show->Refresh(window), kOk);
+        ASSERT_TRUE(test::WaitFor([&] { return device.Drawn().size() > before; }));
+    }
+
+    std::vector<KXEvent> Events()
+    {
+        const std::lock_guard guard(lock);
+        return events;
+    }
+
+    KXShowDrawInfo Info()
+    {
+        const std::lock_guard guard(lock);
+        return info;
+    }
+
+    static constexpr int kEndMs = 10'000;
+
     RecordingDevice device;
+    std::mutex lock;
     std::vector<KXEvent> events;
     KXShowDrawInfo info;
     KXPoint point;
@@ -137,6 +197,45 @@ TEST_F(VideoShow, DropsFramesRatherThanMakeItsCallersWaitForASlowWindow)
     EXPECT_TRUE(test::WaitFor([&] { return device.Drawn() == std::vector{1, 3}; }));
 }
 
+// The page's thread changes views while a picture takes long to draw, and lets go of the show: nothing waits for the
+// draw, and what it draws with lasts until it ends.
+TEST_F(VideoShow, NeverMakesThePageWaitForADrawUnderWay)
+{
+    std::unique_lock gate(device.gate);
+    const CKXFrame frame = Frame(1);
+    show->PutFrame(&frame);
+    ASSERT_TRUE(test::WaitFor([&] { return device.drawing.load(); }));
+
+    std::atomic<bool> returned = false;
+    std::thread page([&] {
+        const KXRect zoom{0, 0, 32768, 32768};
+        show->EnableView(kWindow, false);
+        show->EnableView(kWindow, true);
+        show->SetZoomRect(kWindow, &zoom);
+        show->SetDisplayMode(kWindow, kDisplayPictureRatio, 1);
+        show->Refresh(kWindow);
+        show->Refresh(nullptr);
+        show->Disconnect(kWindow, static_cast<VideoShow*>(this), KXCallback<&VideoShow::OnDraw>);
+        show->Connect(kWindow, static_cast<VideoShow*>(this), KXCallback<&VideoShow::OnDraw>);
+        show->RemoveView(kWindow);
+        show.Reset();
+        returned = true;
+    });
+    EXPECT_TRUE(test::WaitFor([&] { return returned.load(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(device.renderersAlive, 1);
+    gate.unlock();
+    page.join();
+
+    EXPECT_TRUE(IMRVVideoShow::WaitForEndingShows(kEndMs));
+    EXPECT_EQ(device.renderersAlive, 0);
+    EXPECT_EQ(device.Drawn(), std::vector{1});
+    // Its view went before the draw was done, and with it the view's subscribers; the window's owner had painted it
+    // without a picture, and paints it so again.
+    EXPECT_TRUE(Events().empty());
+    const std::lock_guard guard(device.lock);
+    EXPECT_EQ(device.repainted, std::vector{kWindow});
+}
+
 TEST_F(VideoShow, DrawsALonePictureOnceTheRendererIsReady)
 {
     device.ready = false;
@@ -154,9 +253,11 @@ TEST_F(VideoShow, RefusesWhatItCannotDo)
     const KXRect zoom{0, 0, 100, 100};
     EXPECT_EQ(show->PutFrame(nullptr), kBadArgument);
     EXPECT_EQ(show->Refresh(kWindow), kWrongState);
+    EXPECT_EQ(show->Refresh(nullptr), kWrongState);
     for (const int result :
          {show->RemoveView(kOtherWindow), show->Refresh(kOtherWindow), show->EnableView(kOtherWindow, true),
-          show->SetZoomRect(kOtherWindow, &zoom), show->SetDisplayMode(kOtherWindow, 1, 1)})
+          show->SetZoomRect(kOtherWindow, &zoom), show->SetDisplayMode(kOtherWindow, 1, 1),
+          show->Connect(kOtherWindow, static_cast<VideoShow*>(this), KXCallback<&VideoShow::OnDraw>)})
         EXPECT_EQ(result, kNotFound);
     EXPECT_EQ(show->SetDirectOverlay(kOtherWindow), kOk);
 
@@ -164,15 +265,17 @@ TEST_F(VideoShow, RefusesWhatItCannotDo)
     EXPECT_FALSE(show->HasEnabledView());
     EXPECT_EQ(show->SetZoomRect(kWindow, &zoom), kWrongState);
     Draw(Frame(1));
-    EXPECT_EQ(info.zoom, KXRect());
+    EXPECT_EQ(Info().zoom, KXRect());
 }
 
 TEST_F(VideoShow, TellsSubscribersWhereThePictureIsAndDrawsNoOverlayWithoutOne)
 {
     const KXRect zoom{32768, 0, 65536, 32768};
     Draw(Frame(1));
-    show->SetZoomRect(kWindow, &zoom);
-    EXPECT_EQ(events, (std::vector{KXEvent::Draw, KXEvent::Draw}));
+    EXPECT_EQ(show->SetZoomRect(kWindow, &zoom), kOk);
+    ASSERT_TRUE(test::WaitFor([&] { return Events().size() == 2; }));
+    EXPECT_EQ(Events(), (std::vector{KXEvent::Draw, KXEvent::Draw}));
+    const KXShowDrawInfo info = Info();
     EXPECT_EQ(info.window, kPopup);
     EXPECT_EQ(info.picture, (KXSize{16, 16}));
     EXPECT_EQ(info.source, (KXRect{8, 0, 16, 8}));
@@ -180,11 +283,17 @@ TEST_F(VideoShow, TellsSubscribersWhereThePictureIsAndDrawsNoOverlayWithoutOne)
     EXPECT_EQ(info.zoom, zoom);
 
     device.result = kFailed;
-    EXPECT_EQ(show->Refresh(kWindow), kFailed);
+    Redraw(kWindow);
     device.visible = false;
+    const int asked = device.visibilityAsked;
     EXPECT_EQ(show->Refresh(kWindow), kOk);
-    EXPECT_EQ(events.size(), 2u);
-    EXPECT_EQ(device.Drawn().size(), 3u);
+    ASSERT_TRUE(test::WaitFor([&] { return device.visibilityAsked > asked; }));
+    device.result = kOk;
+    device.visible = true;
+    // The worker draws in order, so an overlay of the failed or the hidden picture would come before this one's.
+    Draw(Frame(2));
+    EXPECT_EQ(Events().size(), 3u);
+    EXPECT_EQ(device.Drawn(), (std::vector{1, 1, 1, 2}));
 }
 
 TEST_F(VideoShow, ThrottlesBufferedOverlaysOfFastStreamsButNeitherThrottlesNorFitsDirectOnes)
@@ -195,25 +304,28 @@ TEST_F(VideoShow, ThrottlesBufferedOverlaysOfFastStreamsButNeitherThrottlesNorFi
     os::AdvanceClock(150);
     Draw(Frame(1, 60));
     for (size_t i = 0; i < kPictures; ++i)
-        show->Refresh(kWindow);
-    EXPECT_GE(events.size(), 1u);
-    EXPECT_LE(events.size(), (KX_GetTickMs() - start) / 150);
-    EXPECT_EQ(device.placement, (KXRect{100, 0, 300, 200}));
+        Redraw(kWindow);
+    EXPECT_GE(Events().size(), 1u);
+    EXPECT_LE(Events().size(), (KX_GetTickMs() - start) / 150);
+    EXPECT_EQ(device.Placement(), (KXRect{100, 0, 300, 200}));
 
-    events.clear();
+    const size_t before = Events().size();
     show->SetDirectOverlay(kWindow);
     for (size_t i = 0; i < kPictures; ++i)
-        show->Refresh(kWindow);
-    EXPECT_EQ(events.size(), kPictures);
-    EXPECT_EQ(info.window, kWindow);
-    EXPECT_EQ(device.placement, (KXRect{0, 0, 400, 200}));
+        Redraw(kWindow);
+    EXPECT_TRUE(test::WaitFor([&] { return Events().size() == before + kPictures; }));
+    EXPECT_EQ(Info().window, kWindow);
+    EXPECT_EQ(device.Placement(), (KXRect{0, 0, 400, 200}));
 }
 
 TEST_F(VideoShow, ClearsSmartShapesOnceTwoSecondsAfterTheLastSmartPacket)
 {
     Draw(Frame(1, 25, true));
-    EXPECT_EQ(events, (std::vector{KXEvent::Draw, KXEvent::DrawSmartOverlay}));
-    EXPECT_EQ(point, (KXPoint{7, 9}));
+    EXPECT_EQ(Events(), (std::vector{KXEvent::Draw, KXEvent::DrawSmartOverlay}));
+    {
+        const std::lock_guard guard(lock);
+        EXPECT_EQ(point, (KXPoint{7, 9}));
+    }
     EXPECT_EQ(overlay->draws, 0);
 
     show->EnableSmartDraw(kWindow, true);
@@ -235,15 +347,16 @@ TEST_F(VideoShow, KeepsARendererUntilThePictureKindChangesAndItsOwnCopyOfAnNV12P
     show->RemoveView(kWindow);
     EXPECT_TRUE(show->IsEmpty());
     show->AddView(kWindow);
-    Draw(Frame(2));
+    Draw(Frame(2), false);
     EXPECT_EQ(device.renderersMade, 1);
 
     {
         const std::vector<uint8_t> y(8 * 4, 3), uv(8 * 2, 128);
         EXPECT_EQ(show->ShowNV12({y.data(), uv.data(), 8, 8, 6, 4}), kOk);
     }
-    show->Refresh(nullptr);
-    Draw(Frame(4));
+    Redraw(nullptr);
+    Draw(Frame(4), false);
     EXPECT_EQ(device.Drawn(), (std::vector{1, 2, 3, 3, 4}));
     EXPECT_EQ(device.renderersMade, 3);
+    EXPECT_EQ(device.renderersAlive, 1);
 }

@@ -5,6 +5,7 @@
 #include <GL/glew.h>
 
 #include <cstdio>
+#include <map>
 
 namespace {
 
@@ -67,6 +68,21 @@ bool LoadEntryPoints()
     return loaded;
 }
 
+// A show ends on its own worker, so a window's next show may build a context while the last one's renderer deletes its
+// own. Each window's contexts are therefore built and deleted one at a time.
+std::shared_ptr<CKXMutex> ContextLockOf(HWND window)
+{
+    static CKXMutex lock;
+    static std::map<HWND, std::weak_ptr<CKXMutex>> locks;
+
+    const CKXGuard guard(lock);
+    std::erase_if(locks, [](const auto& entry) { return entry.second.expired(); });
+    std::shared_ptr<CKXMutex> shared = locks[window].lock();
+    if (!shared)
+        locks[window] = shared = std::make_shared<CKXMutex>();
+    return shared;
+}
+
 bool Covers(const KXRect& placement, KXSize window)
 {
     return placement.left <= 0 && placement.top <= 0 && placement.right >= window.width &&
@@ -75,7 +91,8 @@ bool Covers(const KXRect& placement, KXSize window)
 
 } // namespace
 
-MRVOpenglPlayer::MRVOpenglPlayer(HWND window, PictureKind kind) : m_window(window), m_kind(kind)
+MRVOpenglPlayer::MRVOpenglPlayer(HWND window, PictureKind kind)
+    : m_window(window), m_kind(kind), m_contextLock(ContextLockOf(window))
 {
     m_worker.Attach(this, KXCallback<&MRVOpenglPlayer::WorkerProc>);
 }
@@ -97,6 +114,7 @@ void MRVOpenglPlayer::WorkerProc(const CKXMessageT* message, uint64_t /*tick*/, 
 
 void MRVOpenglPlayer::Prepare()
 {
+    const CKXGuard guard(*m_contextLock);
     if (InitContext() && ContextHasShaders() && LoadEntryPoints())
         m_program = GlPictureProgram::Create(m_kind);
     wglMakeCurrent(nullptr, nullptr);
@@ -114,6 +132,7 @@ bool MRVOpenglPlayer::InitContext()
 
 void MRVOpenglPlayer::DeleteContext()
 {
+    const CKXGuard guard(*m_contextLock);
     if (m_context)
         wglDeleteContext(m_context);
     m_dc.reset();

@@ -23,6 +23,7 @@ private:
 
     const HWND m_window;
     const PictureKind m_kind;
+    const std::shared_ptr<CKXMutex> m_contextLock; // shared by the window's renderers
 
     // The worker writes these before it sets m_ready.
     std::optional<WindowDC> m_dc;

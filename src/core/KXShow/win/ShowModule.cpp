@@ -10,6 +10,7 @@
 namespace {
 
 constexpr size_t kShowWorkers = 8;
+constexpr int kShowsEndMs = 5000;
 
 class WindowsShowDevice final : public ShowDevice {
 public:
@@ -28,6 +29,8 @@ public:
         POINT origin{};
         return !client.IsEmpty() && ClientToScreen(window, &origin) ? client.Moved(origin.x, origin.y) : KXRect();
     }
+
+    void Repaint(HWND window) override { InvalidateRect(window, nullptr, TRUE); }
 };
 
 WindowsShowDevice g_device;
@@ -50,8 +53,11 @@ int KXShow_UnInit()
     const CKXGuard guard(g_moduleLock);
     if (g_initCount == 0)
         return kWrongState;
-    if (--g_initCount == 0)
+    if (--g_initCount == 0) {
         g_pool.reset();
+        // Shows let go a moment ago may still be drawing on the pool; none is to draw once the engine has stopped.
+        IMRVVideoShow::WaitForEndingShows(kShowsEndMs);
+    }
     return kOk;
 }
 

@@ -1,6 +1,7 @@
 #include "KXCore/player/MRVPlayer.h"
 #include "KXMedia/KXShow.h"
 #include "KXPanel/win/GdiPlus.h"
+#include "KXShow/MRVVideoShow.h"
 #include "PanelFixture.h"
 #include "kxbase/KXThread.h"
 #include "kxhost/GdiObjects.h"
@@ -310,7 +311,12 @@ TEST_F(VideoPanel, LeavesNothingBehind)
         panel.reset();
         EXPECT_EQ(GetObjectType(brush), 0u);
     };
-    const auto resources = [] { return std::tuple(CountWindows(), CKXThread::GetCount()); };
+    // A show ends on its own worker a moment after its player has let go, and the worker goes with it.
+    const auto resources = [] {
+        EXPECT_TRUE(IMRVVideoShow::WaitForEndingShows(int(test::kPatience.count())));
+        CKXThread::ReapDestroyed(true);
+        return std::tuple(CountWindows(), CKXThread::GetCount());
+    };
     cycle();
     const auto before = resources();
     const int gdiObjectsBefore = CountGdiObjects();

@@ -82,7 +82,9 @@ protected:
     {
         show.Reset();
         module.uninit();
-        EXPECT_EQ(CKXThread::GetCount(), threadsBefore);
+        // A show ends on its own worker, which thereby ends too.
+        EXPECT_TRUE(
+            test::WaitFor([&] { return CKXThread::ReapDestroyed(false), CKXThread::GetCount() == threadsBefore; }));
     }
 
 public:
