@@ -77,10 +77,16 @@ protected:
     void SweepWhileViewsPlay(const sim::Device& device, uint16_t rtspPort)
     {
         m_page.Call("ICreatePanel", 4, 4, true);
-        m_page.Eval("function play() { control.IStartView(" + Js(device.Url("/mode=real&idc=1&ids=1")) +
-                    ", 0); control.IStartView(" + Js(device.Url("/mode=real&idc=1&ids=2")) +
-                    ", 1); control.IStartView(\"rtsp://127.0.0.1:" + std::to_string(rtspPort) + "/silent\", 2); }");
-        SweepMethods("control.ISetSize(320, 240); if (!(control.IGetState(1) & 0x10)) play()", ListedWaits());
+        const std::string urls[] = {device.Url("/mode=real&idc=1&ids=1"), device.Url("/mode=real&idc=1&ids=2"),
+                                    "rtsp://127.0.0.1:" + std::to_string(rtspPort) + "/silent"};
+        std::string play = "function play() {";
+        for (size_t view = 0; view < std::size(urls); ++view)
+            play += " timed('IStartView', function () { control.IStartView(" + Js(urls[view]) + ", " +
+                    std::to_string(view) + "); });";
+        m_page.Eval(play + " }");
+        SweepMethods("timed('ISetSize', function () { control.ISetSize(320, 240); });"
+                     "if (!(control.IGetState(1) & 0x10)) play()",
+                     ListedWaits());
         std::cout << "The longest call: " << m_page.Eval("longest.call + ' held the page for ' + longest.held + ' ms'")
                   << '\n';
     }

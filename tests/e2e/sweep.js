@@ -67,13 +67,26 @@ function argumentLists(types) {
 // The call that held the page longest, of those held to waits[""], and for how long.
 var longest = { call: "", held: -1 };
 
-// Runs the script that restores the state to be tried, and gives a line when it held the page for longer than
-// waits[""] milliseconds.
-function prepare(script, waits) {
+// The longest call of the script that prepare runs, as timed() measures them.
+var prepared = { call: "", held: 0 };
+
+// Calls `call` for a restoring script, and keeps it as prepared when it held the page the longest yet.
+function timed(name, call) {
     var began = new Date().getTime();
-    eval(script);
+    call();
     var held = new Date().getTime() - began;
-    return waits && held > waits[""] ? "preparing holds the page for " + held + " ms\n" : "";
+    if (held > prepared.held)
+        prepared = { call: name, held: held };
+}
+
+// Runs the script that restores the state to be tried, and gives a line when one of the calls that it times held the
+// page for longer than waits[""] milliseconds. The page waits call by call, so a script of several calls may take
+// longer as a whole.
+function prepare(script, waits) {
+    prepared = { call: "", held: 0 };
+    eval(script);
+    return waits && prepared.held > waits[""] ?
+        "preparing: " + prepared.call + " holds the page for " + prepared.held + " ms\n" : "";
 }
 
 // The method is an entry of listMethods. Gives the calls that failed; with `waits`, also those that held the page for
