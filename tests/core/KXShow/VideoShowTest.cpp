@@ -12,6 +12,14 @@ const auto kWindow = reinterpret_cast<KXWindowHandle>(0x10);
 const auto kOtherWindow = reinterpret_cast<KXWindowHandle>(0x20);
 const auto kPopup = reinterpret_cast<KXWindowHandle>(0x30);
 
+// A copy of what the show's threads write under `lock`.
+template <class Value>
+Value Copied(std::mutex& lock, const Value& value)
+{
+    const std::lock_guard guard(lock);
+    return value;
+}
+
 // Pictures are told apart by their first luminance sample.
 struct RecordingDevice final : ShowDevice {
     struct Renderer final : ShowRenderer {
@@ -59,17 +67,9 @@ struct RecordingDevice final : ShowDevice {
         repainted.push_back(window);
     }
 
-    std::vector<int> Drawn()
-    {
-        const std::lock_guard guard(lock);
-        return drawn;
-    }
+    std::vector<int> Drawn() { return Copied(lock, drawn); }
 
-    KXRect Placement()
-    {
-        const std::lock_guard guard(lock);
-        return placement;
-    }
+    KXRect Placement() { return Copied(lock, placement); }
 
     std::atomic<bool> ready = true;
     std::atomic<bool> visible = true;
@@ -156,17 +156,9 @@ protected:
         ASSERT_TRUE(test::WaitFor([&] { return device.Drawn().size() > before; }));
     }
 
-    std::vector<KXEvent> Events()
-    {
-        const std::lock_guard guard(lock);
-        return events;
-    }
+    std::vector<KXEvent> Events() { return Copied(lock, events); }
 
-    KXShowDrawInfo Info()
-    {
-        const std::lock_guard guard(lock);
-        return info;
-    }
+    KXShowDrawInfo Info() { return Copied(lock, info); }
 
     static constexpr int kEndMs = 10'000;
 
