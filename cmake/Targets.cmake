@@ -3,7 +3,8 @@ include(GoogleTest)
 
 set(TALMORA_TEST_TIMEOUT 300)
 
-# The sources below the current folder, but for those in the other platform's win/ or posix/.
+# The sources below the current folder, but for those in the other platform's win/ or posix/, and those of a sub-folder
+# that has a CMakeLists.txt of its own.
 function(talmora_sources result)
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} *.cpp)
     if(WIN32)
@@ -11,6 +12,11 @@ function(talmora_sources result)
     else()
         list(FILTER sources EXCLUDE REGEX "(^|/)win/")
     endif()
+    file(GLOB_RECURSE lists CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} */CMakeLists.txt)
+    foreach(list IN LISTS lists)
+        get_filename_component(folder ${list} DIRECTORY)
+        list(FILTER sources EXCLUDE REGEX "^${folder}/")
+    endforeach()
     set(${result} ${sources} PARENT_SCOPE)
 endfunction()
 
@@ -58,6 +64,13 @@ function(talmora_test name)
     else()
         set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
     endif()
+endfunction()
+
+# talmora_rig_cases(NAME): the cases of a native program that drives a DLL under Wine, each in a rig of its own and once
+# for each DLL (see RigCases.cmake.in), labelled with the DLL's preset.
+function(talmora_rig_cases name)
+    configure_file(${PROJECT_SOURCE_DIR}/cmake/RigCases.cmake.in ${name}Cases.cmake @ONLY)
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${CMAKE_CURRENT_BINARY_DIR}/${name}Cases.cmake)
 endfunction()
 
 # Adds those of the named sub-folders that have a CMakeLists.txt.

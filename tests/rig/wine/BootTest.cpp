@@ -1,0 +1,126 @@
+// A rig of the same DLL inside this one, whose boot is made to hang: its services.exe is stopped from outside, by pid,
+// as a service's fork that hangs inside the emulator holds it.
+#include "rig/wine/Processes.h"
+#include "support/Process.h"
+#include "support/Wait.h"
+
+#include <gmock/gmock.h>
+
+#include <csignal>
+#include <cstdlib>
+
+using namespace test;
+using testing::HasSubstr;
+using testing::Not;
+
+namespace {
+
+constexpr std::string_view kServices = "\\services.exe";
+constexpr std::string_view kHosted = "hosted";
+
+enum class Release { Never, OnceTold };
+
+struct Stall {
+    const char* name;
+    // How many boots find their services.exe stopped.
+    int stoppedBoots;
+    Release release;
+};
+
+// The boot's time limit: well beyond a boot's own time on a busy machine, so that only a stopped boot exceeds it.
+int BootSeconds()
+{
+    constexpr int kEmulated = 40;
+    constexpr int kNative = 15;
+    return std::string(std::getenv("TALMORA_PRESET")) == "win32" ? kEmulated : kNative;
+}
+
+// Its scratch folder, and so its prefix, is in a folder of the test's own, by which its processes are known.
+class InnerRig {
+public:
+    InnerRig()
+        : m_rig("TMPDIR=" + Quote(m_folder.Path()) + " TALMORA_BOOT_SECONDS=" + std::to_string(BootSeconds()) +
+                " exec " + Quote(SourcePath("scripts/rig")) + " " + std::getenv("TALMORA_PRESET") +
+                " wine cmd /c echo " + std::string(kHosted))
+    {
+    }
+    // Whatever a failed test left stopped ends with it.
+    ~InnerRig()
+    {
+        for (const ProcessInfo& process : Processes())
+            kill(process.id, SIGKILL);
+    }
+
+    std::vector<ProcessInfo> Processes(const std::string& commandPart = "") const
+    {
+        const std::string below = m_folder.Path() + "/";
+        return ProcessesWhosePrefix([&](const std::string& prefix) { return prefix.starts_with(below); }, commandPart);
+    }
+
+    // Its services.exe, when one runs that is not among those already seen.
+    std::optional<int> NewServices(const std::vector<int>& seen) const
+    {
+        for (const ProcessInfo& process : Processes(std::string(kServices))) {
+            if (std::find(seen.begin(), seen.end(), process.id) == seen.end())
+                return process.id;
+        }
+        return std::nullopt;
+    }
+
+    Process& Rig() { return m_rig; }
+
+private:
+    TempFolder m_folder;
+    Process m_rig;
+};
+
+class Boot : public testing::TestWithParam<Stall> {};
+
+TEST_P(Boot, ThatHangsIsToldEndedAndMadeOnceMoreAndLeavesNoProcess)
+{
+    const Stall stall = GetParam();
+    InnerRig inner;
+    std::vector<int> stopped;
+    for (int boot = 0; boot < stall.stoppedBoots; ++boot) {
+        std::optional<int> services;
+        ASSERT_TRUE(WaitFor([&] { return (services = inner.NewServices(stopped)).has_value(); }, 2 * kPatience))
+            << inner.Rig().Errors();
+        SendSignal(*services, SIGSTOP);
+        stopped.push_back(*services);
+    }
+    if (stall.release == Release::OnceTold) {
+        EXPECT_TRUE(
+            WaitFor([&] { return inner.Rig().Errors().find("every process of the prefix ends") != std::string::npos; },
+                    2 * kPatience));
+        kill(stopped.front(), SIGCONT);
+    }
+    const int status = inner.Rig().Wait();
+    const std::string errors = inner.Rig().Errors();
+
+    // Told with the stopped process, its threads and what they wait on, the kernel's own name for a stop.
+    EXPECT_THAT(errors, HasSubstr("did not boot within " + std::to_string(BootSeconds()) + " s"));
+    EXPECT_THAT(errors, HasSubstr("process " + std::to_string(stopped.front()) + ": "));
+    EXPECT_THAT(errors, HasSubstr("thread " + std::to_string(stopped.front()) + " T do_signal_stop"));
+    if (stall.stoppedBoots == 1) {
+        EXPECT_EQ(status, 0) << errors;
+        EXPECT_THAT(inner.Rig().Output(), HasSubstr(kHosted));
+        EXPECT_THAT(errors, Not(HasSubstr("a second time")));
+    } else {
+        EXPECT_NE(status, 0);
+        EXPECT_THAT(inner.Rig().Output(), Not(HasSubstr(kHosted)));
+        EXPECT_THAT(errors, HasSubstr("did not boot within " + std::to_string(BootSeconds()) + " s a second time"));
+        EXPECT_THAT(errors, HasSubstr("error: Wine did not boot twice"));
+    }
+    // The rig's guard, which is no Wine program, goes within a second of the rig.
+    std::vector<ProcessInfo> left;
+    EXPECT_TRUE(WaitFor([&] { return (left = inner.Processes()).empty(); }, 5s))
+        << left.size() << " processes left, the first " << left.front().id << ": " << left.front().commandLine;
+}
+
+INSTANTIATE_TEST_SUITE_P(Stalls, Boot,
+                         testing::Values(Stall{"StoppedForGood", 1, Release::Never},
+                                         Stall{"ReleasedOnceTold", 1, Release::OnceTold},
+                                         Stall{"StoppedInBothBoots", 2, Release::Never}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
