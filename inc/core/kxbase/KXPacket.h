@@ -124,6 +124,10 @@ public:
     bool IsVideoFrameKind9() const;
     bool GetTypeBit2() const;
 
+    // Some of the frame was lost on the way, which a decoder conceals. Only this process knows it: it is in no header.
+    void SetDamaged(bool isDamaged) { m_isDamaged = isDamaged; }
+    bool IsDamaged() const { return m_isDamaged; }
+
     void Dump(const char* prefix = nullptr) const;
 
 private:
@@ -134,4 +138,5 @@ private:
     std::unique_ptr<uint8_t[]> m_block;
     uint8_t* m_data = nullptr;
     uint32_t m_capacity = 0;
+    bool m_isDamaged = false;
 };

@@ -44,6 +44,8 @@ int ICodecFFMPEG::SendPayload(const CPacket& packet, int64_t tag)
     input->data = const_cast<uint8_t*>(payload.data());
     input->size = int(payload.size());
     input->pts = tag;
+    if (packet.IsDamaged())
+        input->flags |= AV_PKT_FLAG_CORRUPT;
     const int result = ff.avcodec_send_packet(m_context.get(), input.get());
     return result >= 0 ? kOk : result == AVERROR(EAGAIN) ? kBusy : kFailed;
 }

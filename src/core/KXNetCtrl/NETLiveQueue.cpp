@@ -2,10 +2,17 @@
 
 #include "KXNetCtrl/FrameRoles.h"
 
+#include <utility>
+
 namespace {
 
 // Frames this far apart are a break in the stream, and no pace.
 constexpr int64_t kBreakMs = 500;
+// A view that is this far behind its stream plays at double speed until no frame waits behind the one due. A link that
+// holds packets back for a moment does not put it so far behind; one that stalls does.
+constexpr double kFallenBehindMs = 400;
+constexpr int64_t kCatchUpSpeed = 2;
+constexpr double kUsualFrameRate = 25;
 
 } // namespace
 
@@ -48,6 +55,7 @@ void INETLiveQueue::DropAll()
     m_pending.Reset();
     m_baseTick = 0;
     m_lastTime.Clear();
+    m_isCatchingUp = false;
 }
 
 int INETLiveQueue::Put(CPacket* packet)
@@ -121,13 +129,14 @@ bool INETLiveQueue::Schedule(const CPacket& frame)
 {
     const uint64_t now = KX_GetTickMs();
     const CKXTime time = frame.GetTime();
+    FollowLateness(frame);
     if (m_baseTick == 0 || !m_lastTime.IsSet()) {
         m_baseTick = now;
         m_baseTime = m_lastTime = time;
         return true;
     }
 
-    const int64_t media = CKXTime::DiffMilliseconds(time, m_baseTime);
+    const int64_t media = CKXTime::DiffMilliseconds(time, m_baseTime) / (m_isCatchingUp ? kCatchUpSpeed : 1);
     const int64_t step = CKXTime::DiffMilliseconds(time, m_lastTime);
     const auto wall = int64_t(now - m_baseTick);
     if (wall > 0 && wall < media && step > 0 && step < kBreakMs)
@@ -143,6 +152,19 @@ bool INETLiveQueue::Schedule(const CPacket& frame)
         m_baseTime = time;
     }
     return true;
+}
+
+// However late the frames came, they were paced from the moment that the first of them left: a stall that was made up
+// for on the way, or a schedule that began late, leaves frames waiting here.
+void INETLiveQueue::FollowLateness(const CPacket& frame)
+{
+    const float rate = frame.GetFrameRate();
+    const double behindMs =
+        (m_current->GetFramesLeft() + m_previous->GetFramesLeft()) * 1000 / (rate > 0 ? double(rate) : kUsualFrameRate);
+    const bool isBehind = behindMs > (m_isCatchingUp ? 0 : kFallenBehindMs);
+    // The schedule begins again at this frame, at the new speed.
+    if (std::exchange(m_isCatchingUp, isBehind) != isBehind)
+        m_baseTick = 0;
 }
 
 int INETLiveQueue::GetCount(bool videoOnly) const

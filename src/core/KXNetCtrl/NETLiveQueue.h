@@ -32,9 +32,12 @@ private:
     KXPtr<CPacket> FetchNext();
     // True when the frame may leave, in which case the schedule has moved on.
     bool Schedule(const CPacket& frame);
+    // Whether the frames held have fallen behind, in which case they leave faster until they are on time again.
+    void FollowLateness(const CPacket& frame);
 
     const bool m_paced;
     uint64_t m_baseTick = 0; // 0: no schedule
     CKXTime m_baseTime = CKXTime::FromPacked(0);
     CKXTime m_lastTime = CKXTime::FromPacked(0);
+    bool m_isCatchingUp = false;
 };

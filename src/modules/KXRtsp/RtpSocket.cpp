@@ -209,16 +209,21 @@ bool CRTPSocket::Poll(SocketWatcher& watcher)
     const bool hasReport = watcher.MayBeReadable(m_rtcp.Handle());
 
     // The media goes first, so that a BYE does not overtake the last of it.
+    const uint64_t now = KX_GetTickMs();
     for (int count = 0; hasMedia || hasReport; ++count) {
         if (count == kMostDatagrams)
             return true;
         const auto packet = Receive(m_rtp);
         if (!packet)
             break;
-        OnRtpPacket(*packet);
+        if (!packet->empty())
+            m_reorder.Put(*packet, now);
     }
+    m_reorder.Release(now);
     if (hasReport)
         m_hasSaidBye |= HasRtcpBye(Receive(m_rtcp).value_or(ByteSpan()));
+    if (m_hasSaidBye)
+        m_reorder.ReleaseAll();
     return false;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KXRtsp/RtpReorder.h"
 #include "KXRtsp/RtspMessages.h"
 #include "KXRtsp/SocketWatcher.h"
 #include "KXRtsp/rtpmedia.h"
@@ -55,5 +56,7 @@ private:
     os::Socket m_rtcp;
     uint16_t m_clientPort = 0;
     std::vector<uint8_t> m_datagram;
+    // Datagrams may overtake each other; interleaved packets cannot.
+    RtpReorder m_reorder{[this](ByteSpan packet) { OnRtpPacket(packet); }};
     bool m_hasSaidBye = false;
 };

@@ -83,6 +83,7 @@ bool CRTPMedia::Follow(const CRTPParser& packet)
 {
     const uint16_t previous = std::exchange(m_sequence, packet.sequence);
     const auto step = int32_t(packet.timestamp - std::exchange(m_timestamp, packet.timestamp));
+    const bool endedFrame = std::exchange(m_endedFrame, packet.marker);
     if (!std::exchange(m_hasBegun, true))
         return true;
 
@@ -90,16 +91,29 @@ bool CRTPMedia::Follow(const CRTPParser& packet)
     if (step != 0) {
         m_step = step;
         m_ticks += step;
+        // Without the marker the packets that are missing may have ended the previous frame.
+        if (m_followsGap && !endedFrame)
+            OnGapAtFrameEdge(true);
         if (!m_frame.empty())
             PackFrame();
         Reset(false);
         m_isDamaged = false;
-    } else if (m_followsGap && !m_frame.empty()) {
-        KX_Log("SN Error: cur-sn = %u, prev-sn = %u\n", packet.sequence, previous);
-        Reset(true);
-        m_isDamaged = true;
+        if (m_followsGap)
+            OnGapAtFrameEdge(false);
+    } else if (m_followsGap && !m_isDamaged) {
+        if (!m_frame.empty())
+            KX_Log("SN Error: cur-sn = %u, prev-sn = %u\n", packet.sequence, previous);
+        m_isDamaged = !OnGapInFrame();
     }
     return !m_isDamaged;
+}
+
+bool CRTPMedia::OnGapInFrame()
+{
+    if (m_frame.empty())
+        return true;
+    Reset(true);
+    return false;
 }
 
 void CRTPMedia::Finish()

@@ -44,6 +44,12 @@ protected:
     virtual int PackFrame() = 0;
     // Drops what has been collected.
     virtual void Reset(bool lost);
+    // Packets of the frame being collected are missing before the current one. False when the rest of the frame is of
+    // no use: what has been collected is then dropped.
+    virtual bool OnGapInFrame();
+    // Packets are missing where one frame ends and the next begins: `previous` is the frame about to be packed, which
+    // lost its end, else the new one, which lost its start.
+    virtual void OnGapAtFrameEdge(bool /*previous*/) {}
 
     // False, with the frame lost, beyond the size of any real frame.
     bool Collect(ByteSpan bytes);
@@ -68,6 +74,8 @@ private:
     bool m_hasBegun = false;
     uint16_t m_sequence = 0;
     uint32_t m_timestamp = 0;
+    // RFC 3550's marker: the last packet of a frame.
+    bool m_endedFrame = false;
     // Packets of the current time stamp were lost, so the rest of it is no frame either.
     bool m_isDamaged = false;
 };

@@ -29,10 +29,18 @@ int CRTPMediaNal::FillMediaDesc(CKXMediaDesc& desc) const
 void CRTPMediaNal::Reset(bool lost)
 {
     CRTPMediaVideo::Reset(lost);
-    m_awaitsKeyFrame |= lost;
     m_frameType = m_markedKind = kFrameNone;
     m_setsInFrame = 0;
     m_isUnitOpen = false;
+    m_isFrameDamaged = false;
+}
+
+// A fragmented unit ends at the gap: what came of it stays, and its further fragments cannot be read.
+bool CRTPMediaNal::OnGapInFrame()
+{
+    m_isFrameDamaged = true;
+    m_isUnitOpen = false;
+    return true;
 }
 
 int CRTPMediaNal::OnPayload(const CRTPParser& packet)
@@ -68,9 +76,10 @@ int CRTPMediaNal::OnAggregate(ByteReader in)
 
 int CRTPMediaNal::OnFragment(bool isFirst, bool isLast, ByteSpan header, ByteSpan data)
 {
-    // A start while a unit is open, or a continuation while none is: either way some of a unit is missing.
+    // A start while a unit is open, or a continuation while none is: either way some of a unit is missing. The unit
+    // that lost its end keeps what came; the rest of one that lost its start cannot be read.
     if (isFirst == m_isUnitOpen) {
-        Reset(true);
+        m_isFrameDamaged = true;
         if (!isFirst)
             return kBadData;
     }
@@ -104,16 +113,21 @@ int CRTPMediaNal::CollectUnit(ByteSpan header, ByteSpan data)
     return Collect(kStartCode) && Collect(header) && Collect(data) ? kOk : kFull;
 }
 
+// A frame that lost packets still goes to the decoder, which conceals what is missing, and the frames after it refer
+// to it. Without a slice there is nothing to decode, and without parameter sets nothing can be.
 int CRTPMediaNal::PackFrame()
 {
     const bool isKey = m_frameType == kFrameKey;
     int result = kOk;
-    if (m_frameType != kFrameNone && (m_isUnitOpen || !m_head->IsComplete())) {
+    if (m_isUnitOpen) {
         LogIncompleteFrame();
-        result = m_isUnitOpen ? kBadData : kWrongState;
-    } else if (isKey || (m_frameType != kFrameNone && !m_awaitsKeyFrame)) {
+        m_isFrameDamaged = true;
+    }
+    if (m_frameType != kFrameNone && !m_head->IsComplete()) {
+        LogIncompleteFrame();
+        result = kWrongState;
+    } else if (m_frameType != kFrameNone) {
         if (const KXPtr<CPacket> frame = BuildFrame(isKey)) {
-            m_awaitsKeyFrame = false;
             Deliver(frame);
             return kOk;
         }
@@ -144,5 +158,6 @@ KXPtr<CPacket> CRTPMediaNal::BuildFrame(bool isKey)
     frame->SetWidth(m_head->Width());
     frame->SetHeight(m_head->Height());
     frame->SetTime(NextFrameTime(isKey));
+    frame->SetDamaged(m_isFrameDamaged);
     return frame;
 }

@@ -17,6 +17,9 @@ protected:
     virtual int OnRecvRTPNal(ByteSpan header, ByteSpan data) = 0;
     virtual void LogIncompleteFrame() const = 0;
     void Reset(bool lost) override;
+    // A frame that lost packets keeps what came, for the decoder to conceal the rest.
+    bool OnGapInFrame() override;
+    void OnGapAtFrameEdge(bool /*previous*/) override { m_isFrameDamaged = true; }
 
     int OnUnit(ByteSpan unit);
     // Units behind 16-bit sizes.
@@ -45,5 +48,5 @@ private:
     uint32_t m_setsInFrame = 0;
     int m_markedKind = kFrameNone;
     bool m_isUnitOpen = false;
-    bool m_awaitsKeyFrame = false;
+    bool m_isFrameDamaged = false;
 };

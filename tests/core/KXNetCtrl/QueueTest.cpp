@@ -186,9 +186,10 @@ TEST(ReceiveQueue, WhatIsLeftAfterDroppingDecodesToTheOriginalPictures)
 
 TEST(ReceiveQueue, HandsFramesOutAtThePaceOfItsKind)
 {
-    // The delay queue's estimate divides by the frames, and not by the gaps between them.
+    // The delay queue's estimate divides by the frames, and not by the gaps between them. The paced queue is 800 ms
+    // behind from the start, and catches up at double speed.
     for (const auto& [kind, interval] : std::map<int, int>{
-             {kQueueRealTime, 0}, {kQueuePaced, 40}, {kQueueDelay, 38}, {kQueueWeakLink, 0}, {kQueueNormal, 40}}) {
+             {kQueueRealTime, 0}, {kQueuePaced, 20}, {kQueueDelay, 38}, {kQueueWeakLink, 0}, {kQueueNormal, 40}}) {
         const auto queue = Queue(kind);
         Feed(*queue, "I" + Times(20, "P"));
 
@@ -220,6 +221,37 @@ TEST(ReceiveQueue, PacingNeitherWaitsOutABreakNorAddsUpLateness)
         queue->Put(Frame(letter, 0, timeMs).Get());
         os::AdvanceClock(1);
         EXPECT_EQ(queue->Get(packet), kOk) << timeMs;
+    }
+}
+
+// The milliseconds after the first at which each frame leaves, stepping the clock by 1 ms.
+std::vector<int> Departures(INETDataQueue& queue, int frames)
+{
+    std::vector<int> departures;
+    const uint64_t start = KX_GetTickMs();
+    for (KXPtr<CPacket> packet; int(departures.size()) < frames; os::AdvanceClock(1)) {
+        if (queue.Get(packet) == kOk)
+            departures.push_back(int(KX_GetTickMs() - start));
+    }
+    return departures;
+}
+
+// Frames held back a moment on the way leave at their pace; a stall's worth leaves at double speed until none waits,
+// and then the pace is theirs again.
+TEST(ReceiveQueue, PacedFramesThatFellBehindCatchUp)
+{
+    for (const auto& [held, interval] : {std::pair{9, 40}, {50, 20}}) {
+        const auto queue = Queue(kQueuePaced);
+        Feed(*queue, "I" + std::string(size_t(held), 'P'));
+        const std::vector<int> departures = Departures(*queue, held + 1);
+        EXPECT_NEAR(departures[held / 2], held / 2 * interval, 1) << held;
+        // The last is on time, and goes at once.
+        EXPECT_NEAR(departures.back(), held * interval, interval) << held;
+
+        // Then at the pace of the frames again.
+        Feed(*queue, "PP", held + 1);
+        const std::vector<int> next = Departures(*queue, 2);
+        EXPECT_EQ(next[1] - next[0], 40) << held;
     }
 }
 

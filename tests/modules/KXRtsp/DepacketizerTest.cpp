@@ -31,12 +31,13 @@ public:
         m_track.OnRtpPacket(packet.Text(payload).View());
     }
 
-    // As H.264 fragments, of which one may be lost.
-    void SendInThree(char nalHeader, int lost = -1)
+    // As H.264 fragments, of which one may be lost. The last ends the frame, unless more are to come.
+    void SendInThree(char nalHeader, int lost = -1, bool endsFrame = true)
     {
         for (int part = 0; part < 3; ++part) {
             const char flags = char(part == 0 ? 0x80 : part == 2 ? 0x40 : 0);
-            part == lost ? Lose() : Send({0x7C, char(flags | (nalHeader & 0x1F)), char('a' + part)});
+            part == lost ? Lose()
+                         : Send({0x7C, char(flags | (nalHeader & 0x1F)), char('a' + part)}, part == 2 && endsFrame);
         }
     }
 
@@ -50,6 +51,15 @@ public:
         for (const auto& frame : frames)
             kinds += std::to_string(frame->GetKind());
         return kinds;
+    }
+
+    // "d" for each damaged frame, "." for each whole one.
+    std::string Damage() const
+    {
+        std::string damage;
+        for (const auto& frame : frames)
+            damage += frame->IsDamaged() ? 'd' : '.';
+        return damage;
     }
 
     test::Packets frames;
@@ -70,9 +80,19 @@ const std::vector<std::string_view> kH264 = {
 constexpr char kIdr = 0x65;
 constexpr char kSlice = 0x61;
 
-TEST(RtpH264, DropsPicturesAfterALostFragmentUntilTheNextKeyFrame)
+// What came of a picture goes to the decoder, marked, and so do the pictures after it. A picture that lost the start
+// of its only slice has nothing that can be read. Where the lost packet ended a picture, the next may have lost its
+// start too.
+TEST(RtpH264, KeepsWhatCameOfAPictureThatLostAFragmentAndThePicturesAfterIt)
 {
-    for (int lost = 0; lost < 3; ++lost) {
+    const std::tuple<int, const char*, const char*, std::string> cases[] = {{0, "10010", ".....", ""},
+                                                                            {1, "100010", "..d...",
+                                                                             "\x61"
+                                                                             "a"},
+                                                                            {2, "100010", "..dd..",
+                                                                             "\x61"
+                                                                             "ab"}};
+    for (const auto& [lost, kinds, damage, kept] : cases) {
         Track track(kH264);
         const std::pair<char, int> pictures[] = {{kIdr, -1},   {kSlice, -1}, {kSlice, lost},
                                                  {kSlice, -1}, {kIdr, -1},   {kSlice, -1}};
@@ -81,7 +101,11 @@ TEST(RtpH264, DropsPicturesAfterALostFragmentUntilTheNextKeyFrame)
             track.Next();
         }
         track.Finish();
-        EXPECT_EQ(track.Kinds(), "1010") << lost;
+        EXPECT_EQ(track.Kinds(), kinds) << lost;
+        EXPECT_EQ(track.Damage(), damage) << lost;
+        if (!kept.empty()) {
+            EXPECT_EQ(AsText(track.frames.at(2)->Payload()), "\0\0\0\1"s + kept) << lost;
+        }
     }
 }
 
@@ -109,33 +133,38 @@ TEST(RtpH264, AFramePairingAnIdrFieldWithAnotherIsAKeyFrame)
 TEST(RtpH264, DropsTheRestOfAUnitWhoseStartWasLost)
 {
     Track track(kH264);
-    track.SendInThree(kIdr, 0);
+    track.SendInThree(kIdr, 0, false);
     track.SendInThree(kIdr);
     track.Finish();
     ASSERT_EQ(track.Kinds(), "1");
     EXPECT_THAT(AsText(track.frames[0]->Payload()), testing::EndsWith("\x38\x80\0\0\0\1\x65"s + "abc"));
 
-    // The picture of two slices is lost with it, and the pictures that refer to it too.
+    // Of a picture of two slices, the one that came is kept.
     Track twoSlices(kH264);
     const std::pair<char, int> pictures[] = {{kIdr, -1}, {kSlice, 0}, {kSlice, -1}, {kIdr, -1}};
     for (int index = 0; index < 4; ++index) {
         const auto [header, lost] = pictures[index];
-        twoSlices.SendInThree(header, lost);
+        twoSlices.SendInThree(header, lost, index != 1);
         if (index == 1)
             twoSlices.SendInThree(header);
         twoSlices.Next();
     }
     twoSlices.Finish();
-    EXPECT_EQ(twoSlices.Kinds(), "11");
+    EXPECT_EQ(twoSlices.Kinds(), "1001");
+    EXPECT_EQ(twoSlices.Damage(), ".d..");
+    EXPECT_EQ(AsText(twoSlices.frames.at(1)->Payload()), "\0\0\0\1\x61"s + "abc");
 }
 
-TEST(RtpH264, DropsAllOfAPictureThatLostASlice)
+TEST(RtpH264, KeepsTheSlicesThatCameOfAKeyPictureBehindTheParameterSetsItLacks)
 {
     Track track(kH264);
-    track.SendInThree(kIdr, 1);
+    track.SendInThree(kIdr, 1, false);
     track.SendInThree(kIdr);
     track.Finish();
-    EXPECT_EQ(track.Kinds(), "");
+    EXPECT_EQ(track.Kinds(), "1");
+    EXPECT_EQ(track.Damage(), "d");
+    EXPECT_EQ(AsText(track.frames.at(0)->Payload()),
+              "\0\0\0\1"s + kSps + "\0\0\0\1\x68\xCE\x38\x80\0\0\0\1\x65"s + "a\0\0\0\1\x65"s + "abc");
 }
 
 TEST(RtpH264, KeepsTimeAcrossTheWrapAndFillsTheHeader)

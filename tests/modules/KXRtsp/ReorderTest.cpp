@@ -1,0 +1,75 @@
+// Datagrams that overtake each other, against RFC 3550's sequence numbers.
+#include "KXRtsp/RtpReorder.h"
+#include "kxbase/ByteWriter.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr uint16_t kFirst = 0xFFFC;
+
+struct Arrival {
+    int offset; // from kFirst
+    uint64_t ms;
+};
+
+class Reordered {
+public:
+    void Put(int offset, uint64_t ms, uint32_t ssrc = 5)
+    {
+        ByteWriter packet;
+        packet.U8(0x80).U8(96).U16BE(uint16_t(kFirst + offset)).U32BE(0).U32BE(ssrc);
+        m_reorder.Put(packet.View(), ms);
+    }
+
+    // The offsets of what came out, in order.
+    std::vector<int> out;
+    RtpReorder m_reorder{[this](ByteSpan packet) { out.push_back(int16_t((packet[2] << 8 | packet[3]) - kFirst)); }};
+};
+
+TEST(RtpReorder, PutsLatePacketsInPlaceAndGivesUpOnlyWhatNeverComes)
+{
+    constexpr uint64_t kHold = RtpReorder::kHoldMs;
+    const std::tuple<const char*, std::vector<Arrival>, uint64_t, std::vector<int>> cases[] = {
+        {"in order, across the wrap", {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}}, 5, {0, 1, 2, 3, 4, 5}},
+        {"two swapped", {{0, 0}, {2, 1}, {1, 2}, {3, 3}}, 3, {0, 1, 2, 3}},
+        {"one late by nearly the hold", {{0, 0}, {2, 1}, {3, 2}, {1, kHold}}, kHold, {0, 1, 2, 3}},
+        {"duplicates", {{0, 0}, {1, 1}, {1, 2}, {0, 3}, {2, 4}}, 4, {0, 1, 2}},
+        {"not yet given up", {{0, 0}, {2, 1}, {3, 2}}, kHold, {0}},
+        {"given up", {{0, 0}, {2, 1}, {3, 2}}, kHold + 1, {0, 2, 3}},
+        {"given up, and then too late", {{0, 0}, {2, 1}, {1, kHold + 1}, {3, kHold + 2}}, kHold + 2, {0, 2, 3}},
+        // The second gap has waited since the packet after it came.
+        {"two gaps", {{0, 0}, {2, 10}, {4, 100}}, kHold + 10, {0, 2}},
+        {"a sender that starts again", {{0, 0}, {1, 1}, {5000, 2}, {5001, 3}}, 3, {0, 1, 5000, 5001}},
+        {"a sender that starts again behind", {{0, 0}, {2, 1}, {-500, 2}, {-499, 3}}, 3, {0, 2, -500, -499}},
+    };
+    for (const auto& [name, arrivals, end, expected] : cases) {
+        Reordered reordered;
+        for (const auto& arrival : arrivals) {
+            reordered.Put(arrival.offset, arrival.ms);
+            reordered.m_reorder.Release(arrival.ms);
+        }
+        reordered.m_reorder.Release(end);
+        EXPECT_EQ(reordered.out, expected) << name;
+    }
+}
+
+TEST(RtpReorder, PassesOtherSendersAndShortPacketsOnAndHoldsNoMoreThanItsBound)
+{
+    Reordered reordered;
+    reordered.Put(0, 0);
+    reordered.Put(2, 0);
+    reordered.Put(7, 0, 6);
+    ByteWriter shortPacket;
+    shortPacket.U8(0x80).U8(96).U16BE(uint16_t(kFirst + 9));
+    reordered.m_reorder.Put(shortPacket.View(), 0);
+    EXPECT_EQ(reordered.out, (std::vector<int>{0, 7, 9}));
+
+    // A gap that would hold more than a second of a fast stream is given up at once.
+    for (int offset = 3; offset < 3000; ++offset)
+        reordered.Put(offset, 0);
+    EXPECT_GT(reordered.out.size(), 3000u - 1100);
+    EXPECT_EQ(reordered.out[3], 2);
+}
+
+} // namespace
