@@ -226,7 +226,43 @@ def seek():
     row('seek in an indexed 1 GB ".kvr" file', f"{max(times):.0f} ms at most", "200 ms", max(times) < 200)
 
 
-CASES = [on_screen, without_display, scaling, first_picture, memory, memory_4mp, idle, download, seek]
+class Relay(Program):
+    """tools/runs/relay.py before a server: it spoils the packets of each session alike, by their place in the stream."""
+
+    def __init__(self, server_port, settings):
+        super().__init__("python3", ROOT / "tools/runs/relay.py", str(server_port), *settings.split(),
+                         keep=lambda line: line.strip().isdigit())
+        self.port = int(self.read())
+
+
+SPOILT_LINKS = [("UDP, 0.5% loss", "loss=0.005"), ("UDP, 2% loss", "loss=0.02"), ("UDP, 5% loss", "loss=0.05"),
+                ("UDP, 2% of packets held back 20 ms", "late=0.02:20"), ("UDP, 100 ms jitter that reorders", "jitter=100")]
+
+
+def ffplay_drawn(url):
+    """The share of the frames that ffplay shows. Without sound it drops none, so each picture that leaves its filters
+    is shown."""
+    with Program("ffplay", "-v", "info", "-an", "-noborder", "-rtsp_transport", "udp", "-vf", "showinfo", "-x", "640",
+                 "-y", "360", url, env={"SDL_RENDER_DRIVER": "opengl"}, keep=lambda line: False) as player:
+        time.sleep(6)
+        shown = lambda: sum("] n:" in line for line in player.log)
+        before = shown()
+        time.sleep(SECONDS)
+        return (shown() - before) / SECONDS / FRAME_RATE
+
+
+def spoilt_links():
+    """Pictures drawn a second over links that lose and reorder packets, beside ffplay on the same packets."""
+    for name, settings in SPOILT_LINKS:
+        with RtspServer(clip("1280x720"), 1) as server, Relay(server.port, settings) as relay:
+            url = f"rtsp://127.0.0.1:{relay.port}/0"
+            _, ours = play_on_screen([url.replace("rtsp:", "rtspu:")])
+            theirs = ffplay_drawn(url)
+        row(f"{name}: pictures drawn of 25 a second", f"{ours * FRAME_RATE:.1f}, ffplay {theirs * FRAME_RATE:.1f}",
+            "at least ffplay's", ours >= theirs - 0.01)
+
+
+CASES = [on_screen, without_display, scaling, first_picture, memory, memory_4mp, idle, download, seek, spoilt_links]
 
 print("| Case | Measured | Goal | Met |\n|---|---|---|---|")
 chosen = [word for word in sys.argv[1:] if not word.isdigit()]
