@@ -31,8 +31,9 @@ struct KXPictureNV12 {
     int height = 0;
 };
 
-// An operation on a window that was not added gives kNotFound. Only ShowNV12 waits for a draw under way. Draw events
-// are emitted on the drawing thread in the middle of a draw, so their callbacks must not call the show.
+// An operation on a window that was not added gives kNotFound. Only ShowNV12 and RemoveView wait for a draw under way,
+// RemoveView only for one into that window. Draw events are emitted on the drawing thread in the middle of a draw, so
+// their callbacks must not call the show.
 class IKXShow : public IKXInterface {
 public:
     static constexpr char kName[] = "IKXShow";
@@ -64,9 +65,11 @@ public:
     virtual int SetDirectOverlay(KXWindowHandle window) = 0;
     virtual int SetOverlayWindow(KXWindowHandle window, KXWindowHandle overlay) = 0;
 
-    // These two never wait for drawing either.
+    // These never wait for drawing either.
     virtual bool IsEmpty() const = 0;
     virtual bool HasEnabledView() const = 0;
+    // False for a window whose renderer could not be made, again and again, so that it shows no picture.
+    virtual bool CanDraw(KXWindowHandle window) const = 0;
 
     virtual int ReservedA() { return kOk; }
     virtual int ReservedB() { return kOk; }

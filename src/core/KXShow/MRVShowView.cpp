@@ -28,9 +28,28 @@ KXShowDrawInfo IMRVShowView::PrepareDrawInfo(KXSize picture) const
             .zoom = m_drawn.zoom};
 }
 
+void IMRVShowView::Remove()
+{
+    m_removing = true;
+    const CKXGuard guard(m_windowLock);
+    m_removed = true;
+}
+
 int IMRVShowView::Draw(ShowRenderer& renderer, const PlanarPicture& picture, float frameRate, const Settings& drawn)
 {
+    const CKXGuard guard(m_windowLock);
+    if (m_removed)
+        return kNotFound;
     m_drawn = drawn;
+    const int result = DrawPictureAndOverlay(renderer, picture, frameRate);
+    // Its owner may have painted it without a picture as it let go of it, and would not know of this one.
+    if (m_removing)
+        m_device.Repaint(m_window);
+    return result;
+}
+
+int IMRVShowView::DrawPictureAndOverlay(ShowRenderer& renderer, const PlanarPicture& picture, float frameRate)
+{
     KXShowDrawInfo info = PrepareDrawInfo(picture.size);
     if (const int result = renderer.Draw(picture, info.windowRect.Size(), PlacePicture(info)); result != kOk)
         return result;

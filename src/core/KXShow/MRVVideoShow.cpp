@@ -1,5 +1,7 @@
 #include "KXShow/MRVVideoShow.h"
 
+#include "kxbase/KXLog.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -9,6 +11,9 @@ constexpr int kMessageNewFrame = 100;
 constexpr int kMessageRedraw = 101;
 constexpr int kMessageRelease = 102;
 constexpr int kRendererPollMs = 10;
+// A renderer whose context could not be made is made again, this many times at most, this long apart.
+constexpr int kRendererAttempts = 3;
+constexpr uint64_t kRendererRetryMs = 250;
 // The smart overlay's shapes go when no smart packet has renewed them for this long.
 constexpr uint32_t kSmartShapesLifeMs = 2000;
 
@@ -147,13 +152,14 @@ int IMRVVideoShow::RemoveView(KXWindowHandle window)
         if (found == m_views.end())
             return kNotFound;
         removed = std::move(*found);
-        removed->MarkRemoved();
         m_views.erase(found);
         m_redraws.erase(window);
+        m_hasParkedRenderers = m_hasParkedRenderers || m_renderers.contains(window);
         PublishViewStates();
     }
-    // A draw of it may be under way. Its subscribers hear nothing once this returns; the rest of that draw goes on
-    // with nobody to tell, and then has the window painted without its picture.
+    // A draw into the window may be under way, and its owner may destroy the window once this returns. Only that one
+    // draw is waited for, and it holds no lock that the caller could need.
+    removed->Remove();
     removed->DrawSignal().Clear();
     return kOk;
 }
@@ -297,6 +303,7 @@ void IMRVVideoShow::WorkerEntry(const CKXMessageT* message, uint64_t /*tick*/, i
         return;
     }
     DrawLatestFrame();
+    DropRenderersOfGoneWindows();
     if (m_hasRedraws) {
         DrawAskedViews();
         if (m_hasRedraws)
@@ -372,14 +379,8 @@ int IMRVVideoShow::DrawViews(KXWindowHandle only)
 
     if (picture->nv12)
         UpdateSmartOverlay(nullptr);
-    for (ViewDraw& draw : draws) {
-        if (draw.view->IsRemoved())
-            continue;
+    for (ViewDraw& draw : draws)
         result = draw.view->Draw(*draw.renderer, picture->planes, picture->frameRate, draw.settings);
-        // Its owner painted it without a picture meanwhile, and would not know of this one.
-        if (draw.view->IsRemoved())
-            m_device.Repaint(draw.view->Window());
-    }
     return only ? result : kOk;
 }
 
@@ -403,13 +404,77 @@ int IMRVVideoShow::PrepareDraw(const std::shared_ptr<IMRVShowView>& view, Pictur
         return kOk;
 
     std::shared_ptr<ShowRenderer> renderer = EnsureRenderer(view->Window(), kind, retired);
-    if (!renderer->IsReady()) {
-        m_redraws.insert(view->Window());
+    if (renderer->HasFailed())
+        renderer = RemakeFailedRenderer(*view, kind, retired);
+    if (!renderer->IsReady() || renderer->HasFailed()) {
+        // Drawn as soon as it can be, as a paused stream sends no other picture.
+        if (!view->CannotDraw())
+            m_redraws.insert(view->Window());
         return kFailed;
     }
     m_redraws.erase(view->Window());
     draws.push_back({view, std::move(renderer), view->settings});
     return kOk;
+}
+
+// The system may fail to make a context while other windows' contexts come and go, so a failed renderer is made
+// again a few times, a while apart. A view whose last one failed too is told to the page.
+std::shared_ptr<ShowRenderer> IMRVVideoShow::RemakeFailedRenderer(IMRVShowView& view, PictureKind kind,
+                                                                  std::vector<std::shared_ptr<ShowRenderer>>& retired)
+{
+    std::shared_ptr<ShowRenderer>& renderer = m_renderers[view.Window()];
+    IMRVShowView::RendererAttempts& attempts = view.rendererAttempts;
+    if (view.CannotDraw())
+        return renderer;
+    if (attempts.made >= kRendererAttempts) {
+        KX_Log("IMRVVideoShow: window %p cannot draw, %d renderers failed", static_cast<void*>(view.Window()),
+               attempts.made + 1);
+        view.SetCannotDraw(true);
+        return renderer;
+    }
+    const uint64_t now = KX_GetTickMs();
+    if (attempts.retryTick == 0)
+        attempts.retryTick = now + kRendererRetryMs;
+    if (now < attempts.retryTick)
+        return renderer;
+    attempts.retryTick = 0;
+    ++attempts.made;
+    retired.push_back(std::move(renderer));
+    renderer = m_device.CreateRenderer(view.Window(), kind);
+    return renderer;
+}
+
+// A renderer outlives its view, so that a window that is added again needs no new context; it goes with its window.
+void IMRVVideoShow::DropRenderersOfGoneWindows()
+{
+    if (!m_hasParkedRenderers)
+        return;
+    std::vector<std::shared_ptr<ShowRenderer>> gone;
+    {
+        const CKXGuard guard(m_stateLock);
+        bool parked = false;
+        for (auto entry = m_renderers.begin(); entry != m_renderers.end();) {
+            if (FindView(entry->first)) {
+                ++entry;
+            } else if (m_device.Exists(entry->first)) {
+                parked = true;
+                ++entry;
+            } else {
+                gone.push_back(std::move(entry->second));
+                entry = m_renderers.erase(entry);
+            }
+        }
+        m_hasParkedRenderers = parked;
+    }
+    // Each waits for its worker, which then ends.
+    gone.clear();
+}
+
+bool IMRVVideoShow::CanDraw(KXWindowHandle window) const
+{
+    const CKXGuard guard(m_stateLock);
+    const IMRVShowView* view = FindView(window);
+    return !view || !view->CannotDraw();
 }
 
 std::shared_ptr<ShowRenderer> IMRVVideoShow::EnsureRenderer(KXWindowHandle window, PictureKind kind,

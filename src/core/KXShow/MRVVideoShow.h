@@ -34,6 +34,7 @@ public:
     int SetOverlayWindow(KXWindowHandle window, KXWindowHandle overlay) override;
     bool IsEmpty() const override { return m_empty; }
     bool HasEnabledView() const override { return m_hasEnabledView; }
+    bool CanDraw(KXWindowHandle window) const override;
 
     // Until every show that was let go has ended, or the time has run out. False when it has.
     static bool WaitForEndingShows(int milliseconds);
@@ -86,6 +87,9 @@ private:
                     std::vector<std::shared_ptr<ShowRenderer>>& retired);
     std::shared_ptr<ShowRenderer> EnsureRenderer(KXWindowHandle window, PictureKind kind,
                                                  std::vector<std::shared_ptr<ShowRenderer>>& retired);
+    std::shared_ptr<ShowRenderer> RemakeFailedRenderer(IMRVShowView& view, PictureKind kind,
+                                                       std::vector<std::shared_ptr<ShowRenderer>>& retired);
+    void DropRenderersOfGoneWindows();
 
     ShowDevice& m_device;
     const std::shared_ptr<CKXThreadPool> m_pool;
@@ -100,7 +104,8 @@ private:
 
     mutable CKXMutex m_stateLock; // guards what follows
     std::vector<std::shared_ptr<IMRVShowView>> m_views;
-    // A renderer outlives its view, so that a window that is added again needs no new context.
+    // A renderer outlives its view until its window is gone, so that a window that is added again needs no new
+    // context.
     std::map<KXWindowHandle, std::shared_ptr<ShowRenderer>> m_renderers;
     // Windows to draw again: asked for, or missed a picture while their renderer was being prepared, as a paused
     // stream sends no other.
@@ -112,4 +117,5 @@ private:
     std::atomic<bool> m_empty = true;
     std::atomic<bool> m_hasEnabledView = false;
     std::atomic<bool> m_hasRedraws = false;
+    std::atomic<bool> m_hasParkedRenderers = false; // renderers whose window has no view
 };

@@ -29,6 +29,7 @@ public:
     virtual PictureKind Kind() const = 0;
     // False while it is being prepared. One whose preparation failed is ready, and fails to draw.
     virtual bool IsReady() const = 0;
+    virtual bool HasFailed() const = 0;
     // Puts the picture at `placement` in a client area of that size, with black around it.
     virtual int Draw(const PlanarPicture& picture, KXSize window, const KXRect& placement) = 0;
 };
@@ -52,6 +53,8 @@ public:
     virtual std::unique_ptr<ShowRenderer> CreateRenderer(KXWindowHandle window, PictureKind kind) = 0;
     virtual std::unique_ptr<OverlaySurface> CreateOverlaySurface() = 0;
     virtual bool IsVisible(KXWindowHandle window) const = 0;
+    // False once the window is destroyed.
+    virtual bool Exists(KXWindowHandle window) const = 0;
     // The client area in screen coordinates; all zero when it is empty.
     virtual KXRect GetScreenRect(KXWindowHandle window) const = 0;
     // Has the window's own thread paint it afresh, as it looks without a picture.

@@ -62,6 +62,7 @@ public:
     int SetOverlayWindow(KXWindowHandle window, KXWindowHandle overlay) override;
     bool IsEmpty() const override { return Windows().empty(); }
     bool HasEnabledView() const override;
+    bool CanDraw(KXWindowHandle) const override { return drawable; }
 
     int ShowNV12(const KXPictureNV12&) override { return kOk; }
     int Refresh(KXWindowHandle) override { return kOk; }
@@ -69,6 +70,8 @@ public:
     int EnableSmartDraw(KXWindowHandle, bool) override { return kOk; }
     int SetDisplayMode(KXWindowHandle, int, float) override { return kOk; }
     int SetDirectOverlay(KXWindowHandle) override { return kOk; }
+
+    std::atomic<bool> drawable = true;
 
 private:
     struct View {

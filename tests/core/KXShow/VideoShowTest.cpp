@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
 #include <thread>
 
 namespace {
@@ -20,10 +22,12 @@ Value Copied(std::mutex& lock, const Value& value)
     return value;
 }
 
-// Pictures are told apart by their first luminance sample.
+// Pictures are told apart by their first luminance sample. A window is a piece of memory, which a renderer writes the
+// picture into and which goes as the window is destroyed.
 struct RecordingDevice final : ShowDevice {
     struct Renderer final : ShowRenderer {
-        Renderer(RecordingDevice& device, PictureKind kind) : device(device), kind(kind)
+        Renderer(RecordingDevice& device, KXWindowHandle window, PictureKind kind)
+            : device(device), window(window), kind(kind), pixels(device.MemoryOf(window))
         {
             ++device.renderersMade;
             ++device.renderersAlive;
@@ -31,19 +35,30 @@ struct RecordingDevice final : ShowDevice {
         ~Renderer() override { --device.renderersAlive; }
 
         PictureKind Kind() const override { return kind; }
-        bool IsReady() const override { return device.ready; }
+        bool IsReady() const override { return ++device.readinessAsked, device.ready; }
+        bool HasFailed() const override { return device.ready && device.failed; }
         int Draw(const PlanarPicture& picture, KXSize, const KXRect& placement) override
         {
-            device.drawing = true;
-            const std::lock_guard gate(device.gate);
-            const std::lock_guard guard(device.lock);
-            device.drawn.push_back(picture.planes[0].data[0]);
-            device.placement = placement;
+            const int drawing = ++device.drawing;
+            device.mostDrawingAtOnce = std::max(device.mostDrawingAtOnce.load(), drawing);
+            {
+                std::unique_lock gate(device.gate, std::defer_lock);
+                if (!device.gatedWindow || device.gatedWindow == window)
+                    gate.lock();
+                *pixels = picture.planes[0].data[0];
+                const std::lock_guard guard(device.lock);
+                device.drawn.push_back(*pixels);
+                device.drawnInto.push_back(window);
+                device.placement = placement;
+            }
+            --device.drawing;
             return device.result;
         }
 
         RecordingDevice& device;
+        const KXWindowHandle window;
         const PictureKind kind;
+        uint8_t* const pixels;
     };
 
     struct Surface final : OverlaySurface {
@@ -54,12 +69,17 @@ struct RecordingDevice final : ShowDevice {
         RecordingDevice& device;
     };
 
-    std::unique_ptr<ShowRenderer> CreateRenderer(KXWindowHandle, PictureKind kind) override
+    std::unique_ptr<ShowRenderer> CreateRenderer(KXWindowHandle window, PictureKind kind) override
     {
-        return std::make_unique<Renderer>(*this, kind);
+        return std::make_unique<Renderer>(*this, window, kind);
     }
     std::unique_ptr<OverlaySurface> CreateOverlaySurface() override { return std::make_unique<Surface>(*this); }
     bool IsVisible(KXWindowHandle) const override { return ++visibilityAsked, visible; }
+    bool Exists(KXWindowHandle window) const override
+    {
+        const std::lock_guard guard(lock);
+        return !destroyed.contains(window);
+    }
     KXRect GetScreenRect(KXWindowHandle) const override { return {100, 50, 500, 250}; }
     void Repaint(KXWindowHandle window) override
     {
@@ -67,22 +87,45 @@ struct RecordingDevice final : ShowDevice {
         repainted.push_back(window);
     }
 
+    uint8_t* MemoryOf(KXWindowHandle window)
+    {
+        const std::lock_guard guard(lock);
+        std::unique_ptr<uint8_t[]>& memory = windows[window];
+        if (!memory)
+            memory = std::make_unique<uint8_t[]>(1);
+        return memory.get();
+    }
+    void Destroy(KXWindowHandle window)
+    {
+        const std::lock_guard guard(lock);
+        windows.erase(window);
+        destroyed.insert(window);
+    }
+
     std::vector<int> Drawn() { return Copied(lock, drawn); }
+    std::vector<KXWindowHandle> DrawnInto() { return Copied(lock, drawnInto); }
 
     KXRect Placement() { return Copied(lock, placement); }
 
     std::atomic<bool> ready = true;
+    std::atomic<bool> failed = false;
     std::atomic<bool> visible = true;
     mutable std::atomic<int> visibilityAsked = 0;
-    std::atomic<bool> drawing = false;
+    mutable std::atomic<int> readinessAsked = 0;
+    std::atomic<int> drawing = 0;
+    std::atomic<int> mostDrawingAtOnce = 0;
     std::atomic<int> result = kOk;
     std::atomic<int> renderersMade = 0;
     std::atomic<int> renderersAlive = 0;
-    std::atomic<int> painted = 0; // overlays, each after its subscribers were called
-    std::mutex gate;              // held by a test to keep a draw from finishing
-    std::mutex lock;
+    std::atomic<int> painted = 0;                      // overlays, each after its subscribers were called
+    std::mutex gate;                                   // held by a test to keep a draw from finishing
+    std::atomic<KXWindowHandle> gatedWindow = nullptr; // the window whose draws it holds, or all
+    mutable std::mutex lock;
     std::vector<int> drawn;
+    std::vector<KXWindowHandle> drawnInto;
     std::vector<KXWindowHandle> repainted;
+    std::map<KXWindowHandle, std::unique_ptr<uint8_t[]>> windows;
+    std::set<KXWindowHandle> destroyed;
     KXRect placement;
 };
 
@@ -180,7 +223,7 @@ TEST_F(VideoShow, DropsFramesRatherThanMakeItsCallersWaitForASlowWindow)
     for (const uint8_t luminance : {1, 2, 3}) {
         const CKXFrame frame = Frame(luminance);
         show->PutFrame(&frame);
-        ASSERT_TRUE(test::WaitFor([&] { return device.drawing.load(); }));
+        ASSERT_TRUE(test::WaitFor([&] { return device.drawing > 0; }));
     }
     EXPECT_FALSE(show->IsEmpty());
     EXPECT_TRUE(show->HasEnabledView());
@@ -189,16 +232,18 @@ TEST_F(VideoShow, DropsFramesRatherThanMakeItsCallersWaitForASlowWindow)
     EXPECT_TRUE(test::WaitFor([&] { return device.Drawn() == std::vector{1, 3}; }));
 }
 
-// The page's thread changes views while a picture takes long to draw, and lets go of the show: nothing waits for the
-// draw, and what it draws with lasts until it ends.
-TEST_F(VideoShow, NeverMakesThePageWaitForADrawUnderWay)
+// The page's thread changes views while a picture takes long to draw, and lets go of the show: only the removal of the
+// window being drawn waits, and only for that draw, as the window's owner destroys the window once it returns. What the
+// draw uses lasts until it ends.
+TEST_F(VideoShow, MakesThePageWaitOnlyForADrawUnderWayInAWindowThatGoes)
 {
     std::unique_lock gate(device.gate);
     const CKXFrame frame = Frame(1);
     show->PutFrame(&frame);
-    ASSERT_TRUE(test::WaitFor([&] { return device.drawing.load(); }));
+    ASSERT_TRUE(test::WaitFor([&] { return device.drawing > 0; }));
 
-    std::atomic<bool> returned = false;
+    std::atomic<bool> changed = false;
+    std::atomic<bool> removed = false;
     std::thread page([&] {
         const KXRect zoom{0, 0, 32768, 32768};
         show->EnableView(kWindow, false);
@@ -209,31 +254,77 @@ TEST_F(VideoShow, NeverMakesThePageWaitForADrawUnderWay)
         show->Refresh(nullptr);
         show->Disconnect(kWindow, static_cast<VideoShow*>(this), KXCallback<&VideoShow::OnDraw>);
         show->Connect(kWindow, static_cast<VideoShow*>(this), KXCallback<&VideoShow::OnDraw>);
+        changed = true;
         show->RemoveView(kWindow);
+        removed = true;
+        device.Destroy(kWindow);
         show.Reset();
-        returned = true;
     });
-    EXPECT_TRUE(test::WaitFor([&] { return returned.load(); }, std::chrono::seconds(10)));
-    EXPECT_EQ(device.renderersAlive, 1);
+    EXPECT_TRUE(test::WaitFor([&] { return changed.load(); }, std::chrono::seconds(10)));
+    EXPECT_TRUE(test::Stays([&] { return !removed; }, std::chrono::milliseconds(300)));
     gate.unlock();
     page.join();
 
     EXPECT_TRUE(IMRVVideoShow::WaitForEndingShows(kEndMs));
     EXPECT_EQ(device.renderersAlive, 0);
     EXPECT_EQ(device.Drawn(), std::vector{1});
-    // Its view went before the draw was done, and with it the view's subscribers; the window's owner had painted it
-    // without a picture, and paints it so again.
-    EXPECT_TRUE(Events().empty());
+    // Its subscribers heard of the draw that their window's removal waited for; its owner had no chance to paint the
+    // window without a picture before it, and is told to paint it.
+    EXPECT_EQ(Events(), std::vector{KXEvent::Draw});
     const std::lock_guard guard(device.lock);
     EXPECT_EQ(device.repainted, std::vector{kWindow});
 }
 
+// A draw of all windows is prepared for each; one that goes while another is drawn is not drawn, nor waited for.
+TEST_F(VideoShow, DrawsNoWindowThatWentWhileTheDrawWasUnderWay)
+{
+    show->AddView(kOtherWindow);
+    std::unique_lock gate(device.gate);
+    const CKXFrame frame = Frame(1);
+    show->PutFrame(&frame);
+    ASSERT_TRUE(test::WaitFor([&] { return device.drawing > 0; }));
+
+    std::thread page([&] {
+        show->RemoveView(kOtherWindow);
+        device.Destroy(kOtherWindow);
+    });
+    EXPECT_TRUE(test::WaitFor([&] { return !device.Exists(kOtherWindow); }));
+    gate.unlock();
+    page.join();
+
+    Draw(Frame(2));
+    EXPECT_EQ(device.DrawnInto(), (std::vector{kWindow, kWindow}));
+}
+
+// The worker draws I420 pictures and ShowNV12 draws on its caller's thread, but one thread at a time draws a show's
+// windows, as they share the smart overlay.
+TEST_F(VideoShow, NeverDrawsAnNV12PictureBesideAnotherDraw)
+{
+    show->AddView(kOtherWindow);
+    device.gatedWindow = kOtherWindow;
+    std::unique_lock gate(device.gate);
+    const CKXFrame frame = Frame(1);
+    show->PutFrame(&frame);
+    ASSERT_TRUE(test::WaitFor([&] { return device.drawing > 0 && device.DrawnInto().size() == 1; }));
+
+    const std::vector<uint8_t> y(8 * 4, 3), uv(8 * 2, 128);
+    std::thread decoder([&] { show->ShowNV12({y.data(), uv.data(), 8, 8, 6, 4}); });
+    EXPECT_TRUE(test::Stays([&] { return device.drawing == 1; }, std::chrono::milliseconds(300)));
+    gate.unlock();
+    decoder.join();
+
+    EXPECT_EQ(device.mostDrawingAtOnce, 1);
+    EXPECT_EQ(device.Drawn(), (std::vector{1, 1, 3, 3}));
+}
+
+// A paused stream sends no other picture, so nothing but the renderer's readiness may bring this one to the screen.
 TEST_F(VideoShow, DrawsALonePictureOnceTheRendererIsReady)
 {
     device.ready = false;
     const CKXFrame frame = Frame(5);
     show->PutFrame(&frame);
-    ASSERT_TRUE(test::WaitFor([&] { return show->Refresh(kWindow) == kFailed; }));
+    ASSERT_TRUE(test::WaitFor([&] { return device.readinessAsked > 0; }));
+    EXPECT_TRUE(device.Drawn().empty());
     EXPECT_EQ(device.renderersMade, 1);
 
     device.ready = true;
@@ -331,6 +422,57 @@ TEST_F(VideoShow, ClearsSmartShapesOnceTwoSecondsAfterTheLastSmartPacket)
         }
     }
     EXPECT_EQ(overlay->draws, 6);
+}
+
+TEST_F(VideoShow, KeepsARendererUntilItsWindowIsDestroyedWhileTheShowLivesOn)
+{
+    show->AddView(kOtherWindow);
+    Draw(Frame(1));
+    EXPECT_EQ(device.renderersAlive, 2);
+    for (int round = 0; round < 2; ++round) {
+        show->RemoveView(kOtherWindow);
+        EXPECT_TRUE(test::Stays([&] { return device.renderersAlive == 2; }, std::chrono::milliseconds(300)));
+        show->AddView(kOtherWindow);
+    }
+    EXPECT_EQ(device.renderersMade, 2);
+
+    show->RemoveView(kOtherWindow);
+    device.Destroy(kOtherWindow);
+    EXPECT_TRUE(test::WaitFor([&] { return device.renderersAlive == 1; }));
+    Draw(Frame(2));
+    EXPECT_EQ(device.DrawnInto(), (std::vector{kWindow, kOtherWindow, kWindow}));
+}
+
+// The system may fail to make a context while others come and go.
+TEST_F(VideoShow, MakesAFailedRendererAgainAFewTimesAndThenTellsThatTheWindowCannotDraw)
+{
+    constexpr int kRenderers = 4; // the first and three more
+    constexpr int kRetryMs = 250;
+    device.failed = true;
+    const CKXFrame frame = Frame(1);
+    show->PutFrame(&frame);
+    for (int made = 1; made < kRenderers; ++made) {
+        ASSERT_TRUE(test::WaitFor([&] { return device.readinessAsked > 2; }));
+        EXPECT_EQ(device.renderersMade, made);
+        EXPECT_TRUE(show->CanDraw(kWindow));
+        os::AdvanceClock(kRetryMs);
+        ASSERT_TRUE(test::WaitFor([&] { return device.renderersMade == made + 1; }));
+        device.readinessAsked = 0;
+    }
+    EXPECT_TRUE(test::WaitFor([&] { return !show->CanDraw(kWindow); }));
+    os::AdvanceClock(kRetryMs);
+    EXPECT_TRUE(test::Stays([&] { return device.renderersMade == kRenderers; }, std::chrono::milliseconds(300)));
+    EXPECT_EQ(device.renderersAlive, 1);
+    EXPECT_TRUE(device.Drawn().empty());
+    EXPECT_TRUE(show->CanDraw(kOtherWindow));
+
+    // The page starts the view again, and this time the system makes the context.
+    show->RemoveView(kWindow);
+    show->AddView(kWindow);
+    EXPECT_TRUE(show->CanDraw(kWindow));
+    device.failed = false;
+    EXPECT_EQ(show->Refresh(kWindow), kOk);
+    EXPECT_TRUE(test::WaitFor([&] { return device.Drawn() == std::vector{1}; }));
 }
 
 TEST_F(VideoShow, KeepsARendererUntilThePictureKindChangesAndItsOwnCopyOfAnNV12Picture)

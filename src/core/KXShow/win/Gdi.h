@@ -34,6 +34,27 @@ private:
     const HDC m_dc;
 };
 
+// A window's device context, kept across calls. The system takes a cached one back as the window is destroyed and may
+// lend it to another window then, so it is given back only while it is still this window's: giving it back later
+// would take it from that other window.
+class KeptWindowDC {
+public:
+    explicit KeptWindowDC(HWND window) : m_window(window), m_dc(GetDC(window)) {}
+    ~KeptWindowDC()
+    {
+        if (IsWindow(m_window) && WindowFromDC(m_dc) == m_window)
+            ReleaseDC(m_window, m_dc);
+    }
+    KeptWindowDC(const KeptWindowDC&) = delete;
+    KeptWindowDC& operator=(const KeptWindowDC&) = delete;
+
+    operator HDC() const { return m_dc; }
+
+private:
+    const HWND m_window;
+    const HDC m_dc;
+};
+
 // The device context of a WM_PAINT.
 class PaintDC {
 public:

@@ -13,6 +13,7 @@ public:
 
     PictureKind Kind() const override { return m_kind; }
     bool IsReady() const override { return m_ready; }
+    bool HasFailed() const override { return m_ready && !m_program; }
     int Draw(const PlanarPicture& picture, KXSize window, const KXRect& placement) override;
 
 private:
@@ -26,7 +27,7 @@ private:
     const std::shared_ptr<CKXMutex> m_contextLock; // shared by the window's renderers
 
     // The worker writes these before it sets m_ready.
-    std::optional<WindowDC> m_dc;
+    std::optional<KeptWindowDC> m_dc;
     HGLRC m_context = nullptr;
     std::unique_ptr<GlPictureProgram> m_program; // null without shaders
     std::atomic<bool> m_ready = false;

@@ -23,6 +23,8 @@ public:
 
     bool IsVisible(HWND window) const override { return IsWindowVisible(window); }
 
+    bool Exists(HWND window) const override { return IsWindow(window); }
+
     KXRect GetScreenRect(HWND window) const override
     {
         const KXRect client = ClientRectOf(window);
