@@ -174,7 +174,7 @@ void IVideoDecoder::ReopenFor(const CPacket& keyFrame)
         settings.width == m_openSettings.width && settings.height == m_openSettings.height)
         return;
     m_ffmpeg.Close();
-    m_ffmpeg.Open(settings);
+    m_awaitsRoom = m_ffmpeg.Open(settings) == kBudgetUsedUp;
     m_openSettings = settings;
     m_openOptions = options;
 }

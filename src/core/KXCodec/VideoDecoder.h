@@ -4,6 +4,8 @@
 #include "KXMedia/KXVideoCodec.h"
 #include "kxbase/KXThread.h"
 
+#include <atomic>
+
 // The workers of all video decoders and picture codecs.
 std::shared_ptr<CKXThreadPool> AcquireDecoderPool();
 
@@ -15,6 +17,7 @@ public:
     int FlushHeld() override { return IsBusy() ? kFull : kOk; }
     int Decode(CPacket* packet, bool display) override;
     bool IsBusy() const override;
+    bool AwaitsRoom() const override { return m_awaitsRoom; }
     int Snapshot(KXPtr<CPacket>& picture, int format) override;
     int Flush() override;
     int SetStrategy(int strategy) override { return ChangeOption(m_options.strategy, strategy); }
@@ -50,6 +53,7 @@ private:
     IVideoDecoderFFMPEG m_ffmpeg;
     VideoDecoderSettings m_openSettings;
     Options m_openOptions;
+    std::atomic<bool> m_awaitsRoom = false;
 
     // These two belong to the worker.
     CKXFrame m_working;

@@ -25,6 +25,8 @@ public:
     // is to be displayed.
     virtual int Decode(CPacket* packet, bool display) = 0;
     virtual bool IsBusy() const = 0;
+    // True from a key frame for which the decode budget had no room until one for which it has.
+    virtual bool AwaitsRoom() const { return false; }
     // The last picture, as kCodecJpeg or kSnapshotRgb.
     virtual int Snapshot(KXPtr<CPacket>& picture, int format) = 0;
     // Forgets the pictures that are still inside the decoder.

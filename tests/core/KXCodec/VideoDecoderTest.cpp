@@ -104,9 +104,12 @@ TEST(VideoDecoder, TheThirtyThirdFullHdStreamWaitsForRoom)
     Decoding late;
     late.Feed(keyFrame);
     EXPECT_TRUE(late.Frames().empty());
+    EXPECT_TRUE(late->AwaitsRoom());
+    EXPECT_FALSE(decoders.back()->AwaitsRoom());
     decoders.pop_back();
     late.Feed(keyFrame);
     EXPECT_EQ(late.Frames().size(), 1u);
+    EXPECT_FALSE(late->AwaitsRoom());
 }
 
 TEST(VideoDecoder, MayBeReleasedWhileItOpensAndDecodes)

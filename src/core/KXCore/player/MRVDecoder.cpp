@@ -70,6 +70,16 @@ int IMRVDecoder::GetStatusCode(int& status, int& error) const
     return kOk;
 }
 
+uint32_t IMRVDecoder::TroubleFlags(KXWindowHandle window) const
+{
+    uint32_t flags = 0;
+    if (const KXPtr<IKXDecoderVideo> decoder = VideoDecoder(); decoder && decoder->AwaitsRoom())
+        flags |= KX_Bit(kPlayerAwaitsDecoder);
+    if (m_show && window && !m_show->CanDraw(window))
+        flags |= KX_Bit(kPlayerCannotDraw);
+    return flags;
+}
+
 void IMRVDecoder::SetStatus(MRVViewStatus status, int error)
 {
     CKXGuard guard(m_stateLock);

@@ -36,6 +36,8 @@ public:
     bool IsSameSource(const IMRVDecoder& other) const { return m_url.Full() == other.m_url.Full(); }
 
     uint32_t GetFlags() const { return m_flags.GetFlags(); }
+    // The bits that tell the page why a window shows no picture: kPlayerAwaitsDecoder, kPlayerCannotDraw.
+    uint32_t TroubleFlags(KXWindowHandle window) const;
     int GetStatusCode(int& status, int& error) const;
 
     // The events of the source and the recorder.

@@ -186,7 +186,9 @@ void IMRVPlayer::SetState(MRVViewStatus state)
 int IMRVPlayer::GetStatus(uint32_t& flags) const
 {
     const KXPtr<IMRVDecoder> decoder = Decoder();
-    flags = m_flags.GetFlags() | (decoder ? decoder->GetFlags() : 0);
+    flags = m_flags.GetFlags();
+    if (decoder)
+        flags |= decoder->GetFlags() | decoder->TroubleFlags(m_windowAdded ? m_window : nullptr);
     return kOk;
 }
 

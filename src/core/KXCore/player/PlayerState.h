@@ -13,6 +13,8 @@ enum MRVPlayerFlag : int {
     kPlayerRecording = 11,
     kPlayerVideoOutput = 12,
     kPlayerStepFrame = 13,
+    kPlayerAwaitsDecoder = 14, // the decode budget has no room for the stream's pictures yet
+    kPlayerCannotDraw = 15,    // the window's renderer could not be made
     kPlayerSynchronised = 18,
     kPlayerStepKeyB = 20,
     kPlayerStepKeyC = 21,

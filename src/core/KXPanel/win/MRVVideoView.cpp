@@ -135,6 +135,7 @@ int IMRVVideoView::ResetView()
     if (Magnifier* magnifier = LinkedMagnifier())
         magnifier->ClearFrame();
     m_networkCheck.Reset();
+    FollowNotice();
     SetUrl({});
     NotifyStateChanged();
     Invalidate();
@@ -342,9 +343,20 @@ void IMRVVideoView::OnPaint()
     if (const PaintDC dc(Window()); !m_alive) {
         FillRect(dc, ClientRect(), Background());
         m_logo.Draw(dc, ClientRect());
+        m_notice.Draw(dc, ClientRect());
     }
     if (HoldsStillPicture())
         m_player->Refresh(Window(), 0);
+}
+
+// A cell whose stream cannot be shown says why, where its picture would be.
+void IMRVVideoView::FollowNotice()
+{
+    uint32_t status = 0;
+    if (m_player && m_rendering)
+        m_player->GetStatus(status);
+    if (m_notice.Follow(status))
+        Invalidate();
 }
 
 bool IMRVVideoView::HoldsStillPicture() const
@@ -485,6 +497,7 @@ void IMRVVideoView::OnTick()
     const uint64_t lastPicture = m_lastPictureTick;
     if (m_playMode == ViewPlayMode::Live && KX_GetTickMs() - lastPicture >= kNoPictureMs)
         SetAlive(false);
+    FollowNotice();
     for (const auto& tool : m_tools)
         tool->OnTick();
 }

@@ -4,6 +4,7 @@
 #include "KXPanel/NetworkCheck.h"
 #include "KXPanel/PanelGeometry.h"
 #include "KXPanel/ViewTool.h"
+#include "KXPanel/win/CellNotice.h"
 #include "KXPanel/win/OverlayPopup.h"
 #include "KXPanel/win/VideoLostLogo.h"
 
@@ -150,6 +151,7 @@ private:
     void FitToPanel();
     void RescaleTools(KXSize size);
     bool HoldsStillPicture() const;
+    void FollowNotice();
     void PostToPanel(UINT message, WPARAM wParam, LPARAM lParam) const;
 
     IMRVVideoPanel& m_panel;
@@ -159,6 +161,7 @@ private:
     std::atomic<IMRVVideoView*> m_magnifiedView = nullptr;
     OverlayPopup m_popup;
     VideoLostLogo m_logo;
+    CellNotice m_notice;
     NetworkCheck m_networkCheck;
     std::unique_ptr<IMRVStreamSmart> m_smartStream;
     std::vector<std::unique_ptr<ViewTool>> m_tools;

@@ -101,6 +101,22 @@ TEST_F(LivePlayer, ShowsEveryFrameInOrderAndTellsHowTheSourceIs)
     EXPECT_EQ(StateOf(m_player)[0], kViewIdle);
 }
 
+TEST_F(LivePlayer, TellsThePageWhileItsWindowCannotDraw)
+{
+    const auto cannotDraw = [&] {
+        uint32_t status = 0;
+        m_player.GetStatus(status);
+        return (status & KX_Bit(kPlayerCannotDraw)) != 0;
+    };
+    Play();
+    EXPECT_FALSE(cannotDraw());
+    TheShow().drawable = false;
+    EXPECT_TRUE(cannotDraw());
+    // Stopped, it has no window in the show.
+    m_player.Stop();
+    EXPECT_FALSE(cannotDraw());
+}
+
 TEST_F(LivePlayer, ASourceThatDoesNotOpenShowsAsFailed)
 {
     Play("cam://refused/");
