@@ -7,6 +7,8 @@
 #include "KXShow/win/MRVPlayerSmartFrame.h"
 #include "kxbase/KXString.h"
 
+#include <mutex>
+
 namespace {
 
 constexpr size_t kShowWorkers = 8;
@@ -42,8 +44,22 @@ int g_initCount = 0;
 // Each show shares it, so a show may outlive the module.
 std::shared_ptr<CKXThreadPool> g_pool;
 
+// The system's OpenGL starts once in a process, as a pixel format is first asked for. Under Wine that start takes the X
+// display for itself, and hangs when the page's thread moves a window at that moment, as it does with a popup. Here, on
+// the thread that starts the engine before any view is drawn, no window work can meet it.
+void StartOpenGL()
+{
+    static std::once_flag started;
+    std::call_once(started, [] {
+        const WindowDC screen(nullptr);
+        PIXELFORMATDESCRIPTOR descriptor{};
+        DescribePixelFormat(screen, 1, sizeof(descriptor), &descriptor);
+    });
+}
+
 int KXShow_Init(const CKXXmlNode* /*configuration*/)
 {
+    StartOpenGL();
     const CKXGuard guard(g_moduleLock);
     if (g_initCount++ == 0)
         g_pool = std::make_shared<CKXThreadPool>(kShowWorkers, "IMRVVideoShowThread", kLevelPool);
