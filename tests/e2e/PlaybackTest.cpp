@@ -83,6 +83,17 @@ TEST_F(Playback, ARecordingOnTheDeviceEndsWhereTheDeviceEndsIt)
     EXPECT_TRUE(m_page.Becomes("(control.IGetState(0) & " + std::to_string(kEnded) + ") != 0"));
 }
 
+TEST_F(Playback, ARecordingThatTheDeviceHasNothingOfEndsAsAtItsEnd)
+{
+    constexpr int kEnded = 0x20;
+    m_device.Change([](sim::Options& options) { options.playsNothing = true; });
+    m_page.Call("ICreatePanel", 1, 1, false);
+    m_page.Call("IStartViewFile", 0, AddVideo(0, kClipSeconds, 2, 1));
+    m_page.Call("IPlaybackSeekTime", 0, PageTime(0));
+    EXPECT_TRUE(m_page.Becomes("(control.IGetState(0) & " + std::to_string(kEnded) + ") != 0"));
+    EXPECT_EQ(m_device.Count(kPlayBack), 1u) << "ended, not started again";
+}
+
 TEST_F(Playback, SteersALocalRecording)
 {
     EXPECT_EQ(m_page.Call("IGetFileTime", 0), "");

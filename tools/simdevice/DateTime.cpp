@@ -13,7 +13,39 @@ DateTime FromTm(const std::tm& time)
     return {time.tm_year + kTmBaseYear, time.tm_mon + 1, time.tm_mday, time.tm_hour, time.tm_min, time.tm_sec};
 }
 
+constexpr int64_t kSecondsPerHour = 3600;
+constexpr int kSummerChangeHourUtc = 1;
+
+// Of March and October, which both have 31 days.
+int64_t LastSundayAtChange(int year, int month)
+{
+    const int64_t lastDay = DateTime{year, month, 31, kSummerChangeHourUtc}.Seconds();
+    const std::time_t value = lastDay;
+    std::tm time{};
+    gmtime_r(&value, &time);
+    return lastDay - int64_t{time.tm_wday} * 24 * kSecondsPerHour;
+}
+
+bool IsSummer(int64_t utc)
+{
+    const int year = DateTime::FromSeconds(utc).year;
+    return utc >= LastSundayAtChange(year, 3) && utc < LastSundayAtChange(year, 10);
+}
+
 } // namespace
+
+DateTime Zone::ToLocal(DateTime utc) const
+{
+    const int64_t seconds = utc.Seconds();
+    return DateTime::FromSeconds(seconds + standardMinutes * 60 + (IsSummer(seconds) ? kSecondsPerHour : 0));
+}
+
+DateTime Zone::ToUtc(DateTime local) const
+{
+    const int64_t standard = local.Seconds() - standardMinutes * 60;
+    const int64_t summer = standard - kSecondsPerHour;
+    return DateTime::FromSeconds(!IsSummer(standard) || !IsSummer(summer) ? standard : summer);
+}
 
 DateTime DateTime::Now()
 {

@@ -25,4 +25,14 @@ struct DateTime {
     auto operator<=>(const DateTime&) const = default;
 };
 
+// A zone with European summer time: an hour ahead of its standard time from 01:00 UTC on the last Sunday of March to
+// 01:00 UTC on the last Sunday of October.
+struct Zone {
+    int standardMinutes = 60; // ahead of UTC
+
+    DateTime ToLocal(DateTime utc) const;
+    // A time of the repeated hour is read as its second pass, one of the skipped hour as standard time.
+    DateTime ToUtc(DateTime local) const;
+};
+
 } // namespace sim

@@ -5,6 +5,7 @@
 #include "simdevice/DateTime.h"
 
 #include <array>
+#include <chrono>
 #include <map>
 #include <optional>
 
@@ -108,9 +109,17 @@ struct Options {
 
     // A search finds the videos that overlap its span: all for record type 0 or 255, else those of that kind.
     // Type 9 finds the pictures. Backward play sends key frames only, with the 20-byte header, which holds their time.
+    // With a zone, the times of recordings are UTC and the device speaks of them in the zone's time.
     std::vector<Recording> recordings;
+    std::optional<Zone> zone;
+    // A page holds this many of the first, or with newestFirst the last, recordings of the span, in that order.
     size_t recordsPerPage = 80;
+    bool newestFirst = false;
+    size_t recordsPerPacket = 0; // when set, an answer comes in packets of this many records
+    // Each answer to a search leaves this long after it, and after the answers before it.
+    std::chrono::milliseconds searchDelay{0};
     Pace playbackPace = Pace::FullSpeed;
+    bool playsNothing = false; // a play or download is answered by its end alone
 
     Bytes snapshot;  // the JPEG of a snapshot session
     Bytes talkAudio; // in talkVoice, repeated in real time to whoever talks

@@ -29,13 +29,23 @@ bool IsWanted(const Recording& recording, const Request& search)
     return recording.clip && (type == 0 || type == kAllTypes || type == recording.kind);
 }
 
+DateTime Shown(const Options& options, DateTime time)
+{
+    return options.zone ? options.zone->ToLocal(time) : time;
+}
+
+DateTime Meant(const Options& options, DateTime time)
+{
+    return options.zone ? options.zone->ToUtc(time) : time;
+}
+
 Bytes Entry(const Options& options, size_t index)
 {
     const Recording& recording = options.recordings[index];
     Bytes entry(kEntrySize);
     entry[0] = static_cast<uint8_t>(std::min(recording.kind, kHighestKindBits) << 6);
-    Put32(entry, 4, recording.start.Packed());
-    Put32(entry, 8, recording.End().Packed());
+    Put32(entry, 4, Shown(options, recording.start).Packed());
+    Put32(entry, 8, Shown(options, recording.End()).Packed());
     Put32(entry, 12, recording.Kilobytes());
     Put32(entry, 16, index + 1);
     entry[20] = Recording::kDisk;
@@ -52,8 +62,8 @@ std::ostream& operator<<(std::ostream& out, const DateTime& time)
 
 Bytes SearchAnswer(const Options& options, const Request& search)
 {
-    const DateTime from = ReadDateTime(search.bytes, 9);
-    const DateTime to = ReadDateTime(search.Body(), 0);
+    const DateTime from = Meant(options, ReadDateTime(search.bytes, 9));
+    const DateTime to = Meant(options, ReadDateTime(search.Body(), 0));
     std::vector<std::pair<DateTime, size_t>> found;
     for (size_t index = 0; index < options.recordings.size(); ++index) {
         const Recording& recording = options.recordings[index];
@@ -61,12 +71,26 @@ Bytes SearchAnswer(const Options& options, const Request& search)
             found.emplace_back(recording.start, index);
     }
     std::sort(found.begin(), found.end());
+    if (options.newestFirst)
+        std::reverse(found.begin(), found.end());
     found.resize(std::min(found.size(), options.recordsPerPage));
 
-    Bytes body;
-    for (const auto& [start, index] : found)
-        Append(body, Entry(options, index));
-    return Packet(kSearchReply, {{8, search[8]}}, body);
+    const size_t perPacket = options.recordsPerPacket ? options.recordsPerPacket : std::max<size_t>(found.size(), 1);
+    Bytes answer;
+    for (size_t first = 0; first == 0 || first < found.size(); first += perPacket) {
+        Bytes body;
+        for (size_t at = first; at < std::min(found.size(), first + perPacket); ++at)
+            Append(body, Entry(options, found[at].second));
+        Append(answer, Packet(kSearchReply, {{8, search[8]}}, body));
+    }
+    return answer;
+}
+
+Recording AsShown(const Options& options, const Recording& recording)
+{
+    Recording shown = recording;
+    shown.start = Shown(options, recording.start);
+    return shown;
 }
 
 const Recording* FindRecording(const Options& options, int channel, uint8_t disk, uint32_t cluster)
@@ -79,6 +103,8 @@ const Recording* FindRecording(const Options& options, int channel, uint8_t disk
 
 const Recording* FindRecording(const Options& options, int channel, DateTime from, DateTime to, bool picture)
 {
+    from = Meant(options, from);
+    to = Meant(options, to);
     const Recording* first = nullptr;
     for (const Recording& recording : options.recordings) {
         if (recording.channel == channel && picture == !recording.clip && Overlaps(recording, from, to) &&
@@ -92,8 +118,9 @@ std::string Describe(const Options& options, size_t index)
 {
     const Recording& recording = options.recordings.at(index);
     std::ostringstream text;
-    text << recording.channel << '_' << recording.start << '_' << recording.End() << '_' << int{Recording::kDisk}
-         << "_0_" << index + 1 << "_0_" << !recording.clip << '_' << recording.kind << '_' << recording.Kilobytes();
+    text << recording.channel << '_' << Shown(options, recording.start) << '_' << Shown(options, recording.End()) << '_'
+         << int{Recording::kDisk} << "_0_" << index + 1 << "_0_" << !recording.clip << '_' << recording.kind << '_'
+         << recording.Kilobytes();
     return text.str();
 }
 

@@ -19,10 +19,17 @@ constexpr uint8_t kPlayUntil = 1; // byte 27: bytes 28-31 hold the end
 constexpr uint32_t kSmartSubscription = 735;
 constexpr size_t kSmartSubscriptionSize = 72;
 
+// What a device sends when it has nothing of what was asked.
+class Nothing final : public Source {
+    Step Next() override { return {}; }
+};
+
 Feed MakePlayback(const Options& options, const Recording& recording, const Request& request)
 {
     const Bytes header = Packet(kPlayData, {{8, request[8]}});
     const Envelope envelope{.header = header, .ending = header};
+    if (options.playsNothing)
+        return {std::make_unique<Nothing>(), envelope, Pace::FullSpeed, options.cutting};
     if (!recording.clip) {
         const Cutting whole{.minBody = kMaxPacketSize - kHeaderSize};
         return {MakeStill(recording.jpeg), envelope, Pace::FullSpeed, whole};
@@ -60,7 +67,9 @@ void Login::Handle(const Request& request)
     case kSearch:
         if (request.Body().size() != kSearchBody)
             return m_state.Violation(request, "a search without an end time");
-        return m_link->Send(SearchAnswer(m_state.options, request));
+        m_searchAnswers.emplace_back(Clock::now() + m_state.options.searchDelay,
+                                     SearchAnswer(m_state.options, request));
+        return;
 
     case kPlay:
     case kDownload: return Play(request);
@@ -86,6 +95,16 @@ void Login::Handle(const Request& request)
 
     default: return Other(request);
     }
+}
+
+Clock::time_point Login::Pump(Clock::time_point now)
+{
+    while (!m_searchAnswers.empty() && m_searchAnswers.front().first <= now) {
+        m_link->Send(m_searchAnswers.front().second);
+        m_searchAnswers.pop_front();
+    }
+    const Clock::time_point due = m_searchAnswers.empty() ? kNever : m_searchAnswers.front().first;
+    return std::min(due, m_streams.Pump(now));
 }
 
 void Login::TakeTwin(const Request& twin)
@@ -124,7 +143,7 @@ void Login::Play(const Request& request)
                                          : FindRecording(options, channel, from, from, picture);
     if (!recording || picture != !recording->clip)
         return m_state.Violation(request, "no such recording");
-    m_streams.Play(channel, MakePlayback(options, *recording, request));
+    m_streams.Play(channel, MakePlayback(options, AsShown(options, *recording), request));
 }
 
 void Login::ControlPlay(const Request& request)

@@ -3,6 +3,8 @@
 #include "simdevice/protocol/Streams.h"
 #include "simdevice/protocol/Transfers.h"
 
+#include <deque>
+
 namespace sim {
 
 // A client that has logged in: obeys the requests on its main link.
@@ -11,6 +13,8 @@ public:
     Login(State& state, std::shared_ptr<Link> link, Request login);
 
     void Handle(const Request& request);
+    // Sends what is due, and returns when to call again.
+    Clock::time_point Pump(Clock::time_point now);
 
     Link& MainLink() { return *m_link; }
     Streams& Media() { return m_streams; }
@@ -34,6 +38,7 @@ private:
     Dialect m_dialect = Dialect::DvrClient; // until the login comes a second time
     Streams m_streams;
     Transfers m_transfers;
+    std::deque<std::pair<Clock::time_point, Bytes>> m_searchAnswers; // in the order asked
     bool m_listensToAlarms = false;
     bool m_talking = false;
     std::optional<uint8_t> m_serialPort;

@@ -76,7 +76,7 @@ Clock::time_point Peer::Pump(Clock::time_point now)
 {
     if (!m_link->Usable())
         return kNever;
-    return m_login ? m_login->Media().Pump(now) : m_session ? m_session->Pump(now) : kNever;
+    return m_login ? m_login->Pump(now) : m_session ? m_session->Pump(now) : kNever;
 }
 
 std::optional<Request> Peer::TakeRequest()

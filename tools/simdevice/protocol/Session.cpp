@@ -277,7 +277,7 @@ uint8_t Session::OpenFile(const Request& request)
                                         : FindRecording(options, channel - 1, from, m_fileEnd, request[23] == 1);
     if (!recording)
         return kNotFound;
-    m_file = *recording;
+    m_file = AsShown(options, *recording);
     return kOk;
 }
 

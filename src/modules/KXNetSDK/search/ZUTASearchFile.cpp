@@ -7,12 +7,36 @@ namespace {
 
 constexpr int kLoginWaitMs = 5000;
 constexpr int kFilesPerPage = 80;
+// As far as a clock may go back at the end of summer time.
+constexpr uint32_t kPageOverlapMs = 3600 * 1000;
 
 uint64_t IdentityOf(const KXRecordDescriptor& file)
 {
     const uint32_t first = file.channel << 24 | uint16_t(file.secondPosition);
     const uint32_t second = (file.disk << 8 | file.firstPosition) << 16 | uint16_t(file.cluster);
     return uint64_t(second) << 32 | first;
+}
+
+CKXTime StartOf(const DvrRecordFileInfo& record)
+{
+    return KX_TimeFromRecord(record.start);
+}
+
+CKXTime EndOf(const DvrRecordFileInfo& record)
+{
+    return KX_TimeFromRecord(record.end);
+}
+
+// Above 0 for the oldest first, below for the newest first: by most of its steps, as a clock that goes back makes one
+// step the other way.
+int OrderOf(const std::vector<DvrRecordFileInfo>& page)
+{
+    int balance = 0;
+    for (size_t at = 1; at < page.size(); ++at) {
+        const std::strong_ordering step = StartOf(page[at - 1]) <=> StartOf(page[at]);
+        balance += step < 0 ? 1 : step > 0 ? -1 : 0;
+    }
+    return balance;
 }
 
 } // namespace
@@ -46,9 +70,8 @@ int IZUTASearchFile::FetchPage()
 {
     KXFileRequest request;
     m_conditions.GetFileRequest(&request);
-    const CKXTime asked = m_pageStart;
-    const SdkDateTime start = KX_TimeToRecord(asked);
-    const SdkDateTime end = KX_TimeToRecord(CKXTime::FromPacked(request.end));
+    const SdkDateTime start = KX_TimeToRecord(m_spanStart);
+    const SdkDateTime end = KX_TimeToRecord(m_spanEnd);
     std::vector<DvrRecordFileInfo> page(kFilesPerPage);
     int count = 0;
     if (!SDK_QueryRecordFile(Login(), m_channel, request.fileType, &start, &end, page.data(), kFilesPerPage, &count,
@@ -56,19 +79,57 @@ int IZUTASearchFile::FetchPage()
         return kFailed;
 
     page.resize(size_t(count));
+    if (m_order == Order::Unknown && OrderOf(page) != 0)
+        m_order = OrderOf(page) > 0 ? Order::OldestFirst : Order::NewestFirst;
+    bool hasNewFiles = false;
     for (const DvrRecordFileInfo& record : page)
-        AddResult(record);
-    if (count < kFilesPerPage || m_pageStart <= asked || m_pageStart > m_conditions.end)
+        hasNewFiles |= AddResult(record);
+    const bool isLast = !NarrowSpan(page, hasNewFiles);
+    m_largestPage = std::max(m_largestPage, page.size());
+    if (isLast)
         BeginChannel(m_conditions.FindChannel(m_channel + 1));
     return kOk;
 }
 
-void IZUTASearchFile::AddResult(const DvrRecordFileInfo& record)
+// A page that brings nothing new ends the channel unless it was full, since the hour that it was asked to repeat may
+// hold more than a page. The overlap needs a page that spans more than it does.
+bool IZUTASearchFile::NarrowSpan(const std::vector<DvrRecordFileInfo>& page, bool hasNewFiles)
+{
+    if (page.empty() || (!hasNewFiles && page.size() < m_largestPage))
+        return false;
+    if (m_order == Order::NewestFirst) {
+        const CKXTime oldest = StartOf(page.back());
+        CKXTime next = oldest;
+        next.AddMilliseconds(kPageOverlapMs);
+        if (!hasNewFiles || next >= m_spanEnd)
+            next = oldest;
+        if (next >= m_spanEnd)
+            return false;
+        m_spanEnd = next;
+    } else {
+        const CKXTime last = EndOf(page.back());
+        CKXTime next = last;
+        next.SubMilliseconds(kPageOverlapMs);
+        if (!hasNewFiles || next <= m_spanStart)
+            next = last;
+        if (next <= m_spanStart)
+            return false;
+        m_spanStart = next;
+    }
+    return m_spanStart <= m_spanEnd;
+}
+
+void IZUTASearchFile::DropResults()
+{
+    m_waiting.clear();
+    m_results.RemoveAll();
+}
+
+bool IZUTASearchFile::AddResult(const DvrRecordFileInfo& record)
 {
     const KXRecordDescriptor descriptor = DescriptorOf(record);
-    PassResult(descriptor.start, descriptor.end);
     if (!m_seenInChannel.insert(descriptor.Format()).second)
-        return;
+        return false;
 
     auto file = std::make_unique<CKXFileDesc>();
     file->m_uri = BuildFileUrl(m_url, descriptor, record.explicitEnd);
@@ -82,13 +143,21 @@ void IZUTASearchFile::AddResult(const DvrRecordFileInfo& record)
     file->m_len = uint64_t(descriptor.kilobytes) * 1024;
     file->m_flags = descriptor.occurrence & ~KXRecordDescriptor::kSubStream;
     file->m_isSubStream = (descriptor.occurrence & KXRecordDescriptor::kSubStream) != 0;
-    m_results.Add(std::move(file));
+    if (m_order == Order::NewestFirst)
+        m_waiting.push_front(std::move(file));
+    else
+        m_results.Add(std::move(file));
+    return true;
 }
 
 void IZUTASearchFile::BeginChannel(std::optional<int> channel)
 {
+    for (std::unique_ptr<CKXFileDesc>& file : m_waiting)
+        m_results.Add(std::move(file));
+    m_waiting.clear();
     m_seenInChannel.clear();
-    m_pageStart = m_conditions.start;
+    m_spanStart = m_conditions.start;
+    m_spanEnd = m_conditions.end;
     if (channel)
         m_channel = *channel;
     else

@@ -3,10 +3,15 @@
 #include "KXMedia/KXFileDesc.h"
 #include "KXNetSDK/search/ZUTASearch.h"
 
+#include <deque>
 #include <set>
 
-// Lists the recordings or stored pictures of the wanted channels, one channel after the other. Each result's URL plays
-// the file. After a query has failed, the next call asks for the same page again.
+// Lists the recordings or stored pictures of the wanted channels, one channel after the other, each in the order of
+// its times. Each result's URL plays the file. After a query has failed, the next call asks for the same page again.
+//
+// A device pages at a size of its own, oldest or newest first, and reads the times of a query in its own clock, where
+// an hour repeats at the end of summer time. So each page is asked for from an hour inside the last one, and a channel
+// is done once a page brings nothing new.
 class IZUTASearchFile final : public IZUTASearch {
 public:
     explicit IZUTASearchFile(ZUTAManagerPtr manager);
@@ -16,15 +21,26 @@ public:
     int SearchFile(CKXFileDescList* files, int maximum) override;
 
 private:
+    enum class Order { Unknown, OldestFirst, NewestFirst };
+
     int FetchPage() override;
-    void DropResults() override { m_results.RemoveAll(); }
-    void AddResult(const DvrRecordFileInfo& record);
+    void DropResults() override;
+    // False for a file that the channel has listed already.
+    bool AddResult(const DvrRecordFileInfo& record);
+    // Narrows the part of the span that is left to what follows the page; false when nothing is left.
+    bool NarrowSpan(const std::vector<DvrRecordFileInfo>& page, bool hasNewFiles);
     void BeginChannel(std::optional<int> channel);
 
     std::string m_url;
     IKXFSSearchParam m_conditions;
     int m_channel = -1;
-    // A file that reaches into the span of the next page is listed there again.
+    CKXTime m_spanStart = CKXTime::FromPacked(0);
+    CKXTime m_spanEnd = CKXTime::FromPacked(0);
+    Order m_order = Order::Unknown;
+    size_t m_largestPage = 0;
     std::set<std::string> m_seenInChannel;
-    CKXFileDescList m_results{CKXFileDescList::kAscending};
+    // Those of a device that lists the newest first wait until their channel is done, the oldest in front.
+    std::deque<std::unique_ptr<CKXFileDesc>> m_waiting;
+    // In the device's order, which is that of the true times also where the clock repeats an hour.
+    CKXFileDescList m_results{CKXFileDescList::kAsAdded};
 };

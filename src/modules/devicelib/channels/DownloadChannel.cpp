@@ -20,10 +20,9 @@ CDvrDownLoadChannel::CDvrDownLoadChannel(CDvrDevice& device, DvrChannelType type
 
 int CDvrDownLoadChannel::OnData(const DvrPacket& packet)
 {
-    // An empty packet ends a transfer. Before any data it answers the stop with which every download opens.
     const ByteSpan body = packet.Body();
     if (!body.empty()) {
-        m_end = End::Receiving;
+        MarkReceiving();
         if (m_fileKind == kSdkDataPicture) {
             Call(body, kSdkDataPicture);
             ++m_picturePackets;
@@ -43,7 +42,12 @@ void CDvrDownLoadChannel::OnEndOfData()
     if (m_end.compare_exchange_strong(expected, End::Reported)) {
         m_askedAt = 0;
         NotifyQueued();
+        return;
     }
+    expected = End::NothingReceived;
+    m_emptyEndAt = os::TickMs();
+    if (m_end.compare_exchange_strong(expected, End::EmptyEnd))
+        NotifyQueued();
 }
 
 bool CDvrDownLoadChannel::IsOverdue(uint64_t limitMs) const
@@ -57,7 +61,7 @@ void CDvrDownLoadChannel::OnDisconnect()
 {
     m_frames.DropUnfinished();
     End end = m_end;
-    while (end != End::Reported && !m_end.compare_exchange_weak(end, End::LinkLost)) {
+    while (end != End::Reported && end != End::Finished && !m_end.compare_exchange_weak(end, End::LinkLost)) {
     }
     NotifyQueued();
 }
@@ -66,10 +70,29 @@ void CDvrDownLoadChannel::Deliver()
 {
     // Read first: all frames before a reported end or loss are in the queue by then.
     End end = m_end;
-    if (end != End::Reported && end != End::LinkLost)
+    if (IsEmptyEndDue(end))
+        end = End::Reported;
+    if (end != End::Reported && end != End::LinkLost) {
         DeliverFrames();
-    else if (DeliverFrames() && m_end.compare_exchange_strong(end, End::NothingReceived))
+    } else if (DeliverFrames() && m_end.compare_exchange_strong(end, End::Finished)) {
+        m_askedAt = 0;
         Call(nullptr, end == End::Reported ? kEndOfFile : kLinkLost, m_fileKind);
+    }
+}
+
+// Data after the end, or after a loss, does not take back what was told.
+void CDvrDownLoadChannel::MarkReceiving()
+{
+    End end = m_end;
+    while ((end == End::NothingReceived || end == End::EmptyEnd) && !m_end.compare_exchange_weak(end, End::Receiving)) {
+    }
+}
+
+bool CDvrDownLoadChannel::IsEmptyEndDue(End& end)
+{
+    if (end != End::EmptyEnd || os::TickMs() - m_emptyEndAt < kEmptyEndWaitMs)
+        return false;
+    return m_end.compare_exchange_strong(end, End::Reported);
 }
 
 // False when one was refused.
@@ -123,6 +146,7 @@ bool CDvrDownLoadChannel::SwitchFile(const DownloadRequest& request)
     Send(BuildPlayBackStop(m_file));
     m_file = request.file;
     m_fileKind = int(m_file.trailingPosition);
+    m_end = End::NothingReceived;
     if (!Send(BuildPlayBackStart({.file = m_file, .stopsAtEndTime = request.stopsAtEndTime})))
         return false;
     m_askedAt = os::TickMs();

@@ -8,12 +8,16 @@ namespace GX_LIB {
 // One recording or stored picture on its way from the device. The callback gets
 //  - for a recording, a pointer to each frame's CAutoBufferPtr, and answers an SdkDataAnswer;
 //  - for a picture, each packet's body, on the network worker, with the value kSdkDataPicture;
-//  - at the end, once everything else was taken, no data and the length kEndOfFile;
-//  - when its link was lost, once everything that came before was taken, no data and the length kLinkLost.
+//  - at the end, once everything else was taken, no data and the length kEndOfFile, once;
+//  - when its link was lost before the end, once everything that came before was taken, no data and the length
+//    kLinkLost.
+// A device that has nothing to send answers with an end alone. An end before any data also answers the stop with which
+// every transfer opens, so it counts only when no data follows it within kEmptyEndWaitMs.
 class CDvrDownLoadChannel final : public CDvrChannel {
 public:
     static constexpr int kEndOfFile = -1;
     static constexpr int kLinkLost = -2;
+    static constexpr uint64_t kEmptyEndWaitMs = 3000;
 
     enum PauseValue : int { kPause = 0, kGoOn = 1, kStatePaused = 2, kStatePlaying = 3 };
     enum Option : int {
@@ -41,12 +45,16 @@ public:
     bool IsOverdue(uint64_t limitMs) const override;
 
 private:
-    enum class End { NothingReceived, Receiving, Reported, LinkLost };
+    // Finished: the end was delivered; only the data of another file starts a transfer again.
+    enum class End { NothingReceived, EmptyEnd, Receiving, Reported, LinkLost, Finished };
 
     void SendStop() override;
     bool Send(Bytes packet);
     bool SwitchFile(const DownloadRequest& request);
     bool DeliverFrames();
+    void MarkReceiving();
+    // Whether an end that came before any data has stood long enough to be the device's answer.
+    bool IsEmptyEndDue(End& end);
 
     const int m_channel;
     const bool m_isDirect;
@@ -54,6 +62,7 @@ private:
     CFrameQueue m_frames;
     std::atomic<uint64_t> m_picturePackets = 0;
     std::atomic<End> m_end = End::NothingReceived;
+    std::atomic<uint64_t> m_emptyEndAt = 0;
     // When the device was last asked to send; 0 while it need not.
     std::atomic<uint64_t> m_askedAt = os::TickMs();
 

@@ -5,6 +5,7 @@
 #include "devicelib/device/Links.h"
 #include "devicelib/device/Receivers.h"
 #include "devicelib/device/Relogin.h"
+#include "devicelib/device/SearchAnswer.h"
 
 #include <mutex>
 
@@ -74,6 +75,7 @@ public:
     CDeviceReceivers& Receivers() { return m_receivers; }
     // Replies to item queries cannot be told apart, so there is one at a time.
     os::Mutex& ItemQueryLock() { return m_itemQueryLock; }
+    DvrSearchLine& SearchLine() { return m_searchLine; }
 
 protected:
     virtual bool Offers(DvrChannelType type, const DvrOpenParam& param);
@@ -89,6 +91,7 @@ private:
     CDeviceReceivers m_receivers;
     CRelogin m_relogin{*this};
     os::Mutex m_itemQueryLock;
+    DvrSearchLine m_searchLine;
     std::atomic<int> m_reloginError = kLoginNoError;
     std::atomic<bool> m_countsBytes = false;
     std::atomic<uint32_t> m_receivedBytes = 0;

@@ -150,20 +150,45 @@ int CDvrConfigModule::QueryRecords(CDvrDevice& device, int channel, const QueryV
     constexpr int kPictureRecords = 9;
     count = 0;
     const int subType = channel < device.Info().ChannelCount() ? kQueryRecords : kQueryRecordsWithExtra;
-    // A reply does not say which search it answers.
     std::lock_guard lock(device.ItemQueryLock());
-    CReplyWaiter reply;
-    const int result =
-        reply.Ask(device, DvrChannelType::Query, {.channel = channel, .subType = subType, .values = search}, waitMs);
-    if (result < 0)
-        return result;
+    DvrSearchLine& line = device.SearchLine();
+    LetOwedAnswerPass(line, waitMs);
 
-    files = files.first(std::min(files.size(), reply.Data().size() / sizeof(DvrRecordFileInfo)));
-    std::copy_n(reply.Data().begin(), files.size_bytes(), reinterpret_cast<uint8_t*>(files.data()));
+    const auto answer = std::make_shared<CSearchAnswer>();
+    DvrOpenParam param{.channel = channel, .subType = subType, .values = search};
+    param.callback = [answer](CDvrChannel&, const void* data, int length, int) {
+        answer->Take({static_cast<const DvrRecordFileInfo*>(data), size_t(length) / sizeof(DvrRecordFileInfo)});
+        return 1;
+    };
+    const KXPtr<CDvrChannel> asked = device.OpenChannel(DvrChannelType::Query, param);
+    if (!asked)
+        return SDK_ERR_OPEN_CHANNEL;
+    if (!answer->Wait(waitMs)) {
+        answer->Abandon();
+        line.owedChannel = asked;
+        line.owedAnswer = answer;
+        return SDK_ERR_TIMEOUT;
+    }
+    asked->Close();
+
+    const std::vector<DvrRecordFileInfo> found = answer->Files();
+    files = files.first(std::min(files.size(), found.size()));
+    std::copy_n(found.begin(), files.size(), files.begin());
     for (DvrRecordFileInfo& file : files)
         file.trailingPosition = search.kind == kPictureRecords ? kSdkDataPicture : kSdkDataFrame;
     count = int(files.size());
     return SDK_OK;
+}
+
+// An answer that never comes is waited for once.
+void CDvrConfigModule::LetOwedAnswerPass(DvrSearchLine& line, int waitMs)
+{
+    if (!line.owedChannel)
+        return;
+    line.owedAnswer->Wait(waitMs);
+    line.owedChannel->Close();
+    line.owedChannel.Reset();
+    line.owedAnswer.reset();
 }
 
 int CDvrConfigModule::GetDevConfig(CDvrDevice& device, int command, Buffer buffer, int& length, int waitMs) const

@@ -26,6 +26,7 @@ public:
     static int GetItem271(CDvrDevice& device, std::span<uint8_t, 32> record, int waitMs);
     // Pairs of 16-bit values, {index, 1 when active}; the length is the number of states that came. Success is 1.
     static int QueryAlarmState(CDvrDevice& device, Buffer pairs, int& length, int waitMs);
+    // One answer, which may come in several packets; one that comes after its search gave up is dropped.
     static int QueryRecords(CDvrDevice& device, int channel, const QueryValues& search,
                             std::span<DvrRecordFileInfo> files, int& count, int waitMs);
 
@@ -34,6 +35,7 @@ public:
     static int QueryDevState(CDvrDevice& device, int command, Buffer buffer, int& length, int waitMs);
 
 private:
+    static void LetOwedAnswerPass(DvrSearchLine& line, int waitMs);
     std::atomic<int> m_defaultWaitMs = 2000;
 };
 

@@ -26,6 +26,19 @@ protected:
         return search;
     }
 
+    // The URLs that a file search finds, in the order found, taking `maximum` at a time.
+    std::vector<std::string> FindAll(int maximum)
+    {
+        const auto search = Open("IKXFSSearchFileAV", m_files);
+        CKXFileDescList found;
+        while (search->SearchFile(&found, maximum) == kOk) {
+        }
+        std::vector<std::string> urls;
+        for (const CKXFileDesc* file : found)
+            urls.push_back(file->m_uri);
+        return urls;
+    }
+
     IKXFSSearchParam m_files;
     IFSSearchEvtParam m_events;
 };
@@ -52,7 +65,7 @@ TEST_F(ZutaSearch, FindsEachRecordingOfTheWantedChannelsOnceAndItsUrlPlays)
     while ((result = search->SearchFile(&found, 50)) == kOk)
         ASSERT_TRUE(found.GetCount() % 50 == 0 || found.GetCount() == int(expected.size()));
     EXPECT_EQ(result, kNoMoreResults);
-    EXPECT_EQ(m_device.Count(kSearchCommand), 3u + 2u);
+    EXPECT_EQ(m_device.Count(kSearchCommand), 4u + 2u) << "until a page brings nothing new";
 
     std::vector<std::string> urls;
     for (const CKXFileDesc* file : found)
@@ -73,6 +86,46 @@ TEST_F(ZutaSearch, FindsEachRecordingOfTheWantedChannelsOnceAndItsUrlPlays)
         ASSERT_EQ(tap.Frames()[0]->GetTime(), file->m_start);
     }
     EXPECT_EQ(m_device.AcceptedLogins(), 1u);
+}
+
+TEST_F(ZutaSearch, FindsEveryRecordingOnceInTimeOrderHoweverTheDevicePagesSplitsAndOrdersItsAnswers)
+{
+    constexpr int kCount = 300;
+    std::vector<std::string> expected;
+    for (int index = 0; index < kCount; ++index)
+        expected.push_back(AddRecording({.start = kStart.Plus(index * 10), .clip = m_clip, .seconds = 1}));
+    struct Case {
+        size_t perPage;
+        size_t perPacket;
+        bool newestFirst;
+    };
+    for (const Case& test : {Case{40, 0, false}, {80, 20, false}, {80, 0, true}, {30, 7, true}}) {
+        m_device.Change([&](sim::Options& options) {
+            options.recordsPerPage = test.perPage;
+            options.recordsPerPacket = test.perPacket;
+            options.newestFirst = test.newestFirst;
+        });
+        EXPECT_EQ(FindAll(50), expected) << test.perPage << " " << test.perPacket << " " << test.newestFirst;
+    }
+}
+
+TEST_F(ZutaSearch, FindsEachRecordingOnceAcrossTheHourThatTheClockRepeatsOrSkips)
+{
+    // A minute each, for six hours around each change of the clock, which is an hour ahead in winter and two in summer.
+    const sim::Zone zone{.standardMinutes = 60};
+    m_device.Change([&](sim::Options& options) { options.zone = zone; });
+    for (const sim::DateTime localStart : {sim::DateTime{2024, 10, 27, 0, 0, 0}, sim::DateTime{2024, 3, 31, 0, 0, 0}}) {
+        std::vector<std::string> expected;
+        const sim::DateTime first = zone.ToUtc(localStart);
+        for (int minute = 0; minute < 6 * 60; ++minute)
+            expected.push_back(AddRecording({.start = first.Plus(minute * 60), .clip = m_clip, .seconds = 50}));
+        m_files.start = CKXTime::FromPacked(localStart.Packed());
+        m_files.end = CKXTime::FromPacked(localStart.Plus(7 * 3600).Packed());
+        for (const size_t perPage : {80, 200}) {
+            m_device.Change([&](sim::Options& options) { options.recordsPerPage = perPage; });
+            EXPECT_EQ(FindAll(0), expected) << localStart.month << " " << perPage;
+        }
+    }
 }
 
 TEST_F(ZutaSearch, FindsPictures)

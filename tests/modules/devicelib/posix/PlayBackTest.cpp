@@ -1,5 +1,6 @@
 #include "SdkFixture.h"
 
+#include "devicelib/channels/DownloadChannel.h"
 #include "devicelib/protocol/FramePack.h"
 #include "support/Folders.h"
 
@@ -150,6 +151,44 @@ TEST_F(DevicePlayBack, ALostPlaybackLinkIsToldOnceAfterTheFramesThatCameBeforeIt
     ASSERT_TRUE(WaitFor([&] { return m_losses == 1; }));
     EXPECT_TRUE(Stays([&] { return m_losses == 1 && m_ends == 0 && m_frames.Count() == m_framesAtLoss; }));
     EXPECT_EQ(m_disconnects, 0);
+}
+
+TEST_F(DevicePlayBack, AnEndAloneEndsThePlayOnceAfterAShortWaitAndNoLaterLossUndoesAnEnd)
+{
+    for (const bool playsNothing : {false, true}) {
+        const sim::Recording recording{.clip = SimClip(kCodecH264), .seconds = 2};
+        Login({.recordings = {recording}, .playsNothing = playsNothing});
+        m_ends = m_losses = 0;
+        const size_t before = m_frames.Count();
+        const SdkHandle play = Start(recording, 0, 60);
+        ASSERT_TRUE(play);
+        if (playsNothing) {
+            ASSERT_TRUE(WaitFor([&] { return m_sim->Count(0xC2) == 1; }));
+            EXPECT_TRUE(Stays([&] { return m_ends == 0; })) << "it may still answer the stop that came first";
+            os::AdvanceClock(CDvrDownLoadChannel::kEmptyEndWaitMs);
+        }
+        ASSERT_TRUE(WaitFor([&] { return m_ends == 1; })) << playsNothing;
+        EXPECT_EQ(m_frames.Count() - before, playsNothing ? 0u : 50u);
+
+        m_sim->CutLinks(sim::Role::Service);
+        EXPECT_TRUE(Stays([&] { return m_ends == 1 && m_losses == 0; })) << playsNothing;
+        EXPECT_TRUE(SDK_StopPlayBack2(play));
+        SDK_Logout(m_handle);
+    }
+}
+
+TEST_F(DevicePlayBack, AnEndThatDataFollowsIsNoEnd)
+{
+    const sim::Recording recording{.clip = SimClip(kCodecH264), .seconds = 600};
+    Login({.recordings = {recording}, .playbackPace = sim::Pace::RealTime});
+    // As devices answer the stop with which a play opens.
+    m_sim->Intercept([](const sim::Request& request) {
+        return request.Command() == 0xC9 ? std::optional(sim::Packet(0xBB, {{8, request[8]}})) : std::nullopt;
+    });
+    Start(recording, 0, 600);
+    ASSERT_TRUE(WaitFor([&] { return m_frames.Count() > 5; }));
+    os::AdvanceClock(2 * CDvrDownLoadChannel::kEmptyEndWaitMs);
+    EXPECT_TRUE(Stays([&] { return m_ends == 0; }));
 }
 
 TEST_F(DevicePlayBack, NeedsADataCallbackAndAnAcknowledgedBind)
