@@ -97,6 +97,21 @@ TEST_F(Download, ProgressIsTrueAndACutDownloadGoesOnWithEachFrameOnce)
     EXPECT_EQ(FrameMd5(m_folder.Path(Files(".avi")[0])), m_source);
 }
 
+TEST_F(Download, TellsThatItWaitsForItsDeviceAndSetsAsideWhatARefusedLoginLeaves)
+{
+    m_device.Change([](sim::Options& options) { options.playbackPace = sim::Pace::RealTime; });
+    m_page.Call("IDownloadStartFile", -1, Add({.start = kStart, .clip = m_clip}), kRemoteFolder, kAvi);
+    ASSERT_TRUE(WaitFor([this] { return Progress("progress") >= 5; }));
+    m_device.Stop();
+    EXPECT_TRUE(m_page.Becomes("control.IDownloadGetProgress(-1).indexOf('state:18,error:-34,')", "0"));
+
+    m_device.Change([](sim::Options& options) { options.refuseLogin = 1; });
+    m_device.Start();
+    EXPECT_THAT(Finish(), StartsWith("state:50,error:-30,"));
+    EXPECT_THAT(Files(".avi"), IsEmpty()) << "nothing under its own name";
+    EXPECT_EQ(Files(".avi.part").size(), 1u);
+}
+
 TEST_F(Download, ALiveDownloadSharesTheViewsStreamAndBringsThePlayer)
 {
     const TempFolder site;

@@ -29,6 +29,7 @@ enum KXResult : int {
     kBusy = -27,          // also: a codec must deliver output before it takes more input
     kNetworkError = -28,  // also: a device status without a code of its own
     kLoginRefused = -29,
+    kDeviceUnreachable = -34, // also: a download waits for its device to come back
     kDecoderRestart = -2000,
     kNeedKeyFrame = -2001,
 };

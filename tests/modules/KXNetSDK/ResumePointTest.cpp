@@ -51,4 +51,25 @@ TEST(ResumePoint, PassesWhatFollowsTheLastFrameOnceAndGivesUpWhenItNeverComes)
     }
 }
 
+TEST(ResumePoint, LooksForTheLastFrameInTheDirectionOfPlay)
+{
+    struct Case {
+        std::vector<std::string> again;
+        std::vector<std::string> passed;
+    };
+    const Case cases[] = {
+        // The new play may begin later than the last frame, which it then holds.
+        {{"v140", "v90", "v80", "v70"}, {"v70"}},
+        // Or earlier, beyond the window: the last frame will not come.
+        {{"v20", "v10"}, {"v20", "v10"}},
+    };
+    for (const Case& test : cases) {
+        CResumePoint point;
+        Passed(point, {"v90", "v80"});
+        const CKXTime from = point.Arm(true);
+        EXPECT_EQ(Passed(point, test.again), test.passed) << test.again.front();
+        EXPECT_EQ(from.GetSecond(), 9) << "a second after the last frame, as the play goes backward";
+    }
+}
+
 } // namespace

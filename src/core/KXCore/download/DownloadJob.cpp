@@ -96,7 +96,8 @@ void DownloadJob::OnEvent(void* sender, KXEvent code, void* data, intptr_t param
 {
     if (code == KXEvent::SourceFailed || code == KXEvent::DeviceLogin)
         OnSourceState(code, data ? static_cast<IKXState*>(data)->GetValue() : kOk);
-    else if (code == KXEvent::SourceStarted || code == KXEvent::DeviceReconnected)
+    else if (code == KXEvent::SourceStarted || code == KXEvent::DeviceReconnected ||
+             code == KXEvent::DeviceDisconnected)
         OnSourceState(code, kOk);
     m_events.Emit(sender, code, data, param);
 }

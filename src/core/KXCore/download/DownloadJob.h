@@ -31,7 +31,8 @@ protected:
     virtual std::optional<int> Advance() = 0;
     // Called before each packet is written. An error ends the download.
     virtual int PrepareWriter() { return kOk; }
-    // The value of SourceFailed or DeviceLogin; 0 for SourceStarted and DeviceReconnected. On the source's thread.
+    // The value of SourceFailed or DeviceLogin; 0 for SourceStarted, DeviceReconnected and DeviceDisconnected. On the
+    // source's thread.
     virtual void OnSourceState(KXEvent code, int value) = 0;
 
     int StartReader(KXPtr<IMRVReader> reader);

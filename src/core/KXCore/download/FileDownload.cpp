@@ -3,11 +3,14 @@
 #include "KXCore/source/MRVFileReader.h"
 #include "KXCore/source/ReplayUrl.h"
 #include "KXMedia/KXLocalUrl.h"
+#include "os/Clock.h"
+#include "os/File.h"
 
 namespace {
 
 // Tells a device's record-file source to send as fast as it can.
 constexpr int kOptionDownload = 1;
+constexpr char kUnfinishedSuffix[] = ".part";
 
 bool IsRtsp(const CKXFileDesc& file)
 {
@@ -25,9 +28,12 @@ FileDownload::FileDownload(std::string localUrl, const CKXFileDescList& files, I
 
 void FileDownload::Stop()
 {
+    const bool isEmpty = m_currentBytes == 0;
     DownloadJob::Stop();
-    m_localFileIsOpen = false;
+    if (std::exchange(m_localFileIsOpen, false) && !m_merges)
+        SetAsideUnfinishedFile(isEmpty);
     m_timedOut = false;
+    m_deviceAwaySince = 0;
 }
 
 // The lengths in the list are the device's, which need not count what we count.
@@ -41,6 +47,10 @@ int FileDownload::GetPercent() const
 
 std::optional<int> FileDownload::Advance()
 {
+    if (m_reader && HasWaitedTooLong()) {
+        m_timedOut = true;
+        m_error = kTimeout;
+    }
     if (m_reader) {
         if (!IsFileOver())
             return std::nullopt;
@@ -89,6 +99,20 @@ int FileDownload::PrepareWriter()
     return m_localFileIsOpen ? kOk : OpenLocalFile(*m_files.GetHead());
 }
 
+void FileDownload::NoteDeviceBack()
+{
+    if (m_deviceAwaySince.exchange(0) != 0) {
+        int waiting = kDeviceUnreachable;
+        m_error.compare_exchange_strong(waiting, kOk);
+    }
+}
+
+bool FileDownload::HasWaitedTooLong() const
+{
+    const uint64_t awaySince = m_deviceAwaySince;
+    return awaySince != 0 && os::TickMs() - awaySince >= kDeviceWaitMs;
+}
+
 int FileDownload::OpenSource(CKXFileDesc& file)
 {
     const bool isRtsp = IsRtsp(file);
@@ -112,12 +136,23 @@ int FileDownload::OpenLocalFile(const CKXFileDesc& file)
 {
     const CKXTime* start = m_merges ? &file.m_start : nullptr;
     const CKXTime* end = m_merges ? &m_files.GetTail()->m_end : nullptr;
-    std::string path;
-    int result = KX_BuildLocalFileName(file, m_localUrl, start, end, path);
+    m_localPath.clear();
+    int result = KX_BuildLocalFileName(file, m_localUrl, start, end, m_localPath);
     if (result == kOk)
-        result = m_writer->Open(path.c_str(), 0, 0, m_merges ? KXNaming::Numbered : KXNaming::None);
+        result = m_writer->Open(m_localPath.c_str(), 0, 0, m_merges ? KXNaming::Numbered : KXNaming::None);
     m_localFileIsOpen = result == kOk;
     return result;
+}
+
+// Under its own name a file would pass for whole, and a download that goes on later would write another.
+void FileDownload::SetAsideUnfinishedFile(bool isEmpty)
+{
+    if (m_localPath.empty() || !os::FileExists(m_localPath))
+        return;
+    if (isEmpty)
+        os::RemoveFile(m_localPath);
+    else
+        os::RenameFile(m_localPath, m_localPath + kUnfinishedSuffix);
 }
 
 // A merged file stays open until the download ends.
@@ -127,10 +162,13 @@ void FileDownload::EndFile(int result)
     if (!m_merges && std::exchange(m_localFileIsOpen, false)) {
         const int closed = m_writer->Close();
         result = result != kOk ? result : closed;
+        if (result != kOk)
+            SetAsideUnfinishedFile(m_currentBytes == 0);
     }
     if (result != kOk)
         m_lastFailure = result;
     m_currentBytes = 0;
+    m_deviceAwaySince = 0;
     m_finishedBytes += m_files.TakeHead()->m_len;
 }
 
@@ -139,6 +177,17 @@ void FileDownload::OnSourceState(KXEvent code, int value)
 {
     if (m_reader->IsEnd())
         return;
+    if (code == KXEvent::DeviceDisconnected) {
+        uint64_t present = 0;
+        m_deviceAwaySince.compare_exchange_strong(present, std::max<uint64_t>(os::TickMs(), 1));
+        int current = kOk;
+        m_error.compare_exchange_strong(current, kDeviceUnreachable);
+        return;
+    }
+    // Frames that were on their way when the device went may still come; a source that is back starts again.
+    if (code == KXEvent::SourceStarted || code == KXEvent::DeviceReconnected ||
+        (code == KXEvent::DeviceLogin && value == kOk))
+        NoteDeviceBack();
     // An RTSP client tells of a refused or broken session as of a failed login, and would start the file over for ever.
     const bool hasLoginFailed = code == KXEvent::DeviceLogin && value != kOk;
     if (hasLoginFailed && value == kTimeout) {

@@ -4,9 +4,13 @@
 #include "KXMedia/KXFileDesc.h"
 
 // Fetches record files one after another, each into a local file of its own or all into one. A file that fails is
-// skipped and counts as done, and the download ends with the last such failure.
+// skipped and counts as done, and the download ends with the last such failure. A file of its own that is not whole
+// is set aside as NAME.part, or removed when it holds nothing. While the device is away the error is
+// kDeviceUnreachable; once it has been away for kDeviceWaitMs, the download gives up as after a time-out.
 class FileDownload final : public DownloadJob {
 public:
+    static constexpr uint64_t kDeviceWaitMs = 60'000;
+
     FileDownload(std::string localUrl, const CKXFileDescList& files, IKXSignal& events);
 
     // The file that was being fetched stays on the list.
@@ -25,11 +29,16 @@ private:
     int OpenSource(CKXFileDesc& file);
     int OpenLocalFile(const CKXFileDesc& file);
     void EndFile(int result);
+    // One that holds nothing is removed.
+    void SetAsideUnfinishedFile(bool isEmpty);
+    bool HasWaitedTooLong() const;
+    void NoteDeviceBack();
 
     const bool m_merges;
     const uint64_t m_totalBytes;
     CKXFileDescList m_files;
     bool m_localFileIsOpen = false;
+    std::string m_localPath;
     int m_lastFailure = kOk;
     std::atomic<uint64_t> m_finishedBytes = 0;
     std::atomic<bool> m_isComplete = false;
@@ -38,4 +47,6 @@ private:
     std::atomic<bool> m_timedOut = false;
     std::atomic<bool> m_sourceHasClosed = false;
     std::atomic<int> m_sourceError = kOk;
+    // When the device went away; 0 while it is there.
+    std::atomic<uint64_t> m_deviceAwaySince = 0;
 };

@@ -1,4 +1,5 @@
 #include "KXCore/download/DownloadApi.h"
+#include "KXCore/download/FileDownload.h"
 #include "KXMedia/KXFileDesc.h"
 #include "KXMedia/KXMsg.h"
 #include "KXMedia/KXWriteGate.h"
@@ -156,8 +157,45 @@ TEST_F(Download, GivesUpAllFilesAfterATimeOutAndOneAfterABrokenSession)
     CKXMsg timeout(kTimeout);
     AwaitCamera(1).Emit(KXEvent::DeviceLogin, &timeout);
     ExpectEnd(kTimeout, 100);
-    EXPECT_TRUE(Holds(kSecondName, 25, 31));
+    EXPECT_THAT(m_folder.Files(), ElementsAre(std::string(kSecondName) + ".part")) << "the first is empty";
+    EXPECT_TRUE(Holds(std::string(kSecondName) + ".part", 25, 31));
     EXPECT_EQ(m_stage.CameraCount(), 2u);
+}
+
+TEST_F(Download, TellsThatItWaitsForADeviceThatHasGoneAndGivesUpAfterAStatedTime)
+{
+    StartFiles({kFileUrl, kFileUrl}, LocalUrl());
+    Serve(0, 0);
+    test::Camera& camera = AwaitCamera(1);
+    camera.Send(m_clip, 25, 30);
+    for (int absence = 0; absence < 2; ++absence) {
+        camera.Emit(KXEvent::DeviceDisconnected);
+        ASSERT_TRUE(test::WaitFor([&] { return Now().error == kDeviceUnreachable; }));
+        EXPECT_EQ(Now().state, kRunning);
+        os::AdvanceClock(FileDownload::kDeviceWaitMs / 2);
+        EXPECT_TRUE(test::Stays([&] { return Now().state == kRunning; }));
+        if (absence == 0) {
+            camera.Emit(KXEvent::SourceStarted);
+            camera.Send(m_clip, 31, 35);
+            ASSERT_TRUE(test::WaitFor([&] { return Now().error == kOk; })) << "the source is back";
+            os::AdvanceClock(FileDownload::kDeviceWaitMs / 2);
+        }
+    }
+    os::AdvanceClock(FileDownload::kDeviceWaitMs / 2);
+    ExpectEnd(kTimeout, 100);
+    EXPECT_THAT(m_folder.Files(), ElementsAre(kFirstName, std::string(kSecondName) + ".part"));
+    EXPECT_TRUE(Holds(std::string(kSecondName) + ".part", 25, 36));
+}
+
+TEST_F(Download, SetsAsideAFileThatTheDeviceRefusesToFinish)
+{
+    StartFiles({kFileUrl}, LocalUrl());
+    AwaitCamera(0).Send(m_clip, 0, 10);
+    ASSERT_TRUE(test::WaitFor([&] { return Now().bytes > 0; }));
+    CKXMsg refused(-30);
+    AwaitCamera(0).Emit(KXEvent::SourceFailed, &refused);
+    ExpectEnd(-30, 100);
+    EXPECT_THAT(m_folder.Files(), ElementsAre(std::string(kFirstName) + ".part"));
 }
 
 TEST_F(Download, AFullDiskEndsItAtOnce)
@@ -194,7 +232,7 @@ TEST_F(Download, AnRtspFileEndsAtItsEndTimeOrWithItsSession)
     CKXMsg closed(kNetworkError);
     second.Emit(KXEvent::DeviceLogin, &closed);
     ExpectEnd(kNetworkError, 100);
-    EXPECT_TRUE(Holds(kFirstName, 0, 25) && Holds(kSecondName, 25, 31));
+    EXPECT_TRUE(Holds(kFirstName, 0, 25) && Holds(std::string(kSecondName) + ".part", 25, 31));
 }
 
 TEST_F(Download, RecordsALiveStreamInPartsUntilItIsStopped)

@@ -1,5 +1,7 @@
 #include "Fixture.h"
 
+#include <thread>
+
 using namespace test;
 
 namespace {
@@ -19,6 +21,45 @@ protected:
     }
 
     Tap m_live{LiveUrl(4)};
+};
+
+// Whether another thread could take the stream's lock while the stream told of a failure.
+class LockProbe {
+public:
+    explicit LockProbe(IKXStream& stream) : m_stream(stream)
+    {
+        m_stream.Connect(this, KXCallback<&LockProbe::OnEvent>);
+    }
+    ~LockProbe()
+    {
+        m_stream.Disconnect(this, KXCallback<&LockProbe::OnEvent>);
+        if (m_other.joinable())
+            m_other.join();
+    }
+
+    std::optional<bool> WasFree() const
+    {
+        const int free = m_free;
+        return free < 0 ? std::nullopt : std::optional(free == 1);
+    }
+
+private:
+    void OnEvent(void*, KXEvent code, void*, intptr_t)
+    {
+        if (code != KXEvent::SourceFailed || m_other.joinable())
+            return;
+        // Joined only later: were the lock held, it would wait for this very call to return.
+        m_other = std::thread([this] {
+            m_stream.SetDirection(1, 1);
+            m_hasTaken = true;
+        });
+        m_free = WaitFor([this] { return m_hasTaken.load(); }, 2s);
+    }
+
+    IKXStream& m_stream;
+    std::thread m_other;
+    std::atomic<bool> m_hasTaken = false;
+    std::atomic<int> m_free = -1;
 };
 
 TEST_F(ZutaFile, AnEventRecordingPlaysAsVideoAndEndsOnce)
@@ -260,8 +301,10 @@ TEST_F(ZutaFile, APlayThatCannotGoOnAfterACutFails)
             return sim::Bytes();
         return std::nullopt;
     });
+    const LockProbe probe(*file.operator->());
     m_device.CutLinks(sim::Role::Service);
     EXPECT_TRUE(file.Hears("2111 2104:" + std::to_string(int(0x80000005))));
+    EXPECT_EQ(probe.WasFree(), true) << "the failure is told without the stream's lock";
 }
 
 } // namespace
