@@ -9,7 +9,7 @@
 // kDeviceUnreachable; once it has been away for kDeviceWaitMs, the download gives up as after a time-out.
 class FileDownload final : public DownloadJob {
 public:
-    static constexpr uint64_t kDeviceWaitMs = 60'000;
+    static constexpr uint64_t kDeviceWaitMs = 180'000;
 
     FileDownload(std::string localUrl, const CKXFileDescList& files, IKXSignal& events);
 
