@@ -304,6 +304,8 @@ TEST_F(ZutaFile, APlayThatCannotGoOnAfterACutFails)
     const LockProbe probe(*file.operator->());
     m_device.CutLinks(sim::Role::Service);
     EXPECT_TRUE(file.Hears("2111 2104:" + std::to_string(int(0x80000005))));
+    // The probe hears the failure after the tap.
+    ASSERT_TRUE(WaitFor([&] { return probe.WasFree().has_value(); }));
     EXPECT_EQ(probe.WasFree(), true) << "the failure is told without the stream's lock";
 }
 
