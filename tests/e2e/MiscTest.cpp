@@ -19,6 +19,29 @@ TEST(Cgi, ReturnsTheBodyOfASuccessfulPost)
     EXPECT_EQ(page.Call("IGetCGI", server.Url("/cut"), "a=1"), "error");
 }
 
+TEST(Cgi, PostsToTheRootOfAUrlWithoutAPathAndToIPv6Literals)
+{
+    const HttpServer v4;
+    const HttpServer v6("/nonexistent", "::1");
+    Page page;
+    EXPECT_EQ(page.Call("IGetCGI", v4.Url(""), "a=1"), "a=1");
+    EXPECT_EQ(page.Call("IGetCGI", v6.Url("/sized"), "b=2"), "b=2");
+    EXPECT_EQ(page.Call("IGetCGI", v6.Url(""), "c=3"), "c=3");
+    EXPECT_THAT(v6.Requests(), testing::HasSubstr("\"POST / HTTP/1.1\""));
+}
+
+TEST(Cgi, RefusesALengthThatIsNoNumberWithoutWaiting)
+{
+    const HttpServer server;
+    Page page;
+    for (const char* path : {"/negative-length", "/length-past-64-bits"}) {
+        const int ms = std::stoi(page.Eval("var start = new Date().getTime(); var answer = control.IGetCGI(" +
+                                           Js(server.Url(path)) + ", 'abc'); new Date().getTime() - start"));
+        EXPECT_EQ(page.Eval("answer"), "error") << path;
+        EXPECT_LT(ms, 2000) << path;
+    }
+}
+
 TEST(Cgi, GivesUpOnAnAnswerAboveTheLimitBeforeItHoldsIt)
 {
     constexpr size_t kLimit = 16 << 20;

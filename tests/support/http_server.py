@@ -3,6 +3,7 @@ import functools
 import gzip
 import http.server
 import itertools
+import socket
 import sys
 
 
@@ -19,8 +20,11 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             "/gzip": ({"Content-Length": len(packed), "Content-Encoding": "gzip"}, packed),
             "/cut": ({"Content-Length": len(body) + 1}, body),
         }
+        answers["/"] = answers["/sized"]
         if self.path in ENDLESS:
             return self.send_endless(*ENDLESS[self.path])
+        if self.path in BAD_LENGTHS:
+            return self.send_bad_length(BAD_LENGTHS[self.path], body)
         if self.path not in answers:
             return self.send_error(404)
         headers, payload = answers[self.path]
@@ -42,7 +46,19 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             self.close_connection = True
 
 
+    # The body follows, and the connection stays until the client leaves, as a length gives no end to it.
+    def send_bad_length(self, length, body):
+        self.send_response(200)
+        self.send_header("Content-Length", length)
+        self.end_headers()
+        self.wfile.write(body)
+        self.wfile.flush()
+        self.rfile.read()
+        self.close_connection = True
+
+
 PIECE = b"x" * 65536
+BAD_LENGTHS = {"/negative-length": "-5", "/length-past-64-bits": str(1 << 64), "/length-with-words": "5 bytes"}
 # Answers that go on until the client leaves: headers, a piece of the body and how many times it is sent.
 ENDLESS = {
     "/endless": ({}, PIECE, None),
@@ -50,6 +66,8 @@ ENDLESS = {
     "/gigabyte": ({"Content-Length": 1 << 30}, PIECE, (1 << 30) // len(PIECE)),
 }
 
-server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(Handler, directory=sys.argv[1]))
+host = sys.argv[2] if len(sys.argv) > 2 else "127.0.0.1"
+http.server.ThreadingHTTPServer.address_family = socket.AF_INET6 if ":" in host else socket.AF_INET
+server = http.server.ThreadingHTTPServer((host, 0), functools.partial(Handler, directory=sys.argv[1]))
 print(server.server_port, flush=True)
 server.serve_forever()

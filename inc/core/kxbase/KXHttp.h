@@ -72,6 +72,9 @@ struct KXHTTPFields {
     std::string contentType;
     // Whether a parsed head said how its body ends, by a length or by chunks.
     bool bodyIsDelimited = false;
+    // A length that is no number, or none that we can hold. Where the body ends is then unknown, so RFC 9112 makes
+    // such a response malformed.
+    bool lengthIsInvalid = false;
     uint32_t contentLength = 0;
     uint32_t bodyHandled = 0;
 };

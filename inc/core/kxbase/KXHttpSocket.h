@@ -3,7 +3,7 @@
 #include "kxbase/KXHttp.h"
 #include "kxbase/KXSocket.h"
 
-// The URL of a request. It must have a path.
+// The URL of a request. Without a path it asks for "/".
 class CKXHTTPUrl : public CKXObject {
 public:
     int Parse(std::string_view text);
@@ -24,7 +24,8 @@ public:
     // No answer that a page asks for is larger; a larger one fails as soon as it is known to be, before it is held.
     static constexpr int kLargestBody = 16 << 20;
 
-    // `body` carries the request's body in and the response's out. Returns the status code, or kFailed.
+    // `body` carries the request's body in and the response's out. Returns the status code, or kFailed. The time is
+    // the longest that sending and receiving take together.
     int Request(const char* method, std::string_view url, CKXString* body, int milliseconds);
     int SendRequest(CKXHTTPCommand* request, const CKXString* body, int milliseconds);
     int RecvResp(CKXHTTPCommand* response, CKXString* body, int milliseconds);

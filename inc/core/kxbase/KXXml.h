@@ -10,6 +10,19 @@
 
 class CKXString;
 
+// Why a text was not read whole.
+enum class KXXmlProblem {
+    kNone,
+    kNoFile,
+    kUtf16,     // we read UTF-8 only
+    kNotText,   // a NUL or another control character
+    kNoElement, // nothing, or a closing tag where an element should begin
+    kTooDeep,   // nested beyond what we read
+    kCutShort,  // the text ends inside an element; what came whole before is kept
+};
+// For the log: "it is UTF-16".
+const char* KX_DescribeXmlProblem(KXXmlProblem problem);
+
 class CKXXmlAttr : public CKXObject {
 public:
     // One name=value or name="value" fragment; kFailed without a name or a value.
@@ -26,9 +39,10 @@ public:
     CKXXmlNode(const CKXXmlNode&) = delete;
     CKXXmlNode& operator=(const CKXXmlNode&) = delete;
 
-    // The first element of a file or text. A failure leaves the tree partly filled.
-    int LoadFile(const std::string& path);
-    int LoadText(std::string_view text);
+    // The first element of a file or text. A failure leaves the tree partly filled. A text cut short keeps each
+    // element whose start tag it holds, with the children and texts that it holds whole.
+    int LoadFile(const std::string& path, KXXmlProblem* problem = nullptr);
+    int LoadText(std::string_view text, KXXmlProblem* problem = nullptr);
     void Clear();
     int Serialize(CKXString& out) const;
     virtual void Dump() const;

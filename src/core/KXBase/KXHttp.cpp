@@ -239,6 +239,8 @@ int CKXHTTPCommand::ParseResponse(std::string_view bytes)
     setCookies.clear();
     while (const auto line = lines.NextLine())
         ParseHeaderLine(*line);
+    if (lengthIsInvalid)
+        code = kMalformed;
     return size;
 }
 

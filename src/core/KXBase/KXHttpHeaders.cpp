@@ -126,10 +126,16 @@ bool CKXHTTPCommand::ParseLineTransferEncoding(std::string_view line)
 
 bool CKXHTTPCommand::ParseLineContentLength(std::string_view line)
 {
-    if (!KX_ParseHeaderUInt(contentLength, line, "Content-Length:"))
+    const auto value = HeaderValue(line, "Content-Length:");
+    if (!value)
         return false;
-    if (chunked)
-        contentLength = 0;
+    const std::string_view digits = KX_Trim(*value);
+    const auto length = KX_LeadingNumber<uint32_t>(digits);
+    if (!length || digits.find_first_not_of("0123456789") != digits.npos) {
+        lengthIsInvalid = true;
+        return true;
+    }
+    contentLength = chunked ? 0 : *length;
     bodyIsDelimited = true;
     return true;
 }

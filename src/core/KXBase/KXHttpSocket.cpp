@@ -20,6 +20,23 @@ bool BodyRunsToClose(const CKXHTTPCommand& response)
            !response.bodyIsDelimited;
 }
 
+// The host and the port of an authority: host, host:port, [v6] or [v6]:port. The brackets are not kept.
+std::optional<std::pair<std::string_view, std::string_view>> SplitAuthority(std::string_view authority)
+{
+    if (!authority.starts_with('[')) {
+        const std::string_view host = KX_TakeUntil(authority, ':');
+        return std::pair(host, authority);
+    }
+    const size_t bracket = authority.find(']');
+    if (bracket == authority.npos)
+        return std::nullopt;
+    const std::string_view host = authority.substr(1, bracket - 1);
+    const std::string_view rest = authority.substr(bracket + 1);
+    if (!rest.empty() && !rest.starts_with(':'))
+        return std::nullopt;
+    return std::pair(host, rest.substr(rest.empty() ? 0 : 1));
+}
+
 } // namespace
 
 int CKXHTTPUrl::Parse(std::string_view text)
@@ -34,22 +51,22 @@ int CKXHTTPUrl::Parse(std::string_view text)
         return kBadArgument;
     const std::string_view scheme = url.substr(0, url.find("://"));
     const std::string_view rest = KX_TextAfter(url, "://").value_or("");
-    const size_t slash = rest.find('/');
-    if (slash == 0 || slash == rest.npos)
+    const std::string_view authority = rest.substr(0, rest.find('/'));
+    const auto hostAndPort = SplitAuthority(authority);
+    if (!hostAndPort || hostAndPort->first.empty())
         return kFailed;
 
     const bool isHttp = KX_EqualNoCase(scheme, "http");
     const bool isRtsp = KX_EqualNoCase(scheme, "rtsp");
-    std::string_view portText = rest.substr(0, slash);
-    const std::string_view ip = KX_TakeUntil(portText, ':');
+    const auto [ip, portText] = *hostAndPort;
     const auto port = KX_LeadingNumber<uint16_t>(portText);
     if (!port && !portText.empty())
         return kFailed;
 
     m_url = url;
     m_protocol = isHttp ? "HTTP/1.1" : isRtsp ? "RTSP/1.0" : scheme;
-    m_host = rest.substr(0, slash);
-    m_path = rest.substr(slash);
+    m_host = authority;
+    m_path = authority.size() < rest.size() ? rest.substr(authority.size()) : "/";
     m_ip = ip;
     m_port = port.value_or(isHttp ? kHttpPort : isRtsp ? kRtspPort : 0);
     return kOk;
@@ -76,12 +93,15 @@ int CKXHTTPSocket::Request(const char* method, std::string_view url, CKXString* 
     if (KX_EqualNoCase(m_url.m_protocol, "https"))
         EnableSsl(true);
 
+    // The time is for the whole request, so that a server slow to take it cannot double the wait.
+    const uint64_t deadline = KX_GetTickMs() + std::max(milliseconds, 0);
+    const auto left = [deadline] { return int(deadline - std::min(deadline, KX_GetTickMs())); };
     int result = kFailed;
     if (Open(m_url.m_ip, m_url.m_port) == kOk && SendRequest(&m_request, body, milliseconds) == kOk) {
         GetRecvBuffer()->Reset(false);
         m_response.Reset();
         body->Reset(false);
-        if (RecvResp(&m_response, body, milliseconds) == kOk)
+        if (RecvResp(&m_response, body, left()) == kOk)
             result = m_response.code;
     }
     Close();

@@ -37,7 +37,32 @@ std::string EncodeText(std::string_view text)
     return KX_Replaced(KX_Replaced(KX_Replaced(text, "&", "&amp;"), "<", "&lt;"), ">", "&gt;");
 }
 
+KXXmlProblem CheckText(std::string_view text)
+{
+    if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF"))
+        return KXXmlProblem::kUtf16;
+    const bool isControl = std::any_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') || byte == 0x7F;
+    });
+    return isControl ? KXXmlProblem::kNotText : KXXmlProblem::kNone;
+}
+
 } // namespace
+
+const char* KX_DescribeXmlProblem(KXXmlProblem problem)
+{
+    switch (problem) {
+    case KXXmlProblem::kNone: return "it is read whole";
+    case KXXmlProblem::kNoFile: return "it cannot be opened";
+    case KXXmlProblem::kUtf16: return "it is UTF-16, not UTF-8";
+    case KXXmlProblem::kNotText: return "it holds bytes that are no text";
+    case KXXmlProblem::kNoElement: return "it holds no element";
+    case KXXmlProblem::kTooDeep: return "its elements are nested too deep";
+    case KXXmlProblem::kCutShort: return "it ends inside an element";
+    }
+    return "it cannot be read";
+}
 
 // Steps through a text's tags, passing over declarations and comments.
 class CKXXmlNode::TagReader {
@@ -67,6 +92,15 @@ public:
     bool IsClosing() const { return m_inside.starts_with('/'); }
     std::string_view TextBefore() const { return m_textBefore; }
 
+    // The first problem found, which decides what becomes of the tree.
+    KXXmlProblem problem = KXXmlProblem::kNone;
+    int Fail(KXXmlProblem found)
+    {
+        if (problem == KXXmlProblem::kNone)
+            problem = found;
+        return kFailed;
+    }
+
 private:
     std::string_view m_rest;
     std::string_view m_inside;
@@ -85,19 +119,30 @@ int CKXXmlAttr::Parse(std::string_view fragment)
     return name.empty() || value.empty() ? kFailed : kOk;
 }
 
-int CKXXmlNode::LoadFile(const std::string& path)
+int CKXXmlNode::LoadFile(const std::string& path, KXXmlProblem* problem)
 {
     if (path.empty())
         return kBadArgument;
     const auto text = os::ReadWholeFile(path);
-    return text ? LoadText(*text) : kFileNotOpened;
+    if (!text && problem)
+        *problem = KXXmlProblem::kNoFile;
+    return text ? LoadText(*text, problem) : kFileNotOpened;
 }
 
-int CKXXmlNode::LoadText(std::string_view text)
+int CKXXmlNode::LoadText(std::string_view text, KXXmlProblem* problem)
 {
     Clear();
     TagReader tags(text);
-    return tags.Next() ? ParseElement(tags, 0) : kFailed;
+    int result = kFailed;
+    if (const KXXmlProblem found = CheckText(text); found != KXXmlProblem::kNone)
+        tags.Fail(found);
+    else if (!tags.Next())
+        tags.Fail(KXXmlProblem::kNoElement);
+    else
+        result = ParseElement(tags, 0);
+    if (problem)
+        *problem = tags.problem;
+    return result;
 }
 
 void CKXXmlNode::Clear()
@@ -112,8 +157,10 @@ void CKXXmlNode::Clear()
 
 int CKXXmlNode::ParseElement(TagReader& tags, int depth)
 {
-    if (tags.IsClosing() || depth > kDeepestElement)
-        return kFailed;
+    if (tags.IsClosing())
+        return tags.Fail(KXXmlProblem::kNoElement);
+    if (depth > kDeepestElement)
+        return tags.Fail(KXXmlProblem::kTooDeep);
     const bool isEmpty = tags.Inside().ends_with('/');
     ParseStartTag(tags.Inside().substr(0, tags.Inside().size() - isEmpty));
     if (isEmpty)
@@ -126,11 +173,14 @@ int CKXXmlNode::ParseElement(TagReader& tags, int depth)
             return kOk;
         }
         auto child = std::make_unique<CKXXmlNode>(this);
-        if (const int result = child->ParseElement(tags, depth + 1); result != kOk)
+        const int result = child->ParseElement(tags, depth + 1);
+        // Of a cut element, the start tag and the children before the cut are whole; its text is not there.
+        if (result == kOk || tags.problem == KXXmlProblem::kCutShort)
+            m_children.push_back(std::move(child));
+        if (result != kOk)
             return result;
-        m_children.push_back(std::move(child));
     }
-    return kFailed;
+    return tags.Fail(KXXmlProblem::kCutShort);
 }
 
 void CKXXmlNode::ParseStartTag(std::string_view inside)

@@ -80,6 +80,20 @@ void KXCore_LoadModules(const CKXXmlNode& configuration, std::span<const KXModul
         IMRVModules::LoadStatic(configuration, module);
 }
 
+// Modules that it does not name keep their defaults. Of a file cut short, what it holds whole still counts, so that
+// a module switched off before the cut stays off.
+void ReadConfiguration(CKXXmlNode& configuration, const char* path)
+{
+    KXXmlProblem problem = KXXmlProblem::kNone;
+    if (configuration.LoadFile(path, &problem) == kOk)
+        return;
+    const bool keepsWhatIsWhole = problem == KXXmlProblem::kCutShort;
+    KX_Log("Config is not read whole: %s; %s\n", KX_DescribeXmlProblem(problem),
+           keepsWhatIsWhole ? "what it holds before that counts" : "every module keeps its defaults");
+    if (!keepsWhatIsWhole)
+        configuration.Clear();
+}
+
 void ReadDefaultKey(const CKXXmlNode& configuration)
 {
     const CKXXmlNode* key = configuration.FindPath("ConfigParam.DefaultKey");
@@ -110,8 +124,7 @@ int KXCore_InitModules(const char* configurationPath, std::span<const KXModule> 
     CKXXmlNode configuration;
     if (configurationPath) {
         KX_Log("-------------->Config Path:%s", configurationPath);
-        if (configuration.LoadFile(configurationPath) != kOk)
-            configuration.Clear();
+        ReadConfiguration(configuration, configurationPath);
     }
     ReadDefaultKey(configuration);
     KXCore_LoadModules(configuration, modules);

@@ -1,5 +1,7 @@
 #include "kxbase/KXHttpSocket.h"
 
+#include "kxbase/KXTime.h"
+
 #include "support/HttpServer.h"
 #include "support/Peer.h"
 
@@ -222,9 +224,52 @@ TEST(HttpSocket, SendsNoByteOfASecureRequest)
     }
 }
 
+// A length that is not a number leaves the body without an end: nothing would come but the time-out.
+TEST(HttpSocket, RefusesALengthThatIsNoNumberAtOnce)
+{
+    const test::HttpServer server;
+    CKXHTTPSocket socket;
+    for (const char* path : {"/negative-length", "/length-past-64-bits", "/length-with-words"}) {
+        CKXString body("abc");
+        const uint64_t start = KX_GetTickMs();
+        EXPECT_EQ(socket.Request("POST", server.Url(path), &body, kLongMs), -1) << path;
+        EXPECT_LT(KX_GetTickMs() - start, 2000u) << path;
+    }
+}
+
+TEST(HttpSocket, AsksForTheRootWithoutAPathAndReachesIPv6Literals)
+{
+    const test::HttpServer v4;
+    const test::HttpServer v6("/nonexistent", "::1");
+    for (const std::string& url : {v4.Url(""), v6.Url("/sized"), v6.Url("")}) {
+        CKXString body("abc");
+        EXPECT_EQ(CKXHTTPSocket().Request("POST", url, &body, kLongMs), 200) << url;
+        EXPECT_EQ(body.View(), "abc") << url;
+    }
+    EXPECT_THAT(v6.Requests(), testing::HasSubstr("\"POST / HTTP/1.1\""));
+
+    const struct {
+        const char* url;
+        const char *host, *ip, *path;
+        uint16_t port;
+    } cases[] = {{"http://cam", "cam", "cam", "/", 80},
+                 {"http://[::1]:8080/x", "[::1]:8080", "::1", "/x", 8080},
+                 {"http://[fe80::1]/x?y", "[fe80::1]", "fe80::1", "/x?y", 80},
+                 {"rtsp://cam:99", "cam:99", "cam", "/", 99}};
+    for (const auto& [url, host, ip, path, port] : cases) {
+        CKXHTTPUrl parsed;
+        ASSERT_EQ(parsed.Parse(url), 0) << url;
+        EXPECT_EQ(parsed.m_host, host);
+        EXPECT_EQ(parsed.m_ip, ip);
+        EXPECT_EQ(parsed.m_path, path);
+        EXPECT_EQ(parsed.m_port, port);
+    }
+}
+
 TEST(HttpSocket, RefusesBadUrls)
 {
-    for (const char* url : {"", "cam/a", "http://cam", "http://cam:65616/"})
+    for (const char* url : {"", "cam/a", "http://", "http:///a", "http://cam:65616/", "http://[::1/", "http://[::1]x/",
+                            "http://[]:80/", "http://:80/"})
         EXPECT_EQ(CKXHTTPUrl().Parse(url), -1) << url;
     // A request line has no room for them, and cutting the URL there would send the rest elsewhere.
     for (const char* url : {"http://cam/a b", "http://cam/a ", "http://cam\r\nX:y/", "http://cam/\"", "http://cam/\x7f",

@@ -37,12 +37,35 @@ TEST(Xml, RefusesWhatIsNoElement)
     std::string deep;
     while (deep.size() < 1'000'000)
         deep += "<a>";
+    const std::pair<std::string, KXXmlProblem> cases[] = {{"<?xml?><!-- <a/> -->", KXXmlProblem::kNoElement},
+                                                          {"</a>", KXXmlProblem::kNoElement},
+                                                          {"<a><b/>", KXXmlProblem::kCutShort},
+                                                          {"<a><b/><c", KXXmlProblem::kCutShort},
+                                                          {deep, KXXmlProblem::kTooDeep},
+                                                          {"\xFE\xFF\0<\0a\0/\0>", KXXmlProblem::kUtf16},
+                                                          {std::string("<a>\0</a>", 8), KXXmlProblem::kNotText},
+                                                          {"<a>\x1b</a>", KXXmlProblem::kNotText}};
     CKXXmlNode node;
-    for (const std::string& text :
-         {std::string("<?xml?><!-- <a/> -->"), std::string("</a>"), std::string("<a><b/>"), deep})
-        EXPECT_EQ(node.LoadText(text), -1) << text.substr(0, 20);
+    for (const auto& [text, expected] : cases) {
+        KXXmlProblem problem = KXXmlProblem::kNone;
+        EXPECT_EQ(node.LoadText(text, &problem), -1) << text.substr(0, 20);
+        EXPECT_EQ(problem, expected) << text.substr(0, 20);
+    }
+    EXPECT_EQ(node.LoadText("<a>\t\r\n\xC3\xA9</a>"), 0);
     EXPECT_EQ(node.LoadFile(""), -4);
     EXPECT_EQ(node.LoadFile("no such file"), -20);
+}
+
+TEST(Xml, KeepsTheStartTagsAndTheWholeElementsOfATextCutShort)
+{
+    CKXXmlNode root;
+    EXPECT_EQ(root.LoadText(R"(<a><b Load="false"><c>1</c><d>23)"), -1);
+    const CKXXmlNode* b = root.FindPath("b");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->FindLoadAttribute()->value, "false");
+    EXPECT_EQ(root.FindPath("c")->Text(), "1");
+    ASSERT_NE(root.FindPath("d"), nullptr);
+    EXPECT_EQ(root.FindPath("d")->Text(), "");
 }
 
 } // namespace

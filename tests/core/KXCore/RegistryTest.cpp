@@ -79,17 +79,46 @@ TEST_F(Registry, AsksTheLoadedModulesInOrderFromTheFirstStartToTheLastStop)
     EXPECT_EQ(MakerOf("A"), "");
 }
 
-TEST_F(Registry, OnlyAnExactFalseInAWholeFileDisablesAModule)
+TEST_F(Registry, OnlyAnExactFalseDisablesAModuleAndAnUnreadableFileIsLoggedWithItsReason)
 {
     const std::string modules = R"(<Config><A Load="false"/><B Load="False"/><C load="false"/>)";
-    const std::pair<std::string, const char*> cases[] = {{modules + "</Config>", "+X+B+C"},
-                                                         {modules + "<", "+A+X+B+C"}};
+    std::string utf16 = "\xFF\xFE";
+    for (const char c : modules + "</Config>")
+        utf16 += {c, '\0'};
+    std::string deep = modules;
+    for (int level = 0; level < 200'000; ++level)
+        deep += "<a>";
+    const struct {
+        std::string text;
+        const char* calls;
+        const char* logged;
+    } cases[] = {
+        {modules + "</Config>", "+X+B+C", ""},
+        {modules + "<", "+X+B+C", "ends inside an element; what it holds before that counts"},
+        {R"(<Config><A Load="false"><B Load="false"/><C>)", "+X+C", "ends inside an element"},
+        {R"(<Config><A Load="fal)", "+A+X+B+C", "ends inside an element"},
+        {deep, "+A+X+B+C", "nested too deep; every module keeps its defaults"},
+        {utf16, "+A+X+B+C", "UTF-16"},
+        {std::string("\x7F"
+                     "ELF\x01\x01\0\0",
+                     8) +
+             modules + "</Config>",
+         "+A+X+B+C", "bytes that are no text"},
+        {"", "+A+X+B+C", "holds no element"},
+    };
     const test::TempFolder folder;
-    for (const auto& [text, calls] : cases) {
+    for (const auto& [text, calls, logged] : cases) {
         g_calls.clear();
         test::WriteText(folder.Path("config.xml"), text);
-        const test::Engine engine(m_modules, test::LocalPath(folder.Path("config.xml")).c_str());
-        EXPECT_EQ(g_calls, calls);
+        testing::internal::CaptureStdout();
+        {
+            const test::Engine engine(m_modules, test::LocalPath(folder.Path("config.xml")).c_str());
+            EXPECT_EQ(g_calls, calls) << logged;
+        }
+        const std::string log = testing::internal::GetCapturedStdout();
+        const size_t line = log.find("Config is not read whole: ");
+        EXPECT_EQ(line != log.npos, *logged != '\0') << log;
+        EXPECT_NE(log.find(logged, line), log.npos) << log;
     }
     EXPECT_EQ(g_pathAttribute, os::ModuleFolder());
 }
