@@ -3,6 +3,8 @@
 #include "support/Clip.h"
 
 #include <filesystem>
+#include <set>
+#include <sstream>
 
 using namespace test;
 using testing::HasSubstr;
@@ -33,7 +35,7 @@ struct ToolCase {
 
 constexpr char kSetLine[] = "IDrawSmartLine(0, 1, 0, '1600,1600', '4800,1600')";
 constexpr char kSetArea[] = "IDrawSmartArea(0, 1, '{1600,1600},{4800,1600},{4800,4800},{1600,4800}', 4)";
-constexpr char kSetCover[] = "IDrawAreaCover(0, 1, 4, '{{1600,1600,3200,3200}}')";
+constexpr char kSetCover[] = "IDrawAreaCover(0, 0, 1, '{{1600,1600,3200,3200}}')";
 constexpr char kSetBoxes[] = "IDrawMaxObj(0, '3200,3200', '6400,6400'); IDrawMinObj(0, '320,320', '960,960')";
 constexpr char kBoxesMoved[] = "4:{{3840,3520},{7040,6720},{320,320},{960,960}}";
 
@@ -146,6 +148,45 @@ TEST_F(Drawing, CombinedToolsAreShownDraggedAndReadBackInAnotherSize)
         Exercise(tool);
 }
 
+// lInitNum selects, lCoverNum counts; the user may then add covers up to four.
+TEST_F(Drawing, APagesCoversAreDrawnAsDocumentedAndTheUserAddsUpToTheMaximum)
+{
+    Run("IStartDraw(0, 3); IDrawAreaCover(0, 0, 2, '{{1600,1600,3200,3200},{4800,4800,6400,6400}}')");
+    EXPECT_EQ(Run("IGetAreaRect(0)"), "2:{{1600,1600,3200,3200},{4800,4800,6400,6400},{0,0,0,0},{0,0,0,0},{0,0,0,0},"
+                                      "{0,0,0,0},{0,0,0,0},{0,0,0,0}}");
+    EXPECT_TRUE(Shows(kYellow, {150, 150}));
+    EXPECT_TRUE(Shows(kYellow, {350, 350}));
+    // The red marks of the selected cover lie outside its corners.
+    EXPECT_TRUE(Shows(kRed, {96, 96}));
+    EXPECT_FALSE(Shows(kRed, {296, 296}, 1));
+
+    for (const int at : {20, 220, 420})
+        Mouse::Drag(At({at, 20}), At({at + 60, 60}));
+    EXPECT_TRUE(m_page.Becomes("control.IGetAreaRect(0).indexOf('4:')", "0")) << Run("IGetAreaRect(0)");
+    EXPECT_THAT(Run("IGetAreaRect(0)"), HasSubstr("{0,0,0,0},{0,0,0,0},{0,0,0,0},{0,0,0,0}}"));
+    EXPECT_FALSE(Shows(kYellow, {450, 40}, 1));
+}
+
+// Lettering in another font covers other pixels.
+TEST_F(Drawing, TheChannelNameIsDrawnInTheFontThatThePageNames)
+{
+    Run("IStartDraw(0, 6); IDrawChannelName(0, '{800,800}', 'WWWW iiii')");
+    const Area name{At({40, 40}).x, At({40, 40}).y, 200, 40};
+    const auto lettering = [&](const char* font) {
+        Run(std::string("IDrawOSDSetFont(0, '") + font + "', 0)");
+        int count = -1;
+        // Until two screenshots agree, so that a draw under way is not counted.
+        EXPECT_TRUE(ScreenShows([&](const Picture& screen) {
+            return std::exchange(count, screen.Count(kRed, name)) == count && count > 0;
+        }));
+        return count;
+    };
+    const int mono = lettering("Liberation Mono");
+    const int serif = lettering("Liberation Serif");
+    EXPECT_NE(mono, serif);
+    EXPECT_EQ(lettering("Liberation Mono"), mono);
+}
+
 TEST_F(Drawing, TheTipsBarShowsUntilTheRequestedBoxIsDrawn)
 {
     Run(std::string("IStartDraw(0, 16); IDrawMaxObj(0, '0,0', '0,0'); IDSetDrawTips(0, 'Draw the largest object');") +
@@ -194,6 +235,39 @@ TEST(DrawingWithoutVideo, GettersGiveEmptyFormsWithoutAPanelAndHostileCountsAreC
     EXPECT_THAT(page.Call("IGetAreaRect", 0), StartsWith("0:{{0,0,0,0},"));
 }
 
+TEST(DrawingWithoutVideo, AllTwelveTextItemsReadBackTogetherAndTheFirstEightOneByOne)
+{
+    Page page;
+    page.Call("ICreatePanel", 1, 1, true);
+    page.Call("IDrawCharacter", 0, "{100,200}", 8, "ninth", 1);
+    page.Call("IDrawCharacter", 0, "{300,400}", 11, "last", 1);
+    const std::string all = page.Call("IGetSmartPoints", 0, 9);
+    EXPECT_THAT(all, StartsWith("12:{"));
+    EXPECT_THAT(all, testing::EndsWith(",{100,200},{0,0},{0,0},{300,400}}"));
+    EXPECT_EQ(page.Call("IGetCharacterPoints", 0, 7), "0,0");
+    EXPECT_EQ(page.Call("IGetCharacterPoints", 0, 8), "");
+}
+
+// Rows and digits beyond 32 are dropped; each row keeps its own.
+TEST(DrawingWithoutVideo, AMotionGridOfThirtyThreeByThirtyThreeKeepsEveryRowOfItsFirstThirtyTwo)
+{
+    std::string grid, expected;
+    for (int row = 0; row < 33; ++row) {
+        std::string digits;
+        for (int column = 0; column < 33; ++column)
+            digits += (row + column) % 3 == 0 ? '1' : '0';
+        grid += (row ? ",{" : "{") + digits + "}";
+        if (row < 32)
+            expected += (row ? ",{" : "{") + digits.substr(0, 32) + "}";
+    }
+    Page page;
+    page.Call("ICreatePanel", 1, 1, true);
+    page.Call("IDrawMotionDetection", 0, 33, 33, grid);
+    EXPECT_EQ(page.Call("IGetMotionDetetcion", 0), expected);
+    page.Call("IForceDrawMotionDetection", 0, 32, 32, "{1" + std::string(40, '0') + "},{01}");
+    EXPECT_THAT(page.Call("IGetMotionDetetcion", 0), StartsWith("{1" + std::string(31, '0') + "},{01000"));
+}
+
 TEST(DrawingWithoutVideo, ATextBitmapIsWhiteOnGreyWithRoomForItsArrowAndAFailedWriteGivesNoPath)
 {
     constexpr Rgb kWhite{255, 255, 255};
@@ -202,6 +276,11 @@ TEST(DrawingWithoutVideo, ATextBitmapIsWhiteOnGreyWithRoomForItsArrowAndAFailedW
     const std::string fonts = page.Call("IGetSystemFonts");
     EXPECT_THAT(fonts, HasSubstr(","));
     EXPECT_THAT(fonts + "$", Not(testing::AnyOf(HasSubstr("@"), HasSubstr(",$"))));
+    std::set<std::string> families;
+    std::istringstream names(fonts);
+    for (std::string name; std::getline(names, name, ',');)
+        EXPECT_TRUE(families.insert(name).second) << name << " is listed twice";
+    EXPECT_TRUE(families.count("Liberation Serif")) << fonts;
 
     const auto create = [&](const char* text, int direction) {
         return page.Call("ICreateTextBmp", "No such font", 40, text, direction, 1, 0, 1, 9, 9);

@@ -75,6 +75,28 @@ TEST(PlaybackXml, APictureRecordIsWrittenToTheByte)
     EXPECT_THAT(Picture().Put(20, 2, 9).Xml(true), testing::AllOf(HasSubstr(">unknown<"), HasSubstr("_09_0002\n")));
 }
 
+// The page may have sorted them its own way, newest first for instance.
+TEST(PlaybackXml, RecordsKeepThePagesOrder)
+{
+    constexpr uint32_t kLater = kStart + (1 << 12);
+    const auto starts = [](const std::string& xml) {
+        std::vector<std::string> found;
+        for (size_t at = xml.find("<starttime>"); at != xml.npos; at = xml.find("<starttime>", at + 1))
+            found.push_back(xml.substr(at + 11, 19));
+        return found;
+    };
+    for (const bool pictures : {false, true}) {
+        const size_t time = pictures ? 24 : 16;
+        Record records = pictures ? Picture().Put(time, 4, kLater) : Video().Put(time, 4, kLater);
+        const Record earlier = pictures ? Picture().Put(time, 4, kStart) : Video().Put(time, 4, kStart);
+        records.bytes.insert(records.bytes.end(), earlier.bytes.begin(), earlier.bytes.end());
+        records.bytes.insert(records.bytes.end(), records.bytes.begin(), records.bytes.begin() + earlier.bytes.size());
+        EXPECT_THAT(starts(records.Xml(pictures)),
+                    testing::ElementsAre("2024-08-29t11:00:00", "2024-08-29t10:00:00", "2024-08-29t11:00:00"))
+            << pictures;
+    }
+}
+
 TEST(PlaybackXml, OccurrencesAndCodecsHaveThePagesNames)
 {
     const struct {

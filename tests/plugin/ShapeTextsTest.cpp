@@ -40,4 +40,18 @@ TEST(ShapeTexts, AMotionGridIsCutToItsMask)
     for (auto& row : expected)
         row.fill(1);
     EXPECT_EQ(ParseMotionGrid(oversized), expected);
+
+    // 33 x 33, each row with its own pattern: the digits beyond 32 are dropped, not carried into the next row.
+    std::string grid;
+    for (int row = 0; row < 33; ++row) {
+        std::string digits;
+        for (int column = 0; column < 33; ++column)
+            digits += (row + column) % 3 == 0 ? '1' : '0';
+        grid += (row ? ",{" : "{") + digits + "}";
+    }
+    for (int row = 0; row < 32; ++row) {
+        for (int column = 0; column < 32; ++column)
+            expected[row][column] = (row + column) % 3 == 0;
+    }
+    EXPECT_EQ(ParseMotionGrid(grid), expected);
 }

@@ -102,9 +102,9 @@ int KXCore_ViewGetMotionDetection(IMRVVideoPanel* panel, int view, MotionMask& m
     return WithTools(panel, view, [&](auto& tools) { mask = tools.GetMotionDetection(); });
 }
 
-int KXCore_ViewDrawAreaCover(IMRVVideoPanel* panel, int view, int maximum, std::span<const KXRect> rects)
+int KXCore_ViewDrawAreaCover(IMRVVideoPanel* panel, int view, int selected, std::span<const KXRect> rects)
 {
-    return WithTools(panel, view, [&](auto& tools) { tools.DrawAreaCover(maximum, rects); });
+    return WithTools(panel, view, [&](auto& tools) { tools.DrawAreaCover(selected, rects); });
 }
 
 int KXCore_ViewGetAreaRect(IMRVVideoPanel* panel, int view, std::vector<KXRect>& rects, int& count)
@@ -142,9 +142,9 @@ int KXCore_ViewGetOSDPosition(IMRVVideoPanel* panel, int view, int item, KXPoint
     return WithTools(panel, view, [&](auto& tools) { position = tools.GetOSDPosition(item); });
 }
 
-int KXCore_ViewDrawOSDSetFont(IMRVVideoPanel* panel, int view, int size)
+int KXCore_ViewDrawOSDSetFont(IMRVVideoPanel* panel, int view, std::string_view face, int size)
 {
-    return WithTools(panel, view, [&](auto& tools) { tools.SetOSDFontSize(size); });
+    return WithTools(panel, view, [&](auto& tools) { tools.SetOSDFont(os::AnsiToWide(face), size); });
 }
 
 int KXCore_ViewClearOSD(IMRVVideoPanel* panel, int view, unsigned mask)

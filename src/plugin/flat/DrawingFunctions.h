@@ -29,7 +29,8 @@ int KXCore_ViewDrawMotionDetection(IMRVVideoPanel* panel, int view, int rows, in
 int KXCore_ViewForceDrawMotionDetection(IMRVVideoPanel* panel, int view, int rows, int columns, const MotionMask& mask);
 int KXCore_ViewGetMotionDetection(IMRVVideoPanel* panel, int view, MotionMask& mask);
 
-int KXCore_ViewDrawAreaCover(IMRVVideoPanel* panel, int view, int maximum, std::span<const KXRect> rects);
+// As many covers as there are rectangles, and `selected` one of them.
+int KXCore_ViewDrawAreaCover(IMRVVideoPanel* panel, int view, int selected, std::span<const KXRect> rects);
 int KXCore_ViewGetAreaRect(IMRVVideoPanel* panel, int view, std::vector<KXRect>& rects, int& count);
 int KXCore_PanelDeleteSelectCover(IMRVVideoPanel* panel, int view);
 int KXCore_ViewDeleteAllCover(IMRVVideoPanel* panel, int view);
@@ -39,7 +40,7 @@ int KXCore_ViewDrawOSDRect(IMRVVideoPanel* panel, int view, std::span<const KXRe
 int KXCore_ViewDrawTime(IMRVVideoPanel* panel, int view, KXPoint position);
 int KXCore_ViewDrawChannelName(IMRVVideoPanel* panel, int view, KXPoint position, std::string_view name);
 int KXCore_ViewGetOSDPosition(IMRVVideoPanel* panel, int view, int item, KXPoint& position);
-int KXCore_ViewDrawOSDSetFont(IMRVVideoPanel* panel, int view, int size);
+int KXCore_ViewDrawOSDSetFont(IMRVVideoPanel* panel, int view, std::string_view face, int size);
 int KXCore_ViewClearOSD(IMRVVideoPanel* panel, int view, unsigned mask);
 int KXCore_ViewDrawCharacter(IMRVVideoPanel* panel, int view, KXPoint position, int index, std::string_view text,
                              bool show);

@@ -54,9 +54,7 @@ int KXCore_SmartSnapPanelCreate(IMRVSmartSnapPanel** slot, HWND parent, IMRVVide
     KXCore_SmartSnapPanelDestroy(std::exchange(*slot, nullptr));
 
     style.columns = style.mode == kSnapRow ? 1 : std::clamp(style.columns, 1, kMaxTiles);
-    int tiles = CalcSmartSnapCount(style, size, count, ScreenSize());
-    if (style.mode == kSnapGrid)
-        tiles *= style.columns;
+    const int tiles = CalcSmartSnapTiles(style, size, count, ScreenSize());
 
     const KXRect area = ClientRectOf(parent);
     auto panel = std::make_unique<IMRVSmartSnapPanel>(std::min(tiles, kMaxTiles), style, size);

@@ -12,6 +12,8 @@
 namespace {
 
 constexpr int kMaxAreaPoints = 10;
+// Pages read the places of the first text items one by one, and the others all at once.
+constexpr size_t kTextItemsReadOneByOne = 8;
 
 KXPoint PointOf(BSTR text)
 {
@@ -102,11 +104,12 @@ STDMETHODIMP DrawingMethods::IGetMotionDetetcion(LONG view, BSTR* region)
     });
 }
 
+// The number of covers comes second, the selected one first.
 STDMETHODIMP DrawingMethods::IDrawAreaCover(LONG view, LONG initNum, LONG coverNum, BSTR rect)
 {
     return Guard([&] {
-        CKXPluginCore::ViewDrawAreaCover(m_panel, view, coverNum,
-                                         ParseRectList(Ansi(rect).Text(), initNum, kMaxCovers));
+        CKXPluginCore::ViewDrawAreaCover(m_panel, view, initNum,
+                                         ParseRectList(Ansi(rect).Text(), coverNum, kMaxCovers));
     });
 }
 
@@ -155,9 +158,9 @@ STDMETHODIMP DrawingMethods::IGetOSDPostion(LONG view, LONG type, BSTR* point)
     });
 }
 
-STDMETHODIMP DrawingMethods::IDrawOSDSetFont(LONG view, BSTR /*fontType*/, LONG fontSize)
+STDMETHODIMP DrawingMethods::IDrawOSDSetFont(LONG view, BSTR fontType, LONG fontSize)
 {
-    return Guard([&] { KXCore_ViewDrawOSDSetFont(m_panel, view, fontSize); });
+    return Guard([&] { KXCore_ViewDrawOSDSetFont(m_panel, view, Ansi(fontType).Text(), fontSize); });
 }
 
 STDMETHODIMP DrawingMethods::IClearOSD(LONG view, USHORT typeMask)
@@ -177,7 +180,8 @@ STDMETHODIMP DrawingMethods::IGetCharacterPoints(LONG view, LONG index, BSTR* po
     return Answer(points, [&] {
         std::vector<KXPoint> found;
         CKXPluginCore::ViewGetSmartPoints(m_panel, view, kDrawCharacters, found);
-        return size_t(index) < found.size() ? FormatPoint(found[index]) : std::string();
+        const bool readable = size_t(index) < std::min(found.size(), kTextItemsReadOneByOne);
+        return readable ? FormatPoint(found[size_t(index)]) : std::string();
     });
 }
 

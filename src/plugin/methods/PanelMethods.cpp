@@ -19,9 +19,11 @@ constexpr int kNormalSpeed = 1;
 
 STDMETHODIMP PanelMethods::ISetSize(ULONG width, ULONG height)
 {
-    // WM_SIZE has 16 bits for each.
+    // A window's sides travel as signed 16-bit numbers, and a larger window fails to be made.
     constexpr ULONG kLargest = 0x7FFF;
-    return Guard([&] { ResizeAll(int(std::min(width, kLargest)), int(std::min(height, kLargest))); });
+    if (width > kLargest || height > kLargest)
+        return E_INVALIDARG;
+    return Guard([&] { ResizeAll(int(width), int(height)); });
 }
 
 STDMETHODIMP PanelMethods::ICreatePanel(LONG split, LONG count, VARIANT_BOOL live)

@@ -104,10 +104,11 @@ void Write(const Entry& entry, std::string& xml)
     xml += "</data>\n";
 }
 
-// Each list keeps its own order, which is that of time.
+// In the page's order, which is the device's: the page may have sorted them its own way.
 template <class Record>
 void ReadRecords(ByteSpan bytes, CKXResultList<Record>& records)
 {
+    records.SetSortMode(CKXResultList<Record>::kAppend);
     ByteReader in(bytes);
     while (const auto record = KX_ReadSearchRecord<Record>(in))
         records.Insert(*record);

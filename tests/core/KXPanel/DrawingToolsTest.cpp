@@ -104,7 +104,7 @@ TEST_F(Tools, EveryPointReadBackForThePageIsLoggedWithTheCellsHeight)
 {
     Resize({704, 576});
     DrawSmartLine(1, kBothWays, {0, 0}, {8192, 8192});
-    DrawAreaCover(4, Rects{{0, 0, 4096, 4096}});
+    DrawAreaCover(-1, Rects{{0, 0, 4096, 4096}});
     testing::internal::CaptureStdout();
     GetSmartPoints(kDrawSmartLine);
     GetMaxMinObj();
@@ -199,42 +199,69 @@ TEST_F(Tools, ACoverIsResizedByEachOfItsBorderZonesWithinLimits)
         {{97, 97}, -101, kCover},
         {{150, 150}, 825, kCover},
     };
+    // A drag that misses the cover makes a new one, which comes after it.
     for (const auto& [from, step, expected] : cases) {
-        DrawAreaCover(1, Rects{Units(kCover)});
+        DeleteAllCover();
+        DrawAreaCover(-1, Rects{Units(kCover)});
         Drag(from, {from.x + step, from.y + step});
-        EXPECT_THAT(CoverRects(), ElementsAre(Units(expected))) << from.x << ',' << from.y;
+        EXPECT_EQ(CoverRects().front(), Units(expected)) << from.x << ',' << from.y;
     }
 }
 
 TEST_F(Tools, CoversAreCreatedUpToTheMaximumAndDeletedOnlyWhenSelected)
 {
     SetKind(kDrawFilledCover);
-    DrawAreaCover(2, {});
+    DrawAreaCover(-1, {});
     Click({10, 10});
     Drag({50, 50}, {20, 20});
     DeleteSelectCover();
     EXPECT_THAT(CoverRects(), IsEmpty());
     EXPECT_EQ(m_coverCount, 0);
 
-    for (const int at : {100, 300, 500})
+    for (const int at : {100, 200, 300, 400, 500})
         Drag({at, at}, {at + 50, at + 50});
-    DeleteSelectCover();
-    EXPECT_THAT(CoverRects(), ElementsAre(Units({100, 100, 150, 150}), Units({300, 300, 350, 350})));
+    EXPECT_EQ(CoverRects().size(), 4u);
 
     Click({120, 120});
     DeleteSelectCover();
     DeleteSelectCover();
-    EXPECT_THAT(CoverRects(), ElementsAre(Units({300, 300, 350, 350})));
-    EXPECT_EQ(m_coverCount, 1);
+    EXPECT_THAT(CoverRects(),
+                ElementsAre(Units({200, 200, 250, 250}), Units({300, 300, 350, 350}), Units({400, 400, 450, 450})));
+    EXPECT_EQ(m_coverCount, 3);
 
     DrawAreaCover(INT_MAX, Rects{Units({1, 1, 9, 9})});
-    EXPECT_EQ(Painted(KXEvent::DrawCovers).fills, (Rects{{1, 1, 9, 9}, {300, 300, 350, 350}}));
+    EXPECT_EQ(Painted(KXEvent::DrawCovers).fills,
+              (Rects{{1, 1, 9, 9}, {200, 200, 250, 250}, {300, 300, 350, 350}, {400, 400, 450, 450}}));
+}
+
+// The page names the count and the selected one; the maximum then lets the mouse add covers beyond the count.
+TEST_F(Tools, ThePagesCoversAreDrawnAndSelectedAndRaiseTheMaximumToTheirCount)
+{
+    SetKind(kDrawOutlinedCover);
+    DrawAreaCover(1, Rects{Units({10, 10, 20, 20}), Units({30, 30, 40, 40})});
+    EXPECT_THAT(CoverRects(), ElementsAre(Units({10, 10, 20, 20}), Units({30, 30, 40, 40})));
+    EXPECT_EQ(m_coverCount, 2);
+    DeleteSelectCover();
+    EXPECT_THAT(CoverRects(), ElementsAre(Units({10, 10, 20, 20})));
+
+    for (const int at : {100, 200, 300, 400})
+        Drag({at, at}, {at + 50, at + 50});
+    EXPECT_EQ(CoverRects().size(), 4u);
+
+    DrawAreaCover(6, Rects(6, Units({1, 1, 9, 9})));
+    DeleteSelectCover();
+    EXPECT_EQ(CoverRects().size(), 6u);
+    DeleteAllCover();
+    for (int at = 100; at < 900; at += 100)
+        Drag({at, at}, {at + 50, at + 50});
+    EXPECT_EQ(CoverRects().size(), 6u);
+    EXPECT_EQ(m_coverCount, 6);
 }
 
 TEST_F(Tools, TheSelectionIsDrawnInAnyDirectionAndARightClickClearsIt)
 {
     SetKind(kDrawSelection);
-    DrawAreaCover(4, Rects{Units({1, 1, 9, 9}), Units({20, 20, 40, 40})});
+    DrawAreaCover(0, Rects{Units({1, 1, 9, 9}), Units({20, 20, 40, 40})});
     Drag({300, 300}, {100, 200});
     EXPECT_THAT(CoverRects(), ElementsAre(Units({100, 200, 300, 300})));
     OnRightClick({});
@@ -293,11 +320,19 @@ TEST_F(Tools, OsdItemsReadBackExactlyUntilTheyAreMoved)
     EXPECT_EQ(GetOSDPosition(kDrawTime), (KXPoint{1000, 1000}));
 
     ClearOSD(kOsdChannelName);
-    SetOSDFontSize(30);
-    const RecordingCanvas canvas = Painted(KXEvent::DrawOSD, {512, 512});
+    SetOSDFont(L"", 30);
+    RecordingCanvas canvas = Painted(KXEvent::DrawOSD, {512, 512});
     EXPECT_EQ(canvas.outlines.size(), 1u);
     EXPECT_EQ(canvas.lastFont.height, 60);
     EXPECT_EQ(canvas.lastFont.width, (19 * 15 * 2 + 8) / 20);
+    EXPECT_STREQ(canvas.lastFont.face, L"Microsoft YaHei");
+
+    SetOSDFont(L"Liberation Serif", 30);
+    EXPECT_STREQ(Painted(KXEvent::DrawOSD, {512, 512}).lastFont.face, L"Liberation Serif");
+    SetOSDFont(std::wstring(100, L'F'), 0);
+    canvas = Painted(KXEvent::DrawOSD, {512, 512});
+    EXPECT_EQ(std::wstring(canvas.lastFont.face), std::wstring(63, L'F'));
+    EXPECT_EQ(canvas.lastFont.height, 20);
 }
 
 TEST_F(Tools, TextItemsFollowTheLayoutFlagsAndStillReadBackAsSet)
@@ -325,6 +360,10 @@ TEST_F(Tools, TextItemsFollowTheLayoutFlagsAndStillReadBackAsSet)
     DrawCharacter({-1, -1}, 2, L"Yard", true);
     Painted(KXEvent::DrawCharacters);
     EXPECT_EQ(GetSmartPoints(kDrawCharacters)[2], (KXPoint{92 * 8, 2048}));
+    DrawCharacter({1000, 2000}, 11, L"Last", true);
+    const Points all = GetSmartPoints(kDrawCharacters);
+    ASSERT_EQ(all.size(), 12u);
+    EXPECT_EQ(all[11], (KXPoint{1000, 2000}));
     EXPECT_EQ(DrawCharacter({}, -1, L"", true), kFailed);
     EXPECT_EQ(DrawCharacter({}, 12, L"", true), kFailed);
 }

@@ -1,3 +1,4 @@
+#include "KXPanel/FontFamilies.h"
 #include "KXPanel/Labels.h"
 #include "KXPanel/NetworkCheck.h"
 #include "KXPanel/PanelGeometry.h"
@@ -103,4 +104,15 @@ TEST(Labels, KeepWhatFitsTheirTable)
     EXPECT_FALSE(KX_SetLabel(32, L"x"));
     EXPECT_FALSE(KX_SetLabel(-1, L"x"));
     EXPECT_EQ(KX_GetLabel(-1), L"");
+}
+
+// Windows names a family once for each of its character sets.
+TEST(FontFamilies, AreListedOnceEachInTheSystemsOrderWithoutVerticalForms)
+{
+    FontFamilies families;
+    for (const wchar_t* name :
+         {L"Tahoma", L"Liberation Serif", L"@MS Gothic", L"Tahoma", L"", L"Liberation Serif", L"Tahoma", L"MS Gothic"})
+        families.Add(name);
+    EXPECT_EQ(families.Joined(), L"Tahoma,Liberation Serif,MS Gothic");
+    EXPECT_EQ(FontFamilies().Joined(), L"");
 }

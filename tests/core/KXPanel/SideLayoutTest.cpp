@@ -47,6 +47,11 @@ TEST(SideLayout, TheScreenLimitsTheCountWhateverThePageAsks)
     EXPECT_EQ(CalcSmartSnapCount({.mode = kSnapRow, .aspect = 1e300}, 120, 8, kScreen), 1);
     EXPECT_EQ(CalcSmartSnapCount({.columns = 2}, 400, 8, kScreen), 3);
     EXPECT_EQ(CalcSmartSnapCount({.columns = 0}, 400, -5, kScreen), 1);
+    // Every mode but the row has columns, so that the rows are as many as fit.
+    for (const int mode : {0, 2, 3, -1})
+        EXPECT_EQ(CalcSmartSnapTiles({.mode = mode, .columns = 2}, 400, 8, kScreen), 6) << mode;
+    EXPECT_EQ(CalcSmartSnapTiles({.mode = kSnapRow, .columns = 2}, 120, 8, kScreen), 8);
+    EXPECT_EQ(CalcSmartSnapTiles({.mode = 2, .columns = INT_MAX}, INT_MAX, INT_MAX, kScreen), INT_MAX);
     EXPECT_EQ(CalcComparisonRowCount(330, 9, 157 * 5 + 4), 5);
     EXPECT_EQ(CalcComparisonRowCount(330, 9, 157 * 5 + 3), 4);
     EXPECT_EQ(CalcComparisonRowCount(330, 0, 800), 1);

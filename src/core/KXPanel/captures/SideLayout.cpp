@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
+#include <cstdint>
 
 namespace {
 
@@ -98,6 +100,13 @@ int CalcSmartSnapCount(const SmartSnapStyle& style, int size, int count, KXSize 
         return std::max(1, FitCount(count, TileWidth(style, size), screen.width));
     const int columns = std::max(1, style.columns);
     return std::max(1, FitCount(count, TileHeight(style, (size - columns + 1) / columns), screen.height));
+}
+
+int CalcSmartSnapTiles(const SmartSnapStyle& style, int size, int count, KXSize screen)
+{
+    const int64_t found = CalcSmartSnapCount(style, size, count, screen);
+    const int64_t columns = style.mode == kSnapRow ? 1 : std::max(1, style.columns);
+    return int(std::min<int64_t>(found * columns, INT_MAX));
 }
 
 std::vector<KXRect> PlaceSnapTiles(const SmartSnapStyle& style, int count, KXSize panel)

@@ -28,6 +28,8 @@ struct SmartSnapStyle {
 
 // How many of `count` tiles in a row, or rows of tiles, fit on the screen; at least 1. `size` is the strip's thickness.
 int CalcSmartSnapCount(const SmartSnapStyle& style, int size, int count, KXSize screen);
+// The tiles that a strip is made with: those of its row, or its rows times its columns.
+int CalcSmartSnapTiles(const SmartSnapStyle& style, int size, int count, KXSize screen);
 // The first tiles, as many as fit.
 std::vector<KXRect> PlaceSnapTiles(const SmartSnapStyle& style, int count, KXSize panel);
 KXRect PlaceTilePicture(const SmartSnapStyle& style, KXSize tile);

@@ -20,14 +20,15 @@ std::optional<int> Covers::Find(Predicate predicate) const
     return std::nullopt;
 }
 
-void Covers::Set(int maximum, std::span<const KXRect> rects, KXSize client)
+void Covers::Set(int selected, std::span<const KXRect> rects, KXSize client)
 {
     const int count = int(std::min(rects.size(), m_rects.size()));
     const KXPoint centre{client.width / 2, client.height / 2};
     for (int slot = 0; slot < count; ++slot)
         m_rects[slot] = rects[slot] == KXRect() ? RectOf(centre, centre) : rects[slot];
-    m_maximum = std::clamp(maximum, 0, kMaxCovers);
-    m_count = std::min(m_maximum, count);
+    m_maximum = std::max(m_maximum, count);
+    m_count = count;
+    m_selected = selected >= 0 && selected < count ? std::optional(selected) : std::nullopt;
     m_newSlot.reset();
 }
 

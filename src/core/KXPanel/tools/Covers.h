@@ -11,8 +11,10 @@ class Covers {
 public:
     enum class Style { Filled, Outlined, Selection };
 
-    // Slots beyond the given rectangles keep what they hold.
-    void Set(int maximum, std::span<const KXRect> rects, KXSize client);
+    // The given rectangles are the first covers, and `selected` one of them (any other number selects none). Slots
+    // beyond them keep what they hold. The maximum grows to their count, so that the mouse may still add covers up to
+    // it, but never shrinks.
+    void Set(int selected, std::span<const KXRect> rects, KXSize client);
     // Those that are not empty.
     std::vector<KXRect> Rects() const;
     int Count() const { return m_count; }

@@ -132,10 +132,10 @@ MotionMask DrawingTools::GetMotionDetection() const
     return m_tools.grid.Mask();
 }
 
-void DrawingTools::DrawAreaCover(int maximum, std::span<const KXRect> rects)
+void DrawingTools::DrawAreaCover(int selected, std::span<const KXRect> rects)
 {
     const std::lock_guard guard(m_lock);
-    m_tools.covers.Set(maximum, Converted(rects, m_units, &ViewUnits::ToClientRect), m_units.client);
+    m_tools.covers.Set(selected, Converted(rects, m_units, &ViewUnits::ToClientRect), m_units.client);
 }
 
 std::vector<KXRect> DrawingTools::GetAreaRect(int& count) const
@@ -197,9 +197,10 @@ void DrawingTools::ClearOSD(unsigned mask)
         m_tools.osd.ChannelName() = {};
 }
 
-void DrawingTools::SetOSDFontSize(int size)
+void DrawingTools::SetOSDFont(std::wstring_view face, int size)
 {
     const std::lock_guard guard(m_lock);
+    m_osdFont.SetFace(face);
     m_osdFont.SetSize(size);
 }
 

@@ -31,7 +31,8 @@ public:
     void DrawMotionDetection(int rows, int columns, const MotionMask& mask, bool force);
     MotionMask GetMotionDetection() const;
 
-    void DrawAreaCover(int maximum, std::span<const KXRect> rects);
+    // Draws the covers and selects one of them; see Covers::Set.
+    void DrawAreaCover(int selected, std::span<const KXRect> rects);
     // The count includes covers that the page set empty, the rectangles do not.
     std::vector<KXRect> GetAreaRect(int& count) const;
     void DeleteSelectCover();
@@ -43,7 +44,8 @@ public:
     // Of kDrawTime, kDrawChannelName or the box of kDrawLineCount.
     KXPoint GetOSDPosition(int item);
     void ClearOSD(unsigned mask);
-    void SetOSDFontSize(int size);
+    // An empty name stands for the cell's own face.
+    void SetOSDFont(std::wstring_view face, int size);
     // kFailed for a bad index.
     int DrawCharacter(KXPoint position, int index, std::wstring_view text, bool shown);
     // The bits of TextLayoutFlag.

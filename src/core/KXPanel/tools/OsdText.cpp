@@ -6,6 +6,8 @@ namespace {
 
 constexpr wchar_t kFace[] = L"Microsoft YaHei";
 constexpr int kLargestFont = 4096;
+// GDI itself takes no more than 31 of them.
+constexpr size_t kLongestFace = 63;
 constexpr int kTextPadding = 8;
 constexpr int kItemHeight = 20;
 constexpr size_t kMaxTextLength = 255;
@@ -22,6 +24,11 @@ void OsdFont::SetSize(int size)
     m_size = std::clamp(size, 0, kLargestFont);
 }
 
+void OsdFont::SetFace(std::wstring_view face)
+{
+    m_face = face.substr(0, kLongestFace);
+}
+
 void OsdFont::Rescale(KXSize from, KXSize to)
 {
     m_height = m_height * to.width / from.width;
@@ -30,10 +37,11 @@ void OsdFont::Rescale(KXSize from, KXSize to)
 
 Font OsdFont::For(Canvas& canvas, std::wstring_view text, bool isTextItem, KXSize client, KXSize picture) const
 {
+    const wchar_t* face = m_face.empty() ? kFace : m_face.c_str();
     if (m_size == 0 || picture.IsEmpty())
-        return {kFace, int(m_height), isTextItem ? int(m_width) : 0};
+        return {face, int(m_height), isTextItem ? int(m_width) : 0};
     const int width = Scaled(canvas.TextWidth(text, {.height = m_size}), client.width, picture.width) + kTextPadding;
-    return {kFace, Scaled(m_size, client.height, picture.height), width / int(text.size() + 1)};
+    return {face, Scaled(m_size, client.height, picture.height), width / int(text.size() + 1)};
 }
 
 void OsdText::Place(KXPoint position, const ViewUnits& units)

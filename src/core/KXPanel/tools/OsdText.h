@@ -10,12 +10,15 @@ class OsdFont {
 public:
     // The height of the device's own lettering in picture pixels, which ours then matches; 0 for none.
     void SetSize(int size);
+    // Cut to what a font's name can be. An empty name stands for our own face.
+    void SetFace(std::wstring_view face);
     void Rescale(KXSize from, KXSize to);
 
     // Text items have a set character width; the others take the font's own.
     Font For(Canvas& canvas, std::wstring_view text, bool isTextItem, KXSize client, KXSize picture) const;
 
 private:
+    std::wstring m_face;
     int m_size = 0;
     // Not whole numbers, or each resize would take a little off them.
     double m_height = 20;

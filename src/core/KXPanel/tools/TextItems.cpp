@@ -58,7 +58,7 @@ bool TextItems::Set(int index, KXPoint position, std::wstring_view text, bool sh
 std::vector<KXPoint> TextItems::Positions(const ViewUnits& units) const
 {
     std::vector<KXPoint> positions;
-    for (const Item& item : std::span(m_items).first(kReadableTextItems))
+    for (const Item& item : m_items)
         positions.push_back(item.Position(units));
     return positions;
 }

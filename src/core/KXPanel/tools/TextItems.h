@@ -5,8 +5,6 @@
 #include <vector>
 
 inline constexpr int kTextItemCount = 12;
-// Only so many can be read back.
-inline constexpr int kReadableTextItems = 8;
 
 // Where a device will put its texts, whatever place they are given.
 enum TextLayoutFlag : unsigned {

@@ -1,5 +1,6 @@
 #include "KXPanel/win/TextBitmap.h"
 
+#include "KXPanel/FontFamilies.h"
 #include "KXPanel/TextPicture.h"
 #include "KXPanel/win/GdiPlus.h"
 #include "KXShow/win/Gdi.h"
@@ -91,11 +92,9 @@ std::optional<TextPicture> RenderTextBmp(const std::wstring& text, const TextBit
     return picture;
 }
 
-int CALLBACK FontEnumProc(const LOGFONTW* font, const TEXTMETRICW*, DWORD, LPARAM list)
+int CALLBACK FontEnumProc(const LOGFONTW* font, const TEXTMETRICW*, DWORD, LPARAM families)
 {
-    auto& names = *reinterpret_cast<std::wstring*>(list);
-    if (const std::wstring_view name = font->lfFaceName; name.find(L'@') == name.npos)
-        names.append(name).push_back(L',');
+    reinterpret_cast<FontFamilies*>(families)->Add(font->lfFaceName);
     return TRUE;
 }
 
@@ -103,11 +102,9 @@ int CALLBACK FontEnumProc(const LOGFONTW* font, const TEXTMETRICW*, DWORD, LPARA
 
 std::string GetSystemFonts(HWND window)
 {
-    std::wstring names;
-    EnumFontFamiliesW(WindowDC(window), nullptr, &FontEnumProc, reinterpret_cast<LPARAM>(&names));
-    if (!names.empty())
-        names.pop_back();
-    return os::WideToFileCodePage(names);
+    FontFamilies families;
+    EnumFontFamiliesW(WindowDC(window), nullptr, &FontEnumProc, reinterpret_cast<LPARAM>(&families));
+    return os::WideToFileCodePage(families.Joined());
 }
 
 std::optional<std::string> CreateTextBmp(const std::string& text, const TextBitmapStyle& style)
