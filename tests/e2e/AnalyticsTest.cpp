@@ -306,6 +306,23 @@ TEST(SmartMethods, AStripShowsTheDefaultPictureOfTheTypeItIsCreatedWith)
     EXPECT_TRUE(ScreenShows(picture, kGrey));
 }
 
+// Two columns of 195 x 242 tiles in 400 x 600 leave room for two rows, whatever the column mode.
+TEST(SmartMethods, AStripInAnyColumnModeHasAsManyRowsAsFit)
+{
+    const Installation installation;
+    std::filesystem::create_directory(installation.Path("pic"));
+    std::filesystem::copy_file(JpegPath("gray"), installation.Path("pic/smartsnap.jpg"));
+    Page page(installation.Path());
+    page.Eval("moveControl(control, 0, 0, 400, 600)");
+    const Area control = page.Screen();
+    for (const int mode : {0, 2, 5}) {
+        SCOPED_TRACE(mode);
+        page.Call("ICreateSmartSnapPanel", 8, mode, 2);
+        for (const Point tile : {Point{100, 120}, Point{300, 120}, Point{100, 480}, Point{300, 480}})
+            EXPECT_TRUE(ScreenShows({control.x + tile.x, control.y + tile.y}, kGrey)) << tile.x << ',' << tile.y;
+    }
+}
+
 TEST(SmartMethods, AreHarmlessWithoutPanelsAndStreams)
 {
     Page page;

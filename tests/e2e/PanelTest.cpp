@@ -58,6 +58,87 @@ TEST(Panel, TakesItsColoursAndFollowsTheControlsSizeAndFullScreen)
     EXPECT_TRUE(ScreenShows(whole.At(0.98, 0.98), kHostWindow));
 }
 
+TEST(Panel, TakesEverySizeThatAWindowCanHaveAndRefusesLargerOnes)
+{
+    constexpr Rgb kBackground{0, 0, 200};
+    Page page;
+    page.Call("ICreatePanel", 4, 4, true);
+    page.Call("ISetColor", "RGB(0,0,200)", "RGB(0,0,0)", "RGB(255,0,0)");
+    page.Call("ISetSize", 400, 300);
+    for (const double side : {32768.0, 40000.0, 100000.0, 4294967295.0}) {
+        EXPECT_EQ(page.ResultOf("ISetSize", side, 300), kSFalse) << side;
+        EXPECT_EQ(page.ResultOf("ISetSize", 400, side), kSFalse) << side;
+    }
+    EXPECT_EQ(page.Screen().width, 400);
+    EXPECT_EQ(page.ResultOf("ISetSize", 32767, 32767), kSOk);
+    EXPECT_EQ(page.Screen().width, 32767);
+    EXPECT_EQ(page.ResultOf("ISetSize", 0, 0), kSOk);
+    EXPECT_EQ(page.ResultOf("ISetSize", 400, 300), kSOk);
+    EXPECT_TRUE(ScreenShows(page.Cell(3, 2).Centre(), kBackground));
+}
+
+// A cover in the top left quarter of view 0, which is the top left quarter of the panel.
+TEST(Panel, FullScreenShowsTheOverlaysEachTime)
+{
+    const ColourCameras cameras;
+    Page page;
+    page.Eval("resize(800, 600)");
+    page.Call("ICreatePanel", 4, 4, true);
+    page.Call("IStartView", cameras.Camera("blue"), 0);
+    ASSERT_TRUE(ScreenShows(page.Cell(0, 2).At(0.75, 0.75), kBlue));
+    page.Eval("control.IStartDraw(0, 3); control.IDrawAreaCover(0, -1, 1, '{{0,0,4096,4096}}');"
+              "control.IEnableDbclickFullscreen(1)");
+    ASSERT_TRUE(ScreenShows(page.Cell(0, 2).At(0.25, 0.25), kYellow));
+
+    const Area screen{0, 0, 1280, 800};
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        if (round % 2)
+            page.Call("ISetFullScreen", true);
+        else
+            Mouse::DoubleClick(page.Cell(0, 2).At(0.75, 0.75));
+        EXPECT_TRUE(ScreenShows(screen.At(0.375, 0.375), kBlue));
+        EXPECT_TRUE(ScreenShows(screen.At(0.125, 0.125), kYellow));
+        page.Call("ISetFullScreen", false);
+        EXPECT_TRUE(ScreenShows(page.Cell(0, 2).At(0.25, 0.25), kYellow));
+    }
+}
+
+// Mode 3 gives the cell the picture's shape, inside its own pane, and only while it lasts.
+TEST(Panel, ThePanoramicFitStaysInItsPaneAndEndsWithTheModeOrTheStream)
+{
+    constexpr Rgb kBackground{0, 0, 200};
+    const RtspServer cameras(
+        RtspServer::Loop("/wide", Clip("-f lavfi -i color=red:s=480x96:r=25:d=1 -c:v libx264 -g 10 -bf 0", "h264")) +
+        ColourStream("/blue", "blue"));
+    Page page;
+    page.Eval("resize(800, 600)");
+    page.Call("ICreatePanel", 4, 4, true);
+    page.Call("ISetColor", "RGB(0,0,200)", "RGB(0,0,0)", "RGB(0,0,0)");
+    page.Call("IStartView", cameras.Url("/blue"), 1);
+    const Area first = page.Cell(0, 2);
+    const Area second = page.Cell(1, 2);
+    const auto playWide = [&] {
+        page.Call("IStartView", cameras.Url("/wide"), 0);
+        page.Call("ISetDisplayScale", 0, 3, 0);
+        EXPECT_TRUE(ScreenShows(first.At(0.5, 0.2), kBackground));
+        EXPECT_TRUE(ScreenShows(first.Centre(), kRed));
+        EXPECT_TRUE(ScreenShows(second.At(0.5, 0.9), kBlue));
+        EXPECT_TRUE(ScreenShows(second.At(0.1, 0.5), kBlue));
+    };
+
+    // Half as wide as high, the picture reaches from the top of the pane to its bottom.
+    playWide();
+    page.Call("ISetDisplayScale", 0, 1, 0.5);
+    EXPECT_TRUE(ScreenShows(first.At(0.5, 0.2), kRed));
+    EXPECT_TRUE(ScreenShows(first.At(0.1, 0.5), {0, 0, 0}));
+
+    playWide();
+    page.Call("IStopView", 0);
+    page.Call("IStartView", cameras.Url("/blue"), 0);
+    EXPECT_TRUE(ScreenShows(first.At(0.5, 0.2), kBlue));
+}
+
 TEST(Panel, ClicksAreToldToThePage)
 {
     Page page;

@@ -21,8 +21,9 @@ STDMETHODIMP PanelMethods::ISetSize(ULONG width, ULONG height)
 {
     // A window's sides travel as signed 16-bit numbers, and a larger window fails to be made.
     constexpr ULONG kLargest = 0x7FFF;
+    // As the other methods refuse what they cannot do: a page's script goes on.
     if (width > kLargest || height > kLargest)
-        return E_INVALIDARG;
+        return S_FALSE;
     return Guard([&] { ResizeAll(int(width), int(height)); });
 }
 

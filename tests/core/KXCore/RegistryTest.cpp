@@ -118,7 +118,7 @@ TEST_F(Registry, OnlyAnExactFalseDisablesAModuleAndAnUnreadableFileIsLoggedWithI
         const std::string log = testing::internal::GetCapturedStdout();
         const size_t line = log.find("Config is not read whole: ");
         EXPECT_EQ(line != log.npos, *logged != '\0') << log;
-        EXPECT_NE(log.find(logged, line), log.npos) << log;
+        EXPECT_TRUE(line == log.npos || log.find(logged, line) != log.npos) << log;
     }
     EXPECT_EQ(g_pathAttribute, os::ModuleFolder());
 }

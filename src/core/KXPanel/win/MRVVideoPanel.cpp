@@ -231,12 +231,12 @@ void IMRVVideoPanel::ApplyLayout()
 {
     m_maximizedView = nullptr;
     for (const Cell& cell : m_cells) {
-        const KXRect* pane = m_layout.FindPane(cell.view->Number());
-        if (pane)
-            cell.view->ShowOver(m_layout.PageList().size() == 1 ? m_layout.ClientRect() : *pane);
+        const std::optional<KXRect> place = PlaceOf(*cell.view);
+        if (place)
+            cell.view->ShowOver(*place);
         else
             cell.view->Show(false);
-        EnableVideoOutput(*cell.view, pane != nullptr);
+        EnableVideoOutput(*cell.view, place.has_value());
     }
     // The cells moved without repainting, which costs a panel of many cells more than the moves.
     RedrawWindow(Window(), nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
@@ -263,6 +263,16 @@ void IMRVVideoPanel::HideOtherViews(const IMRVVideoView& view)
         if (cell.view.get() != &view && cell.view->IsVisible())
             cell.view->Show(false);
     }
+}
+
+std::optional<KXRect> IMRVVideoPanel::PlaceOf(const IMRVVideoView& view) const
+{
+    if (m_maximizedView == &view)
+        return m_layout.ClientRect();
+    const KXRect* pane = m_layout.FindPane(view.Number());
+    if (!pane)
+        return std::nullopt;
+    return m_layout.PageList().size() == 1 ? m_layout.ClientRect() : *pane;
 }
 
 int IMRVVideoPanel::GetMaximizedView() const

@@ -55,6 +55,8 @@ public:
     bool IsFullScreen() const { return m_fullScreen.has_value(); }
     // kNoView unless one view fills the panel.
     int GetMaximizedView() const;
+    // Where the layout puts a view, in the panel's client area; nothing while it is not on the page.
+    std::optional<KXRect> PlaceOf(const IMRVVideoView& view) const;
     int SetColor(COLORREF background, COLORREF border, COLORREF selected);
 
     // Selection and input. SelectView takes view 0 for a number out of range, and posts kMsgSelectView.

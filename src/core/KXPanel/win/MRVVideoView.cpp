@@ -455,7 +455,10 @@ void IMRVVideoView::OnStateChanged()
         HandOverlayToPlayer();
     RunTimer(kTickTimer, kSlowTimerMs, m_rendering || m_magnifiedView);
     RunTimer(kMagnifierTimer, kFastTimerMs, m_magnifiedView != nullptr);
-    RunTimer(kFitTimer, kSlowTimerMs, m_rendering && m_displayMode == kDisplayFullScreenFit);
+    const bool fits = m_rendering && m_displayMode == kDisplayFullScreenFit;
+    RunTimer(kFitTimer, kSlowTimerMs, fits);
+    if (!fits && std::exchange(m_fitted, false))
+        ReturnToPane();
     if (IsMagnifier() && !m_magnifiedView)
         Show(false);
     FollowPopup();
@@ -483,7 +486,7 @@ void IMRVVideoView::OnTimer(UINT_PTR id)
     case kTickTimer: OnTick(); break;
     case kMagnifierTimer: RefreshMagnifier(); break;
     case kButtonTimer: ReleaseButtonOutside(); break;
-    case kFitTimer: FitToPanel(); break;
+    case kFitTimer: FitToPane(); break;
     }
 }
 
@@ -528,21 +531,34 @@ void IMRVVideoView::ReleaseButtonOutside()
     }
 }
 
-// The cell itself takes the picture's shape, so that its tools lie on the picture and not on the bars.
-void IMRVVideoView::FitToPanel()
+// The cell itself takes the picture's shape within its pane, so that its tools lie on the picture and not on the
+// bars, and it covers no other cell.
+void IMRVVideoView::FitToPane()
 {
+    // A tick may already wait in the queue when the timer is stopped.
+    if (!m_rendering || m_displayMode != kDisplayFullScreenFit)
+        return;
     const KXSize stream = m_networkCheck.StreamSize();
-    if (stream.IsEmpty())
+    const std::optional<KXRect> pane = m_panel.PlaceOf(*this);
+    if (stream.IsEmpty() || !pane)
         return;
 
-    KXRect rect = m_panel.ClientRect();
+    KXRect rect = *pane;
     if (!IsStretchedAspect(double(stream.width) / stream.height)) {
-        rect = FitAspect(stream, rect.Size());
+        rect = FitAspect(stream, pane->Size()).Moved(pane->left, pane->top);
         if (!std::exchange(m_fitLogged, true))
             KX_Log(" pSingleWindow ConversionPoints ");
     }
+    m_fitted = true;
     if (rect != WindowRectOf(Window(), Parent()))
         MoveWindowRect(rect);
+}
+
+// Once the picture no longer decides the cell's shape, the next stream must not inherit it.
+void IMRVVideoView::ReturnToPane()
+{
+    if (const std::optional<KXRect> pane = m_panel.PlaceOf(*this); pane && *pane != WindowRectOf(Window(), Parent()))
+        MoveWindowRect(*pane);
 }
 
 void IMRVVideoView::PostToPanel(UINT message, WPARAM wParam, LPARAM lParam) const

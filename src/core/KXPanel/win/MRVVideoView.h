@@ -148,7 +148,8 @@ private:
     void PlaceOverMagnifiedView();
     void RefreshMagnifier();
     void ReleaseButtonOutside();
-    void FitToPanel();
+    void FitToPane();
+    void ReturnToPane();
     void RescaleTools(KXSize size);
     bool HoldsStillPicture() const;
     void FollowNotice();
@@ -193,4 +194,6 @@ private:
     KXPoint m_lastPoint;
     KXSize m_referenceSize; // what the tools' pixels are measured in
     bool m_fitLogged = false;
+    // The cell has the picture's shape rather than its pane's.
+    bool m_fitted = false;
 };

@@ -43,7 +43,14 @@ void OverlayPopup::Hide()
 void OverlayPopup::BringToTop(bool stayTopmost)
 {
     constexpr UINT kOnlyOrder = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
+    // A popup that is given another owner while it is shown keeps its old place among the windows, below the panel
+    // that now floats over it; hidden for the change, it is placed anew with its owner.
+    const bool visible = IsVisible();
+    if (visible)
+        ShowWindow(Window(), SW_HIDE);
     SetWindowLongPtrW(Window(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(GetAncestor(Parent(), GA_ROOT)));
+    if (visible)
+        ShowWindow(Window(), SW_SHOWNA);
     SetWindowPos(Window(), HWND_TOPMOST, 0, 0, 0, 0, kOnlyOrder);
     if (!stayTopmost)
         SetWindowPos(Window(), HWND_NOTOPMOST, 0, 0, 0, 0, kOnlyOrder);
