@@ -158,13 +158,17 @@ TEST_F(Drawing, APagesCoversAreDrawnAsDocumentedAndTheUserAddsUpToTheMaximum)
     EXPECT_TRUE(Shows(kYellow, {350, 350}));
     // The red marks of the selected cover lie outside its corners.
     EXPECT_TRUE(Shows(kRed, {96, 96}));
-    EXPECT_FALSE(Shows(kRed, {296, 296}, 1));
+    const auto none = [&](Rgb colour, Point inView) {
+        return Screenshot().Count(colour, {At(inView).x - 1, At(inView).y - 1, 3, 3}) == 0;
+    };
+    EXPECT_TRUE(none(kRed, {296, 296}));
 
     for (const int at : {20, 220, 420})
         Mouse::Drag(At({at, 20}), At({at + 60, 60}));
     EXPECT_TRUE(m_page.Becomes("control.IGetAreaRect(0).indexOf('4:')", "0")) << Run("IGetAreaRect(0)");
     EXPECT_THAT(Run("IGetAreaRect(0)"), HasSubstr("{0,0,0,0},{0,0,0,0},{0,0,0,0},{0,0,0,0}}"));
-    EXPECT_FALSE(Shows(kYellow, {450, 40}, 1));
+    EXPECT_TRUE(Shows(kYellow, {250, 40}));
+    EXPECT_TRUE(none(kYellow, {450, 40}));
 }
 
 // Lettering in another font covers other pixels.
