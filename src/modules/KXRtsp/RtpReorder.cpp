@@ -1,5 +1,6 @@
 #include "KXRtsp/RtpReorder.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -42,6 +43,7 @@ void RtpReorder::Put(ByteSpan packet, uint64_t nowMs)
     if (!std::exchange(m_hasBegun, true)) {
         m_ssrc = numbers->ssrc;
         m_next = numbers->sequence;
+        m_lastLateMs = nowMs;
     }
 
     auto ahead = int16_t(numbers->sequence - uint16_t(m_next));
@@ -49,13 +51,17 @@ void RtpReorder::Put(ByteSpan packet, uint64_t nowMs)
         Restart(numbers->sequence);
         ahead = 0;
     } else if (ahead < 0) {
-        return; // a duplicate, or one that was given up
+        // One that was given up, or a duplicate, which is rare enough to be taken for one.
+        NoteLate(nowMs, std::nullopt);
+        return;
     }
     if (ahead == 0 && m_held.empty()) {
         ++m_next;
         Deliver(packet);
         return;
     }
+    if (ahead == 0)
+        NoteLate(nowMs, nowMs - m_held.begin()->second.arrivalMs);
     m_held.try_emplace(m_next + ahead, Held{{packet.begin(), packet.end()}, nowMs});
     DeliverInOrder();
     while (m_held.size() > kMostHeld)
@@ -64,8 +70,18 @@ void RtpReorder::Put(ByteSpan packet, uint64_t nowMs)
 
 void RtpReorder::Release(uint64_t nowMs)
 {
-    while (!m_held.empty() && nowMs - m_held.begin()->second.arrivalMs >= kHoldMs)
+    if (m_holdMs > kLeastHoldMs && nowMs - m_lastLateMs > kLateMemoryMs)
+        m_holdMs = kLeastHoldMs;
+    while (!m_held.empty() && nowMs - m_held.begin()->second.arrivalMs >= m_holdMs)
         GiveUpFirstGap();
+}
+
+// Half as long again as the latest seen, and twice as long when one came too late for the hold.
+void RtpReorder::NoteLate(uint64_t nowMs, std::optional<uint64_t> waitedMs)
+{
+    m_lastLateMs = nowMs;
+    const uint64_t wanted = waitedMs ? *waitedMs * 3 / 2 : m_holdMs * 2;
+    m_holdMs = std::clamp(std::max(m_holdMs, wanted), kLeastHoldMs, kMostHoldMs);
 }
 
 void RtpReorder::ReleaseAll()

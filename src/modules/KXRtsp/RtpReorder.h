@@ -1,11 +1,14 @@
 // Puts the datagrams of one track back in the sender's order. A datagram that comes late, while those after it wait
-// here, takes its place; only one that has not come when the first of them has waited the hold time is given up.
+// here, takes its place; only one that has not come when the first of them has waited the hold time is given up. The
+// hold follows how late datagrams come: it begins at its longest, and on a link that only loses them, it soon becomes
+// short, so that each loss holds the stream back only briefly.
 #pragma once
 
 #include "kxbase/ByteReader.h"
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 class RtpReorder {
@@ -13,7 +16,10 @@ public:
     using Sink = std::function<void(ByteSpan packet)>;
 
     // Wi-Fi and WAN links hold packets back by up to about 100 ms; waiting longer only delays every loss.
-    static constexpr uint32_t kHoldMs = 150;
+    static constexpr uint64_t kLeastHoldMs = 50;
+    static constexpr uint64_t kMostHoldMs = 150;
+    // After this long without a late datagram, the hold is the least again.
+    static constexpr uint64_t kLateMemoryMs = 10000;
 
     explicit RtpReorder(Sink sink) : m_sink(std::move(sink)) {}
 
@@ -25,6 +31,7 @@ public:
     void ReleaseAll();
     // True while datagrams wait for one that is missing.
     bool IsHolding() const { return !m_held.empty(); }
+    uint64_t HoldMs() const { return m_holdMs; }
 
 private:
     struct Held {
@@ -33,6 +40,8 @@ private:
     };
 
     void Restart(uint16_t sequence);
+    // A datagram came that long after those behind it, or (with none) after it had been given up.
+    void NoteLate(uint64_t nowMs, std::optional<uint64_t> waitedMs);
     void Deliver(ByteSpan packet);
     void DeliverInOrder();
     void GiveUpFirstGap();
@@ -43,4 +52,6 @@ private:
     // The sequence number that is due, counted on past its wraps, and the datagrams held by theirs.
     int64_t m_next = 0;
     std::map<int64_t, Held> m_held;
+    uint64_t m_holdMs = kMostHoldMs;
+    uint64_t m_lastLateMs = 0;
 };

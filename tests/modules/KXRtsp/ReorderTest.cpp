@@ -29,7 +29,7 @@ public:
 
 TEST(RtpReorder, PutsLatePacketsInPlaceAndGivesUpOnlyWhatNeverComes)
 {
-    constexpr uint64_t kHold = RtpReorder::kHoldMs;
+    constexpr uint64_t kHold = RtpReorder::kMostHoldMs;
     const std::tuple<const char*, std::vector<Arrival>, uint64_t, std::vector<int>> cases[] = {
         {"in order, across the wrap", {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}}, 5, {0, 1, 2, 3, 4, 5}},
         {"two swapped", {{0, 0}, {2, 1}, {1, 2}, {3, 3}}, 3, {0, 1, 2, 3}},
@@ -39,7 +39,7 @@ TEST(RtpReorder, PutsLatePacketsInPlaceAndGivesUpOnlyWhatNeverComes)
         {"given up", {{0, 0}, {2, 1}, {3, 2}}, kHold + 1, {0, 2, 3}},
         {"given up, and then too late", {{0, 0}, {2, 1}, {1, kHold + 1}, {3, kHold + 2}}, kHold + 2, {0, 2, 3}},
         // The second gap has waited since the packet after it came.
-        {"two gaps", {{0, 0}, {2, 10}, {4, 100}}, kHold + 10, {0, 2}},
+        {"two gaps", {{0, 0}, {2, 10}, {4, 40}}, kHold + 10, {0, 2}},
         {"a sender that starts again", {{0, 0}, {1, 1}, {5000, 2}, {5001, 3}}, 3, {0, 1, 5000, 5001}},
         {"a sender that starts again behind", {{0, 0}, {2, 1}, {-500, 2}, {-499, 3}}, 3, {0, 2, -500, -499}},
     };
@@ -52,6 +52,33 @@ TEST(RtpReorder, PutsLatePacketsInPlaceAndGivesUpOnlyWhatNeverComes)
         reordered.m_reorder.Release(end);
         EXPECT_EQ(reordered.out, expected) << name;
     }
+}
+
+TEST(RtpReorder, HoldsBrieflyWhileDatagramsComeInOrderAndLongerOnceTheyComeLate)
+{
+    constexpr uint64_t kLeast = RtpReorder::kLeastHoldMs;
+    Reordered reordered;
+    RtpReorder& reorder = reordered.m_reorder;
+    reordered.Put(0, 0);
+    EXPECT_EQ(reorder.HoldMs(), RtpReorder::kMostHoldMs);
+
+    // After a while in order, a loss costs the least hold.
+    const uint64_t quiet = RtpReorder::kLateMemoryMs + 1;
+    reordered.Put(2, quiet);
+    reorder.Release(quiet + kLeast - 1);
+    EXPECT_EQ(reordered.out, (std::vector<int>{0}));
+    reorder.Release(quiet + kLeast);
+    EXPECT_EQ(reordered.out, (std::vector<int>{0, 2}));
+
+    // The one given up comes after all: the hold is twice as long.
+    reordered.Put(1, quiet + 60);
+    EXPECT_EQ(reorder.HoldMs(), 2 * kLeast);
+
+    // One 90 ms late now takes its place, and asks for half as long again.
+    reordered.Put(4, quiet + 100);
+    reordered.Put(3, quiet + 190);
+    EXPECT_EQ(reordered.out, (std::vector<int>{0, 2, 3, 4}));
+    EXPECT_EQ(reorder.HoldMs(), 135u);
 }
 
 TEST(RtpReorder, PassesOtherSendersAndShortPacketsOnAndHoldsNoMoreThanItsBound)
