@@ -73,7 +73,7 @@ TEST_F(Search, FindsEachRecordingOfTwoChannelsOnceOverShortPagesAndEachPlaysItsO
     for (const auto& [url, video] : wanted)
         expected.push_back(url);
     ASSERT_THAT(urls, testing::UnorderedElementsAreArray(expected));
-    EXPECT_EQ(m_device.Count(kSearch), 2u) << "one query for each channel";
+    EXPECT_EQ(m_device.Count(kSearch), 4u) << "for each channel a query, and one that finds nothing more";
 
     m_page.Call("ICreatePanel", 1, 1, false);
     for (const std::string& url : urls) {
@@ -83,6 +83,31 @@ TEST_F(Search, FindsEachRecordingOfTwoChannelsOnceOverShortPagesAndEachPlaysItsO
         m_page.Call("IPlaybackSeekTime", 0, PageTime(wanted.at(url).start));
         ASSERT_TRUE(ShowsFrameIn(m_page.Screen(), first, first + kSeconds * kRate - 1)) << url;
     }
+}
+
+TEST_F(Search, ADeviceThatPagesNewestFirstInPiecesGivesEveryRecordingOnceInTimeOrder)
+{
+    m_device.Change([](sim::Options& options) {
+        options.recordsPerPage = 2;
+        options.recordsPerPacket = 1;
+        options.newestFirst = true;
+    });
+    const std::vector<Video> videos = {{0, 0, 100}, {0, 30, 200}, {0, 60, 300}, {0, 90, 400}, {0, 120, 500}};
+    const std::map<std::string, Video> wanted = AddVideos(videos);
+    std::vector<std::string> inTimeOrder;
+    for (const Video& video : videos) {
+        for (const auto& [url, other] : wanted)
+            if (other.start == video.start)
+                inTimeOrder.push_back(url);
+    }
+    const std::vector<std::string> urls = FindFiles(0b1, 3);
+    ASSERT_EQ(urls, inTimeOrder);
+
+    m_page.Call("ICreatePanel", 1, 1, false);
+    const Video& first = wanted.at(urls.front());
+    m_page.Call("IStartViewFile", 0, urls.front());
+    m_page.Call("IPlaybackSeekTime", 0, PageTime(first.start));
+    EXPECT_TRUE(ShowsFrameIn(m_page.Screen(), first.firstFrame, first.firstFrame + kSeconds * kRate - 1));
 }
 
 } // namespace
