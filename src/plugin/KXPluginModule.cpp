@@ -2,6 +2,7 @@
 #include "plugin/com/Registrar.h"
 #include "plugin/control/MainWindow.h"
 #include "plugin/resources/Resources.h"
+#include "plugin/storage/PageSite.h"
 
 namespace {
 
@@ -83,9 +84,17 @@ STDAPI DllUnregisterServer()
     return com::Guard([] { return g_module.UnregisterServer(); });
 }
 
+// regsvr32 /i:user, or /i:"sites=https://nvr.example https://b.example" to install the administrator's list of the
+// sites that may use the control (regsvr32 /u /n /i:sites removes it again).
 STDAPI DllInstall(BOOL install, const wchar_t* commandLine)
 {
-    if (commandLine && _wcsicmp(commandLine, L"user") == 0)
+    constexpr std::wstring_view kSites = L"sites";
+    const std::wstring_view line = commandLine ? commandLine : L"";
+    if (line.size() >= kSites.size() && _wcsnicmp(line.data(), kSites.data(), kSites.size()) == 0) {
+        const std::wstring_view list = line.substr(std::min(line.find(L'=') + 1, line.size()));
+        return com::Guard([&] { return HRESULT(KXInstallSiteList(install ? std::wstring(list) : L"")); });
+    }
+    if (_wcsicmp(line.data(), L"user") == 0)
         g_module.SetPerUserRegistration();
     if (!install)
         return DllUnregisterServer();

@@ -13,7 +13,7 @@ constexpr int kCutFolder = 4;
 
 class Alarm : public testing::Test {
 protected:
-    Alarm() { m_page.Call("ISetPath", WinePath(m_folder.Path()), kCutFolder); }
+    Alarm() { m_page.SetPath(WinePath(m_folder.Path()), kCutFolder); }
     ~Alarm() override { m_page.Call("ISetPath", "", kCutFolder); }
 
     std::string AlarmScript(const std::string& url) const
@@ -97,7 +97,7 @@ TEST(AlarmDocument, IsReplacedAndKeptInAnsi)
 {
     Page page;
     const std::string path = page.Call("IGetAlarmPath");
-    EXPECT_THAT(path, testing::EndsWith(R"(\LocalLow\Talmora\AlarmInfo.xml)"));
+    EXPECT_THAT(path, testing::EndsWith(R"(\LocalLow\Talmora\Sites\local\AlarmInfo.xml)"));
     EXPECT_EQ(page.Call("IGetAlarmInfo"), "");
     page.Call("ISaveAlarmInfo", "<first and='longer'/>");
     page.Call("ISaveAlarmInfo", "<a>é\r\n</a>");

@@ -139,7 +139,7 @@ TEST(Overlay, ALineStaysOnItsFeatureWhenStretchedOrFittedUntilItIsSwitchedOff)
 TEST_F(Captures, EachKindShowsInATileIsSavedAsItCameAndIsReportedOnADoubleClick)
 {
     const std::string faces = WinePath(folder.Path("faceSnap"));
-    page.Call("ISetSmartSnapshotPath", faces);
+    page.Eval("answerDialog(6); control.ISetSmartSnapshotPath(" + Js(faces) + "); forgetAnswers()");
     LinkRow();
     StartStream();
     Send({WholePicture(),

@@ -54,7 +54,7 @@ TEST(CameraSound, EveryAacFrameReachesTheLoudspeakerLiveAndFromARecording)
 {
     const TempFolder folder;
     Page page;
-    page.Call("ISetPath", WinePath(folder.Path()), kRemoteFolder);
+    page.SetPath(WinePath(folder.Path()), kRemoteFolder);
     for (const auto& [rate, channels] :
          {std::pair{8000, 1}, {8000, 2}, {16000, 1}, {16000, 2}, {48000, 1}, {48000, 2}}) {
         const AacCamera camera(rate, channels);

@@ -21,7 +21,7 @@ using Digests = std::vector<std::string>;
 
 class Download : public DevicePage {
 protected:
-    Download() { m_page.Call("ISetPath", WinePath(m_folder.Path()), kRemoteFolder); }
+    Download() { m_page.SetPath(WinePath(m_folder.Path()), kRemoteFolder); }
 
     // Waits for the end, and gives the last progress text.
     std::string Finish(const std::string& call = "control.IDownloadGetProgress(-1)")
@@ -165,7 +165,8 @@ TEST_F(Download, FetchesStoredPictures)
     // On a busy machine the preview may give up waiting; its download then goes on in the slot.
     m_page.Call("IDownloadPicturePreview", url);
     EXPECT_TRUE(WaitFor([&] {
-        return TryRun(R"(cat "$WINEPREFIX"/drive_c/users/*/{,AppData/Local/}Temp/127.0.0.1/*_7.jpg)").output == jpeg;
+        return TryRun(R"(cat "$WINEPREFIX"/drive_c/users/*/{,AppData/Local/}Temp/Talmora/local/127.0.0.1/*_7.jpg)")
+                   .output == jpeg;
     }));
 }
 

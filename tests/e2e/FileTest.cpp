@@ -76,24 +76,27 @@ protected:
     Page m_page;
 };
 
+// A page whose user has let it write in the test's folder.
+class AgreedFiles : public Files {
+protected:
+    AgreedFiles() { m_page.AgreeToFolder(In("")); }
+};
+
 } // namespace
 
 TEST_F(Files, FolderSettingsSurviveARestartAndCannotChangeOtherSettings)
 {
     const std::string snapshots = m_page.Call("IGetPath", 2);
-    ASSERT_THAT(snapshots, EndsWith(R"(\AppData\LocalLow\Talmora\SnapPath\)"));
-    const std::string profile = snapshots.substr(0, snapshots.find("AppData"));
+    ASSERT_THAT(snapshots, EndsWith(R"(\AppData\LocalLow\Talmora\SnapPath\local\)"));
     EXPECT_EQ(m_page.CallInt("IGetRecordSize"), 256);
 
     m_page.Call("ISetRecordSize", 64);
-    m_page.Call("ISetRecordPath", R"(C:\Vidéo über alles)");
-    m_page.Call("ISetPicturePath", R"(C:\pictures\)");
-    m_page.Call("ISetCustomPath", 3, "ignored");
-    m_page.Call("ISetCustomPath", 4, R"(My\Cuts)");
-    m_page.Call("ISetPath", R"(C:\remote)", 1);
-    m_page.Call("ISetPath", "C:\\x\r\nSnapPath=C:\\evil", 1);
-    m_page.Call("ISetPath", R"(C:\x&filename=C:\evil)", 1);
-    m_page.Call("ISetPath", R"(C:\nowhere)", -1);
+    m_page.SetPath(R"(C:\Vidéo über alles)", 0);
+    m_page.SetPath(R"(C:\pictures\)", 3);
+    m_page.SetPath(R"(C:\remote)", 1);
+    m_page.SetPath("C:\\x\r\nSnapPath=C:\\evil", 1);
+    m_page.SetPath(R"(C:\x&filename=C:\evil)", 1);
+    m_page.SetPath(R"(C:\nowhere)", -1);
 
     Page restarted;
     EXPECT_EQ(restarted.CallInt("IGetRecordSize"), 64);
@@ -101,12 +104,10 @@ TEST_F(Files, FolderSettingsSurviveARestartAndCannotChangeOtherSettings)
     EXPECT_EQ(restarted.Call("IGetPath", 1), R"(C:\remote\)");
     EXPECT_EQ(restarted.Call("IGetPath", 2), snapshots);
     EXPECT_EQ(restarted.Call("IGetPicturePath"), R"(C:\pictures\)");
-    EXPECT_EQ(restarted.Call("IGetPath", 4), profile + R"(My\Cuts\)");
-    EXPECT_THAT(restarted.Call("IGetPath", -1), EndsWith(R"(emp\)"));
-    std::filesystem::remove(NativePath(snapshots.substr(0, snapshots.find("SnapPath")) + "Config.ini"));
+    EXPECT_THAT(restarted.Call("IGetPath", -1), EndsWith(R"(\Talmora\local\)"));
 }
 
-TEST_F(Files, FoldersAreCreatedAndDrivesMeasured)
+TEST_F(AgreedFiles, FoldersAreCreatedAndDrivesMeasured)
 {
     EXPECT_EQ(m_page.CallInt("ICreateFolder", In("un été/deux")), 1);
     EXPECT_TRUE(std::filesystem::is_directory(m_folder.Path("un été/deux")));
@@ -124,7 +125,7 @@ TEST_F(Files, FoldersAreCreatedAndDrivesMeasured)
     EXPECT_EQ(m_page.CallDouble("IGetDiskFreeSpace", "relative"), 0);
 }
 
-TEST_F(Files, TextsAndTablesAreWrittenAsUtf16)
+TEST_F(AgreedFiles, TextsAndTablesAreWrittenAsUtf16)
 {
     const std::pair<const char*, std::u16string_view> tables[] = {{"{1,2},{3,4}", u"1\t2\t\n3\t4\t"},
                                                                   {"x{录像 %s,,é}y{},{z},", u"录像 %s\t\té\t\n\nz\t\n"},
@@ -152,7 +153,7 @@ TEST_F(Files, TextsAndTablesAreWrittenAsUtf16)
     EXPECT_EQ(m_page.CallInt("IGetPictureSize", missing), -1);
 }
 
-TEST_F(Files, AnExportedPictureIsReadBackInPieces)
+TEST_F(AgreedFiles, AnExportedPictureIsReadBackInPieces)
 {
     const std::string path = In("new földer/p.jpg");
     EXPECT_EQ(m_page.CallInt("IExportPicture", "/9j/AAoNGgA=", path, 0), 1);
@@ -175,9 +176,7 @@ TEST_F(Files, AnExportedPictureIsReadBackInPieces)
     // A page that goes does not keep the file locked.
     EXPECT_NE(m_page.Call("IReadFileOpen", path), "");
     m_page.Eval("destroyControl(); createControl(0, 0, 100, 100)");
-    // What the user chose in a control that has gone is not chosen in the new one.
-    EXPECT_EQ(m_page.Call("IReadFileOpen", path), "");
-    Choose("new földer/p.jpg");
+    // What the control wrote for the site stays the site's in the new one.
     EXPECT_NE(m_page.Call("IReadFileOpen", path), "");
 }
 
@@ -251,16 +250,16 @@ TEST_F(Files, AHostilePagePlantsNoProgram)
     EXPECT_TRUE(std::filesystem::is_empty(NativePath(startup)));
 }
 
-TEST_F(Files, APageReadsWhatTheUserChoseAndWhatTheControlMadeAndNothingElse)
+TEST_F(AgreedFiles, APageReadsWhatTheUserChoseAndWhatTheControlMadeAndNothingElse)
 {
     const std::string picture = Clip("-f lavfi -i color=blue:s=64x48 -frames:v 1", "jpg");
     const std::string encoded = test::Run("base64 -w0 " + Quote(picture));
     const std::string snapshots = m_page.Call("IGetPath", 2);
     const std::string profile = snapshots.substr(0, snapshots.find("AppData"));
     const std::string secret = profile + "secret.jpg";
-    const DriveFiles planted{{secret, ReadText(picture)},
-                             {snapshots + "snap.jpg", ReadText(picture)},
-                             {snapshots + "key.jpg", "-----BEGIN PRIVATE KEY-----"}};
+    const DriveFiles planted{{secret, ReadText(picture)}, {snapshots + "key.jpg", "-----BEGIN PRIVATE KEY-----"}};
+    // The control makes this one for the page; the others are none of its making.
+    ASSERT_EQ(m_page.CallInt("IExportPicture", encoded, snapshots + "snap.jpg", 0), 1);
     WriteText(m_folder.Path("chosen.bin"), "chosen");
 
     EXPECT_EQ(m_page.Call("IGetSmartSnapPicture", snapshots + "snap.jpg"), encoded);
@@ -293,9 +292,14 @@ TEST_F(Files, APageReadsWhatTheUserChoseAndWhatTheControlMadeAndNothingElse)
     EXPECT_NE(m_page.Call("IReadFileOpen", folder + R"(\a.bin)"), "");
     EXPECT_EQ(m_page.Call("IReadFileOpen", folder + R"( 2\b.bin)"), "");
     EXPECT_EQ(m_page.Call("IReadFileOpen", folder + R"(\..\chosen é 2\b.bin)"), "");
+    // Nor through a link in the chosen folder that leads out of it.
+    std::filesystem::create_symlink(NativePath(secret), NativePath(folder + R"(\link.jpg)"));
+    EXPECT_EQ(m_page.Call("IReadFileOpen", folder + R"(\link.jpg)"), "");
+    EXPECT_EQ(m_page.Call("IGetSmartSnapPicture", folder + R"(\link.jpg)"), "");
+    std::filesystem::remove(NativePath(folder + R"(\link.jpg)"));
 }
 
-TEST_F(Files, TheExplorerGetsNothingButOneLocalFolder)
+TEST_F(AgreedFiles, TheExplorerGetsNothingButOneLocalFolder)
 {
     WriteText(m_folder.Path("run.bat"), "echo ran > " + In("ran.txt"));
     m_page.Call("IOpenFolder", In("run.bat"));
@@ -319,7 +323,7 @@ TEST_F(Files, TheExplorerGetsNothingButOneLocalFolder)
     })) << RunningPrograms();
 }
 
-TEST_F(Files, NoMethodWritesThroughTheObjectSpaceIntoOfficeOrAKindThatItDoesNotMake)
+TEST_F(AgreedFiles, NoMethodWritesThroughTheObjectSpaceIntoOfficeOrAKindThatItDoesNotMake)
 {
     const std::string data = m_page.Call("IGetAlarmPath");
     const std::string office = data.substr(0, data.find("LocalLow")) + R"(Roaming\Microsoft\)";

@@ -25,6 +25,14 @@ protected:
         return path;
     }
     std::string PathOf(const std::string& name) const { return WinePath(m_folder.Path(name)); }
+    // Chosen by the user in the save dialog, so that a device's file may be written there.
+    std::string SavedFile(const std::string& name)
+    {
+        const std::string path = PathOf(name);
+        EXPECT_EQ(m_page.Eval("answerDialog(1, " + Js(path) + "); control.ISaveFile(" + Js(name) + ", 'All\\0*.*\\0')"),
+                  path);
+        return path;
+    }
     sim::Bytes Content(const std::string& name) const { return ReadBytes(m_folder.Path(name)); }
 
     [[nodiscard]] bool LogsOut() const
@@ -50,7 +58,7 @@ TEST_F(Maintenance, UpgradesTheFirmware)
     EXPECT_EQ(m_page.CallInt("IUpgradeGetProgress"), 100);
     EXPECT_TRUE(m_device.Uploads().at(0).data == Content("firmware.bin"));
 
-    EXPECT_EQ(m_page.CallInt("IExportConfig", PathOf("settings.cfg")), -7);
+    EXPECT_EQ(m_page.CallInt("IExportConfig", SavedFile("settings.cfg")), -7);
     m_page.Call("IStopUpgrade");
     EXPECT_EQ(m_page.CallInt("IUpgradeGetStatus"), 4);
     EXPECT_EQ(m_page.CallInt("IUpgradeGetProgress"), 0);
@@ -69,12 +77,12 @@ TEST_F(Maintenance, ConfigurationAndCertificatesComeBackUnchanged)
     m_page.Call("IDeviceOpenEx", m_device.Url(), "first", "second");
 
     EXPECT_EQ(m_page.CallInt("IImportConfig", ChosenFile("in.cfg", 100'000)), 1);
-    EXPECT_EQ(m_page.CallInt("IExportConfig", PathOf("out.cfg")), 1);
+    EXPECT_EQ(m_page.CallInt("IExportConfig", SavedFile("out.cfg")), 1);
     EXPECT_TRUE(Content("out.cfg") == Content("in.cfg"));
     EXPECT_EQ(m_page.CallInt("IImportConfig", PathOf("missing.cfg")), 0);
 
     EXPECT_EQ(m_page.CallInt("IHttpsInstallCert", ChosenFile("in.pem", 2000), 2), 1);
-    EXPECT_EQ(m_page.CallInt("IHttpsDownloadCert", PathOf("out.pem"), 2), 1);
+    EXPECT_EQ(m_page.CallInt("IHttpsDownloadCert", SavedFile("out.pem"), 2), 1);
     EXPECT_TRUE(Content("out.pem") == Content("in.pem"));
 
     // Each writes only its own kinds of file.

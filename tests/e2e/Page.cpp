@@ -93,8 +93,9 @@ Installation::Installation()
         std::filesystem::copy_file(RigBinPath(name), Path(name));
 }
 
-Page::Page(const std::string& nativeFolder)
+Page::Page(const std::string& nativeFolder, const std::string& url, const std::string& by)
     : m_host("exec wine " + Quote(nativeFolder + "/kxhost.exe") + " " +
+             (url.empty() ? "" : "--url " + Quote(url) + " --by " + Quote(by) + " ") +
              Quote(WinePath(SourcePath("tests/e2e/page.js"))))
 {
     Finish();
@@ -150,6 +151,19 @@ void Page::NoteSecrets(const std::string& script)
         if (found->length(1) >= kDistinctive)
             KeepSecret(found->str(1));
     }
+}
+
+std::string Page::SetPath(const std::string& windowsFolder, int type, const std::string& control)
+{
+    constexpr int kYes = 6;
+    return Eval("dialogTitles(); answerDialog(" + Js(kYes) + "); " + control + ".ISetPath(" + Js(windowsFolder) + ", " +
+                Js(type) + "); forgetAnswers(); dialogTitles()");
+}
+
+void Page::AgreeToFolder(const std::string& windowsFolder)
+{
+    constexpr int kYes = 6;
+    Eval("answerDialog(" + Js(kYes) + "); control.ICreateFolder(" + Js(windowsFolder) + "); forgetAnswers()");
 }
 
 std::string Page::Choose(const std::string& windowsPath, const std::string& control)

@@ -56,8 +56,11 @@ inline constexpr int kSFalse = 1;
 
 class Page {
 public:
-    // The control has its window, and no panel yet.
-    explicit Page(const std::string& nativeFolder = RigBinPath(""));
+    // The control has its window, and no panel yet. With a URL the control is on that page, as the browser tells it
+    // by its services ("services") or by the container's moniker ("moniker"); without one it is in a local program.
+    explicit Page(const std::string& nativeFolder = RigBinPath(""), const std::string& url = "",
+                  const std::string& by = "services");
+    static Page At(const std::string& url, const std::string& by = "services") { return Page(RigBinPath(""), url, by); }
     // Closes the page. The test fails when the host does not end well, or when its log holds a secret.
     ~Page();
 
@@ -88,6 +91,12 @@ public:
     {
         return std::stoi(Eval("resultOf(" + Joined({"control", Js(method), Js(values)...}, ",") + ")"));
     }
+
+    // Sets a folder of the type, and the user agrees if the control asks. Gives the titles of the dialogs shown.
+    std::string SetPath(const std::string& windowsFolder, int type, const std::string& control = "control");
+
+    // The page names the folder to the control, and the user agrees that the page's site may write there.
+    void AgreeToFolder(const std::string& windowsFolder);
 
     // The user chooses the file in the open dialog of a control, which may then read it. Gives what the dialog gave.
     std::string Choose(const std::string& windowsPath, const std::string& control = "control");

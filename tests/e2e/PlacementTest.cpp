@@ -69,7 +69,7 @@ TEST_F(Placement, AStreamNamedForTheStartupFolderPlantsNothingThereAndFetchesNoP
 {
     ASSERT_TRUE(std::filesystem::is_directory(NativePath(Startup())));
     const std::vector<std::string> before = FilesIn(m_programs);
-    m_page.Call("ISetPath", m_programs, kRecordFolder);
+    m_page.SetPath(m_programs, kRecordFolder);
 
     const std::string byCloudId = m_camera.Url("/live?cloudid=Startup/");
     m_page.Call("IDownloadStartLive", 0, "rtsp://Startup/live", kRecordFolder, kKvr);
@@ -97,8 +97,8 @@ TEST_F(Placement, AStreamNamedForTheStartupFolderPlantsNothingThereAndFetchesNoP
 
 TEST_F(Placement, ASnapshotAndARecordingOfSuchAStreamLandInOnePlainFolder)
 {
-    m_page.Call("ISetPath", WinePath(m_folder.Path()), kRecordFolder);
-    m_page.Call("ISetPath", WinePath(m_folder.Path()), kSnapFolder);
+    m_page.SetPath(WinePath(m_folder.Path()), kRecordFolder);
+    m_page.SetPath(WinePath(m_folder.Path()), kSnapFolder);
     const std::string url = m_camera.Url(R"(/live?cloudid=..\..\Startup./)");
     m_page.Call("IStartView", url, 0);
     Snapshot(kSnapFolder);
@@ -115,8 +115,8 @@ TEST_F(Placement, SharesAndFoldersWithAnyLettersStillTakeEachKind)
 {
     const WineShare share(R"(\\nas\share)", m_folder.Path());
     const std::string folder = R"(\\nas\share\Vidéo über\)";
-    m_page.Call("ISetPath", folder, kRecordFolder);
-    m_page.Call("ISetPath", folder, kSnapFolder);
+    m_page.SetPath(folder, kRecordFolder);
+    m_page.SetPath(folder, kSnapFolder);
 
     m_page.Call("IStartView", m_camera.Url("/live"), 0);
     EXPECT_THAT(Snapshot(kSnapFolder), MatchesRegex(R"(\\\\nas\\share\\Vidéo über\\127\.0\.0\.1\\.*\.jpg)"));

@@ -1,5 +1,7 @@
 #include "e2e/DevicePage.h"
 
+#include <filesystem>
+
 using namespace test;
 
 namespace {
@@ -38,6 +40,7 @@ protected:
     std::string CopyToDisk(const std::string& url, const std::string& name)
     {
         const std::string folder = WinePath(m_folder.Path());
+        m_page.AgreeToFolder(folder);
         m_page.Call("IDownLoadFile", url, "filew://local/type=rec&format=kvr&pathname=" + folder + "&filename=" + name,
                     "", "", "");
         EXPECT_TRUE(m_page.Becomes("control.IDownloadGetProgress(-1).indexOf('state:50,error:0,')", "0"));
@@ -98,10 +101,11 @@ TEST_F(Playback, SteersALocalRecording)
 {
     EXPECT_EQ(m_page.Call("IGetFileTime", 0), "");
     const std::string file = CopyToDisk(AddVideo(0, kClipSeconds), "copy.kvr");
+    std::filesystem::copy_file(m_folder.Path("copy.kvr"), m_folder.Path("planted.kvr"));
     m_page.Call("ICreatePanel", 1, 1, false);
-    m_page.Call("IPlayFile", 0, file);
-    EXPECT_EQ(m_page.Call("IGetFileTime", 0), "") << "a file that the user has not chosen";
-    Choose("copy.kvr");
+    m_page.Call("IPlayFile", 0, "filer://local/type=rec&format=kvr&filename=" + WinePath(m_folder.Path("planted.kvr")));
+    EXPECT_EQ(m_page.Call("IGetFileTime", 0), "") << "a file that neither the control made nor the user chose";
+    // What the control downloaded for the site plays without a choice.
     m_page.Call("IPlayFile", 0, file);
     EXPECT_THAT(m_page.Call("IGetFileTime", 0), testing::MatchesRegex("2024-3-5-10-0-0,2024-3-5-10-0-(39|40)"));
     EXPECT_EQ(m_page.Call("IGetFileTime", 1), "");

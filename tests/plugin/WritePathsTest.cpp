@@ -34,6 +34,8 @@ TEST(WritePaths, APlainPathIsWhatWindowsWouldOpen)
                                 LR"(C:\a:s\x.txt)",
                                 LR"(C:\a\x.txt::$DATA)",
                                 LR"(C:\a\NUL)",
+                                LR"(C:\a\AUX)",
+                                LR"(C:\a\aux.txt)",
                                 LR"(C:\nul.txt\x.jpg)",
                                 LR"(C:\a\com1 .txt)",
                                 L"C:\\a\\LPT\u00B9",
@@ -61,7 +63,9 @@ TEST(WritePaths, EachWriterMakesOnlyItsOwnKinds)
         {KXFileKind::Text, {L"a.txt", L"a.xls", L"a.csv"}, {L"a.mht", L"a.xlsm", L"a.docm", L"desktop.ini", L"a.wsb"}},
         {KXFileKind::Configuration, {L"a.cfg", L"a.bin"}, {L"a.exe.config", L"a.diagcfg", L"a.rdp", L"a.themepack"}},
         {KXFileKind::Certificate, {L"a.pem", L"a.cer"}, {L"a.iso", L"a.vhd", L"a.msh"}},
-        {KXFileKind::Player, {L"TalmoraPlayer.exe", L"talmoraplayer.EXE"}, {L"other.exe", L"TalmoraPlayer.exe.lnk"}},
+        {KXFileKind::Player,
+         {L"TalmoraPlayer.exe", L"talmoraplayer.EXE"},
+         {L"other.exe", L"TalmoraPlayer.exe.lnk", L"EvilTalmoraPlayer.exe", L"x.TalmoraPlayer.exe"}},
     };
     for (const auto& [kind, made, refused] : kinds) {
         for (const wchar_t* name : made)

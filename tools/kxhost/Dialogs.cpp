@@ -69,3 +69,8 @@ std::wstring TakeDialogTitles()
 {
     return std::exchange(g_titles, {});
 }
+
+void ForgetAnswers()
+{
+    g_answers.clear();
+}

@@ -8,3 +8,5 @@
 void AnswerDialog(int button, std::wstring text);
 // The titles of the dialogs since the last call, joined by commas.
 std::wstring TakeDialogTitles();
+// Drops the answers that no dialog has taken.
+void ForgetAnswers();

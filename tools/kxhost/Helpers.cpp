@@ -9,14 +9,16 @@
 //                                   like readLine, these let events through; waitFor is false when time ran out
 //   exit(CODE)                      ends the script
 //   resize(WIDTH, HEIGHT), destroyWindow(), isOpen()
-//   createControl(X, Y, WIDTH, HEIGHT[, "atl" | "registered"]), moveControl(CONTROL, X, Y, WIDTH, HEIGHT),
+//   createControl(X, Y, WIDTH, HEIGHT[, "atl" | "registered" | ""[, URL[, "services" | "moniker"]]]),
+//                                   with the page of the command line unless a URL is given; moveControl(CONTROL, X, Y,
+//                                   WIDTH, HEIGHT),
 //   destroyControl([CONTROL])
 //   screenRect([CONTROL])           "x,y,width,height"
 //   resultOf(CONTROL, METHOD, ARG...)   the HRESULT of a call
 //   listMethods(CONTROL)            from the type library: "NAME:TYPE,TYPE NAME: ...", with the VARTYPEs of the
-//   arguments answerDialog(BUTTON[, TEXT]), dialogTitles()    see Dialogs.h sendMessage(CONTROL, MESSAGE, WPARAM,
-//   LPARAM)   a text is passed as its address threadCount(), handleCount(), socketCount(), canUnloadNow()
-//   addressSpace()                  megabytes of the address space reserved or committed by Windows code
+//   arguments answerDialog(BUTTON[, TEXT]), dialogTitles(), forgetAnswers()    see Dialogs.h sendMessage(CONTROL,
+//   MESSAGE, WPARAM, LPARAM)   a text is passed as its address threadCount(), handleCount(), socketCount(),
+//   canUnloadNow() addressSpace()                  megabytes of the address space reserved or committed by Windows code
 //   foreignRegions()                "BASE:SIZE ..." of what is reserved without Windows code having asked (Wine's
 //                                   host side, and gaps)
 #include "kxhost/Helpers.h"
@@ -52,7 +54,7 @@ const wchar_t* const Helpers::kPrelude = LR"(
 namespace {
 
 // A helper sees those that the script left out as empty.
-constexpr size_t kLeastArguments = 5;
+constexpr size_t kLeastArguments = 7;
 
 com::Variant Boolean(bool value)
 {
@@ -121,7 +123,8 @@ LPARAM MessageParameter(const com::Variant& value)
 
 } // namespace
 
-Helpers::Helpers(Host& host, std::vector<std::wstring> arguments) : m_host(host), m_arguments(std::move(arguments))
+Helpers::Helpers(Host& host, std::vector<std::wstring> arguments, PageAddress page)
+    : m_host(host), m_arguments(std::move(arguments)), m_page(std::move(page))
 {
     AddBasics();
     AddControls();
@@ -163,7 +166,9 @@ void Helpers::AddControls()
         ControlOf(in[2]).Events().AddHandler(in[0].ToText(), KXRetain(in[1].pdispVal));
     });
     Add(L"createControl", [this](const Arguments& in) {
-        return m_host.CreateControl(RectAt(in, 0), EmbeddingNamed(in[4].ToText())).Dispatch();
+        const std::wstring url = in[5].ToText();
+        const PageAddress page = url.empty() ? m_page : PageAddress{url, PageWayNamed(in[6].ToText())};
+        return m_host.CreateControl(RectAt(in, 0), EmbeddingNamed(in[4].ToText()), page).Dispatch();
     });
     Add(L"moveControl", [this](const Arguments& in) { m_host.MoveControl(ControlOf(in[0]), RectAt(in, 1)); });
     Add(L"destroyControl", [this](const Arguments& in) { m_host.DestroyControl(ControlOf(in[0])); });
@@ -181,6 +186,7 @@ void Helpers::AddProbes()
     Add(L"listMethods", [this](const Arguments& in) { return ListMethods(*ControlOf(in[0]).Dispatch()); });
     Add(L"answerDialog", [](const Arguments& in) { AnswerDialog(in[0].ToInt(), in[1].ToText()); });
     Add(L"dialogTitles", [](const Arguments&) { return TakeDialogTitles(); });
+    Add(L"forgetAnswers", [](const Arguments&) { ForgetAnswers(); });
     Add(L"sendMessage", [this](const Arguments& in) {
         SendMessageW(WindowOf(ControlOf(in[0])), UINT(in[1].ToInt()), WPARAM(MessageParameter(in[2])),
                      MessageParameter(in[3]));

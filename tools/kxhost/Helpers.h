@@ -8,7 +8,7 @@ public:
     // The helpers that are written in JScript.
     static const wchar_t* const kPrelude;
 
-    Helpers(Host& host, std::vector<std::wstring> arguments);
+    Helpers(Host& host, std::vector<std::wstring> arguments, PageAddress page);
 
     // Once the script has called exit.
     std::optional<int> ExitCode() const { return m_exitCode; }
@@ -31,6 +31,8 @@ private:
 
     Host& m_host;
     const std::vector<std::wstring> m_arguments;
+    // That of the command line, for the controls that a script makes without one of their own.
+    const PageAddress m_page;
     std::vector<Helper> m_helpers; // a DISPID is the position plus 1
     std::optional<int> m_exitCode;
 };

@@ -67,14 +67,14 @@ bool Host::CanUnloadNow() const
     return ExportOf<decltype(DllCanUnloadNow)>(m_library, "DllCanUnloadNow")() == S_OK;
 }
 
-HostedControl& Host::CreateControl(std::optional<RECT> position, Embedding embedding)
+HostedControl& Host::CreateControl(std::optional<RECT> position, Embedding embedding, const PageAddress& page)
 {
     if (!m_frame)
         CreateFrame();
     RECT whole{};
     GetClientRect(m_document, &whole);
     HostedControl& control =
-        m_controls.emplace_back(CreateInstance(embedding), m_document, position.value_or(whole), embedding);
+        m_controls.emplace_back(CreateInstance(embedding), m_document, position.value_or(whole), embedding, page);
     if (!position)
         m_filling = &control;
     return control;

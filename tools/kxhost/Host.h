@@ -14,7 +14,7 @@ public:
     ~Host() { DestroyAll(); }
 
     // A control without a position fills the window, and follows its size. A window that is gone is made again.
-    HostedControl& CreateControl(std::optional<RECT> position, Embedding embedding);
+    HostedControl& CreateControl(std::optional<RECT> position, Embedding embedding, const PageAddress& page);
     // Null means the oldest. Throws when there is no such control.
     HostedControl& Find(IDispatch* control);
     bool HasControls() const { return !m_controls.empty(); }

@@ -1,6 +1,7 @@
 #include "kxhost/HostedControl.h"
 
-HostedControl::HostedControl(KXPtr<IUnknown> control, HWND parent, const RECT& position, Embedding embedding)
+HostedControl::HostedControl(KXPtr<IUnknown> control, HWND parent, const RECT& position, Embedding embedding,
+                             const PageAddress& page)
     : m_dispatch(com::Query<IDispatch>(control.Get())), m_object(com::Query<IOleObject>(control.Get())),
       m_sink(KXMake<EventSink>(*control))
 {
@@ -13,7 +14,7 @@ HostedControl::HostedControl(KXPtr<IUnknown> control, HWND parent, const RECT& p
     if (embedding == Embedding::Atl)
         AttachToAtl(parent, position);
     else
-        ActivateInOwnSite(parent, position, embedding == Embedding::Quick);
+        ActivateInOwnSite(parent, position, embedding == Embedding::Quick, page);
 }
 
 HostedControl::~HostedControl()
@@ -23,14 +24,20 @@ HostedControl::~HostedControl()
     if (m_site) {
         m_object->Close(OLECLOSE_NOSAVE);
         m_object->SetClientSite(nullptr);
+        if (const auto withSite = com::Query<IObjectWithSite>(m_object.Get()))
+            withSite->SetSite(nullptr);
     } else {
         DestroyWindow(m_atlWindow);
     }
 }
 
-void HostedControl::ActivateInOwnSite(HWND parent, const RECT& position, bool quickly)
+void HostedControl::ActivateInOwnSite(HWND parent, const RECT& position, bool quickly, const PageAddress& page)
 {
-    m_site = KXMake<Site>(parent, position);
+    m_site = KXMake<Site>(parent, position, page);
+    // As a browser hands its services to a control that supports it, before anything else.
+    if (page.way == PageWay::Services)
+        Check(com::Query<IObjectWithSite>(m_object.Get())->SetSite(static_cast<IOleClientSite*>(m_site.Get())),
+              "SetSite");
     if (quickly) {
         QACONTAINER container{.cbSize = sizeof(container), .pClientSite = m_site.Get(), .pUnkEventSink = m_sink.Get()};
         QACONTROL answer{.cbSize = sizeof(answer)};

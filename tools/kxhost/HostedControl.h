@@ -12,7 +12,8 @@ enum class Embedding {
 // One active control with its events connected. Destruction closes it.
 class HostedControl {
 public:
-    HostedControl(KXPtr<IUnknown> control, HWND parent, const RECT& position, Embedding embedding);
+    HostedControl(KXPtr<IUnknown> control, HWND parent, const RECT& position, Embedding embedding,
+                  const PageAddress& page);
     ~HostedControl();
     HostedControl(const HostedControl&) = delete;
     HostedControl& operator=(const HostedControl&) = delete;
@@ -22,7 +23,7 @@ public:
     void Move(const RECT& position);
 
 private:
-    void ActivateInOwnSite(HWND parent, const RECT& position, bool quickly);
+    void ActivateInOwnSite(HWND parent, const RECT& position, bool quickly, const PageAddress& page);
     void AttachToAtl(HWND parent, const RECT& position);
 
     const KXPtr<IDispatch> m_dispatch;

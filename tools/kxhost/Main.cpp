@@ -1,4 +1,6 @@
-// kxhost SCRIPT.js [ARG...]: shows the control in a window and runs a JScript file against it, as a web page would.
+// kxhost [--url URL [--by services|moniker]] SCRIPT.js [ARG...]: shows the control in a window and runs a JScript file
+// against it, as a web page would. With a URL the control learns that it is on that page, by the browser's services
+// (the default) or by the container's moniker.
 // What the script can use is listed in Helpers.cpp.
 #include "kxhost/Helpers.h"
 #include "kxhost/Script.h"
@@ -31,12 +33,12 @@ std::wstring ReadScript(const std::wstring& path)
     return os::Utf8ToWide(std::string(std::istreambuf_iterator<char>(file), {}));
 }
 
-int Run(const std::wstring& scriptPath, std::vector<std::wstring> arguments)
+int Run(const std::wstring& scriptPath, std::vector<std::wstring> arguments, const PageAddress& page)
 {
     const std::wstring text = ReadScript(scriptPath);
     Host host;
-    host.CreateControl(std::nullopt, Embedding::Quick);
-    const auto helpers = KXMake<Helpers>(host, std::move(arguments));
+    host.CreateControl(std::nullopt, Embedding::Quick, page);
+    const auto helpers = KXMake<Helpers>(host, std::move(arguments), page);
     const bool succeeded =
         RunScript({Helpers::kPrelude, text}, *helpers, [&] { return helpers->ExitCode().has_value(); });
     host.DestroyAll();
@@ -47,15 +49,26 @@ int Run(const std::wstring& scriptPath, std::vector<std::wstring> arguments)
 
 int wmain(int count, wchar_t** words)
 {
-    if (count < 2) {
-        std::fputs("usage: kxhost SCRIPT.js [ARG...]\n", stderr);
+    PageAddress page;
+    int first = 1;
+    for (; first + 1 < count && std::wstring_view(words[first]).starts_with(L"--"); first += 2) {
+        const std::wstring_view option = words[first];
+        if (option == L"--url")
+            page = {words[first + 1], page.way == PageWay::None ? PageWay::Services : page.way};
+        else if (option == L"--by")
+            page.way = PageWayNamed(words[first + 1]);
+        else
+            break;
+    }
+    if (first >= count || (page.url.empty() && page.way != PageWay::None)) {
+        std::fputs("usage: kxhost [--url URL [--by services|moniker]] SCRIPT.js [ARG...]\n", stderr);
         return kUsage;
     }
     SetUnhandledExceptionFilter(&OnCrash);
     OleInitialize(nullptr);
     int code = kFailure;
     try {
-        code = Run(words[1], {words + 2, words + count});
+        code = Run(words[first], {words + first + 1, words + count}, page);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "kxhost: %s\n", error.what());
     }

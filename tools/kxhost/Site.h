@@ -1,16 +1,59 @@
 #pragma once
 
-#include "plugin/com/Ole.h"
+#include "kxhost/Browser.h"
 
-// The container's side of one control: its place in a window. There are no menus, toolbars or storage.
-class Site final : public com::Implements<IOleClientSite, IOleInPlaceSite, IOleInPlaceFrame> {
+#include <shlguid.h>
+#include <urlmon.h>
+
+// How the container tells the control the URL of its page, as browsers do.
+enum class PageWay {
+    None,     // it names no page, as a local program
+    Services, // through IObjectWithSite and the site's browser service
+    Moniker,  // through the client site's moniker of the container
+};
+
+// "services", "moniker", or None for anything else.
+inline PageWay PageWayNamed(std::wstring_view name)
+{
+    if (name == L"moniker")
+        return PageWay::Moniker;
+    return name == L"services" || name.empty() ? PageWay::Services : PageWay::None;
+}
+
+struct PageAddress {
+    std::wstring url;
+    PageWay way = PageWay::None;
+};
+
+// The container's side of one control: its place in a window, and the page that it stands for. There are no menus,
+// toolbars or storage.
+class Site final : public com::Implements<IOleClientSite, IOleInPlaceSite, IOleInPlaceFrame, IServiceProvider> {
 public:
-    Site(HWND parent, const RECT& position) : m_parent(parent), m_position(position) {}
+    Site(HWND parent, const RECT& position, PageAddress page) : m_parent(parent), m_position(position), m_page(page) {}
 
     void SetPosition(const RECT& position) { m_position = position; }
 
     STDMETHODIMP SaveObject() override { return E_NOTIMPL; }
-    STDMETHODIMP GetMoniker(DWORD, DWORD, IMoniker**) override { return E_NOTIMPL; }
+    STDMETHODIMP GetMoniker(DWORD, DWORD which, IMoniker** moniker) override
+    {
+        if (!moniker)
+            return E_POINTER;
+        *moniker = nullptr;
+        if (m_page.way != PageWay::Moniker || which != OLEWHICHMK_CONTAINER)
+            return E_NOTIMPL;
+        return CreateURLMonikerEx(nullptr, m_page.url.c_str(), moniker, URL_MK_UNIFORM);
+    }
+
+    STDMETHODIMP QueryService(REFGUID service, REFIID iid, void** out) override
+    {
+        if (!out)
+            return E_POINTER;
+        *out = nullptr;
+        if (m_page.way != PageWay::Services || service != SID_SWebBrowserApp)
+            return E_NOINTERFACE;
+        const auto browser = KXMake<Browser>(m_page.url);
+        return browser->QueryInterface(iid, out);
+    }
     STDMETHODIMP GetContainer(IOleContainer**) override { return E_NOINTERFACE; }
     STDMETHODIMP ShowObject() override { return S_OK; }
     STDMETHODIMP OnShowWindow(BOOL) override { return S_OK; }
@@ -52,4 +95,5 @@ public:
 private:
     const HWND m_parent;
     RECT m_position;
+    const PageAddress m_page;
 };

@@ -72,13 +72,14 @@ bool KX_FileExists(std::string_view path)
 
 int KX_CreateFile(os::File& file, std::string_view path, KXFileKind kind)
 {
-    if (!KX_MayWrite(std::string(KX_TrimLeft(path)), kind))
+    const std::optional<std::string> checked = KX_CheckedWritePath(std::string(KX_TrimLeft(path)), kind);
+    if (!checked)
         return kBadArgument;
-    if (const int result = KX_CheckFreeSpace(path); result != kOk)
+    if (const int result = KX_CheckFreeSpace(*checked); result != kOk)
         return result;
-    if (const int result = KX_MakeDirs(path); result != kOk)
+    if (const int result = KX_MakeDirs(*checked); result != kOk)
         return result;
-    return file.Open(std::string(KX_TrimLeft(path)), os::File::Mode::Create) ? kOk : kFileNotOpened;
+    return file.Open(*checked, os::File::Mode::Create) ? kOk : kFileNotOpened;
 }
 
 int KX_WriteFile(os::File& file, ByteSpan bytes)
@@ -93,12 +94,14 @@ int KX_CloseFile(os::File& file)
 
 int KX_WritePictureFile(const char* path, const CPacket* picture)
 {
-    if (!path || !picture || !KX_MayWrite(path, KXFileKind::Picture))
+    const std::optional<std::string> checked =
+        path && picture ? KX_CheckedWritePath(path, KXFileKind::Picture) : std::nullopt;
+    if (!checked)
         return kBadArgument;
     if (picture->GetMediaType() == kCodecJpeg)
-        return WriteNewFile(path, picture->Payload());
+        return WriteNewFile(*checked, picture->Payload());
     if (picture->GetMediaType() != kPictureFileRgb24)
         return kNotSupported;
     const std::vector<uint8_t> bitmap = MakeBitmapFile(*picture);
-    return bitmap.empty() ? kBadArgument : WriteNewFile(path, bitmap);
+    return bitmap.empty() ? kBadArgument : WriteNewFile(*checked, bitmap);
 }

@@ -37,6 +37,8 @@ public:
     {
         // A method that shows a dialog or downloads lets the page run, and the page may let go of the object.
         const auto self = KXRetain<Dual>(this);
+        if (const HRESULT allowed = MayCall(); FAILED(allowed))
+            return allowed;
         const HRESULT loaded = LoadDualInfo();
         return FAILED(loaded) ? loaded
                               : m_dualInfo->Invoke(self.Get(), id, flags, parameters, result, exception, badArgument);
@@ -84,6 +86,8 @@ public:
 protected:
     virtual REFCLSID ClassId() const = 0;
     virtual ConnectionPoint& EventPoint() = 0;
+    // Asked before every call through IDispatch: a failure is the call's answer.
+    virtual HRESULT MayCall() { return S_OK; }
 
     IUnknown* FindAutomationInterface(REFIID iid)
     {

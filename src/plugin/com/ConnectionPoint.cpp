@@ -117,6 +117,8 @@ STDMETHODIMP ConnectionPoint::EnumConnections(IEnumConnections** out)
 HRESULT ConnectionPoint::Fire(DISPID event, const std::vector<Variant>& arguments)
 {
     HRESULT result = S_OK;
+    if (m_mayFire && !m_mayFire())
+        return result;
     const auto sinks = m_sinks;
     for (const auto& [cookie, sink] : sinks) {
         Variant ignored;

@@ -2,6 +2,7 @@
 
 #include "plugin/com/Variant.h"
 
+#include <functional>
 #include <map>
 
 namespace com {
@@ -12,6 +13,8 @@ public:
     ConnectionPoint(IConnectionPointContainer& container, REFIID events) : m_container(container), m_events(events) {}
 
     REFIID EventInterface() const { return m_events; }
+    // Asked before each event; an event that it refuses reaches no sink.
+    void SetGate(std::function<bool()> mayFire) { m_mayFire = std::move(mayFire); }
     // An enumerator over this one point, for the container.
     HRESULT EnumerateSelf(IEnumConnectionPoints** out);
 
@@ -36,6 +39,7 @@ private:
     const IID m_events;
     std::map<DWORD, KXPtr<IDispatch>> m_sinks; // by cookie
     DWORD m_lastCookie = 0;
+    std::function<bool()> m_mayFire;
 };
 
 } // namespace com

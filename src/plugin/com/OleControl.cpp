@@ -1,5 +1,7 @@
 #include "plugin/com/OleControl.h"
 
+#include "plugin/com/PageUrl.h"
+
 namespace com {
 namespace {
 
@@ -36,7 +38,33 @@ IUnknown* OleControl::FindControlInterface(REFIID iid)
         return static_cast<IViewObjectEx*>(this);
     if (iid == IID_IDataObject)
         return static_cast<IDataObject*>(this);
+    if (iid == IID_IObjectWithSite)
+        return static_cast<IObjectWithSite*>(this);
     return iid == IID_IQuickActivate ? static_cast<IQuickActivate*>(this) : nullptr;
+}
+
+STDMETHODIMP OleControl::SetSite(IUnknown* site)
+{
+    m_objectSite = KXRetain(site);
+    return S_OK;
+}
+
+STDMETHODIMP OleControl::GetSite(REFIID iid, void** out)
+{
+    if (!out)
+        return E_POINTER;
+    *out = nullptr;
+    return m_objectSite ? m_objectSite->QueryInterface(iid, out) : E_FAIL;
+}
+
+std::optional<std::wstring> OleControl::PageUrl() const
+{
+    // A browser's client site offers its services too.
+    for (IUnknown* site : {m_objectSite.Get(), static_cast<IUnknown*>(m_clientSite.Get())}) {
+        if (auto url = UrlFromServices(site))
+            return url;
+    }
+    return UrlFromMoniker(m_clientSite.Get());
 }
 
 STDMETHODIMP OleControl::SetClientSite(IOleClientSite* site)

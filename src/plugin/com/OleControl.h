@@ -3,6 +3,9 @@
 #include "KXPanel/win/KXWindow.h"
 #include "plugin/com/ControlView.h"
 
+#include <optional>
+#include <string>
+
 namespace com {
 
 // An OLE control that always has a window of its own while it is active in place: its site, its activation and its
@@ -13,6 +16,7 @@ class OleControl : public ControlView,
                    public IOleInPlaceActiveObject,
                    public IOleInPlaceObjectWindowless,
                    public IQuickActivate,
+                   public IObjectWithSite,
                    protected CKXWindow {
 public:
     static constexpr DWORD kMiscStatus = OLEMISC_RECOMPOSEONRESIZE | OLEMISC_CANTLINKINSIDE | OLEMISC_INSIDEOUT |
@@ -70,8 +74,15 @@ public:
     STDMETHODIMP SetContentExtent(SIZEL* extent) override { return SetExtent(DVASPECT_CONTENT, extent); }
     STDMETHODIMP GetContentExtent(SIZEL* extent) override { return GetExtent(DVASPECT_CONTENT, extent); }
 
+    // IObjectWithSite, by which a browser hands a control that a script made its services.
+    STDMETHODIMP SetSite(IUnknown* site) override;
+    STDMETHODIMP GetSite(REFIID iid, void** out) override;
+
 protected:
     virtual REFCLSID ClassId() const = 0;
+    // The URL of the page, as the container tells it through either site; nothing from a container that names none.
+    std::optional<std::wstring> PageUrl() const;
+    bool HasContainer() const { return m_clientSite || m_objectSite; }
     // The window exists and is visible. Its end is WM_DESTROY, which may also come with that of a parent.
     virtual void OnCreate() = 0;
 
@@ -105,6 +116,7 @@ private:
     void ReportFocus(bool gained);
 
     KXPtr<IOleClientSite> m_clientSite;
+    KXPtr<IUnknown> m_objectSite;
     KXPtr<IOleInPlaceSite> m_inPlaceSite; // only while active in place
     KXPtr<IOleAdviseHolder> m_sinks;
     RECT m_position{};

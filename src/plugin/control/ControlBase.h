@@ -14,6 +14,8 @@ class IMRVVideoPanel;
 // Everything runs on the window's thread; other threads use Post.
 class ControlBase : public com::Automation<IMainWindow>, public com::OleControl {
 public:
+    ControlBase();
+
     STDMETHODIMP put_FillColor(OLE_COLOR colour) override { return com::Give(&m_fillColour, colour); }
     STDMETHODIMP get_FillColor(OLE_COLOR* colour) override { return com::Give(colour, m_fillColour); }
 
@@ -25,6 +27,11 @@ protected:
 
     REFCLSID ClassId() const override { return __uuidof(MainWindow); }
     com::ConnectionPoint& EventPoint() override { return m_events; }
+    // A site that the administrator's list leaves out gets E_ACCESSDENIED from every method, and no event.
+    HRESULT MayCall() override;
+
+    // The site of the page, as the container tells it; asked again until the container names a page.
+    const PageSite& Site();
 
     // Resizes the control and its child window; false while they do not exist.
     bool ResizeWindows(int width, int height);
@@ -42,9 +49,10 @@ protected:
     // The view that a double click has enlarged.
     int m_zoomView = kNoZoomView;
     bool m_drawRecordTime = false;
-    // What the user has chosen in this control's dialogs, and what the methods may therefore read.
-    ReadableFiles m_readable;
+    // What the user has chosen in this control's dialogs for the site, and where the methods may read and write.
+    SiteFiles m_siteFiles;
 
 private:
     OLE_COLOR m_fillColour = 0;
+    bool m_siteKnown = false;
 };

@@ -6,7 +6,7 @@
 #include "kxbase/KXUrl.h"
 #include "os/Library.h"
 #include "plugin/LinkedModules.h"
-#include "plugin/storage/WriteCheck.h"
+#include "plugin/storage/SitePlaces.h"
 
 namespace {
 

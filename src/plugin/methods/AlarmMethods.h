@@ -18,5 +18,8 @@ protected:
     void ReleaseAlarmSnapshot() { m_alarmSnapshot.reset(); }
 
 private:
+    // The site's own, which no other site reads.
+    std::wstring AlarmDocumentPath();
+
     std::unique_ptr<CAlarmSnaspshot> m_alarmSnapshot;
 };

@@ -1,6 +1,11 @@
 #include "plugin/methods/DeviceMethods.h"
 
+#include "os/CodePage.h"
 #include "plugin/control/PluginCore.h"
+#include "plugin/storage/SiteRecords.h"
+#include "plugin/storage/WriteCheck.h"
+#include "plugin/text/FileNames.h"
+#include "plugin/text/WritePaths.h"
 
 #include <algorithm>
 
@@ -64,12 +69,22 @@ STDMETHODIMP DeviceMethods::IImportConfig(BSTR fileName, LONG* result)
 
 STDMETHODIMP DeviceMethods::IExportConfig(BSTR fileName, LONG* result)
 {
-    return Answer(result, [&] { return std::min(CKXPluginCore::PluginExportConfig(m_device, Ansi(fileName)), 1); });
+    return Answer(result, [&] {
+        const Ansi file(fileName);
+        if (!MayReceive(file, KXFileKind::Configuration))
+            return m_device ? kNotReceived : kNullObject;
+        return Received(file, std::min(CKXPluginCore::PluginExportConfig(m_device, file), 1));
+    });
 }
 
 STDMETHODIMP DeviceMethods::IHttpsDownloadCert(BSTR fileName, LONG type, LONG* result)
 {
-    return Answer(result, [&] { return CKXPluginCore::PluginDownloadCert(m_device, Ansi(fileName), type); });
+    return Answer(result, [&] {
+        const Ansi file(fileName);
+        if (!MayReceive(file, KXFileKind::Certificate))
+            return m_device ? kNotReceived : kNullObject;
+        return Received(file, CKXPluginCore::PluginDownloadCert(m_device, file, type));
+    });
 }
 
 STDMETHODIMP DeviceMethods::IHttpsInstallCert(BSTR fileName, LONG type, LONG* result)
@@ -80,9 +95,31 @@ STDMETHODIMP DeviceMethods::IHttpsInstallCert(BSTR fileName, LONG type, LONG* re
     });
 }
 
+bool DeviceMethods::MayReceive(const Ansi& file, KXFileKind kind) const
+{
+    // The device chooses the bytes, so they go only where the user chose, or where nothing of the user's lies.
+    const std::optional<std::wstring> plain = KXPlainPath(os::AnsiToWide(file.Text()));
+    if (!plain || !KXIsSafeToWrite(*plain, kind))
+        return false;
+    const std::wstring resolved = KXResolvePath(*plain);
+    if (m_siteFiles.IsSavedFile(resolved))
+        return true;
+    const std::wstring own = KXSiteFolderFor(m_siteFiles.Site(), kind);
+    const bool exists = GetFileAttributesW(resolved.c_str()) != INVALID_FILE_ATTRIBUTES;
+    return KXIsLocalPath(*plain) && IsInsideFolder(*plain, own) && IsInsideFolder(resolved, KXResolvePath(own)) &&
+           (!exists || KXWasWrittenFor(m_siteFiles.Site(), resolved)) && KXCreateSiteFolder(m_siteFiles.Site(), own);
+}
+
+int DeviceMethods::Received(const Ansi& file, int result) const
+{
+    if (result > 0)
+        KXRecordWrittenFile(m_siteFiles.Site(), KXResolvePath(os::AnsiToWide(file.Text())));
+    return result;
+}
+
 bool DeviceMethods::IsSendable(const Ansi& file) const
 {
-    return m_readable.MayRead(file.Text(), ReadPurpose::AnyFile);
+    return m_siteFiles.MayRead(file.Text(), ReadPurpose::AnyFile);
 }
 
 int DeviceMethods::NotSent() const

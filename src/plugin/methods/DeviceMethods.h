@@ -28,6 +28,12 @@ private:
     // Whether a file of the page may go to the device, and what the page is told when it may not.
     bool IsSendable(const Ansi& file) const;
     int NotSent() const;
+    // Whether a device's file may be written there: the file that the user chose in the save dialog, or one in the
+    // site's own folder for the kind that the control has not found there or made itself.
+    bool MayReceive(const Ansi& file, KXFileKind kind) const;
+    // Records what the device wrote for the site, and gives the result.
+    int Received(const Ansi& file, int result) const;
+    static constexpr int kNotReceived = 0;
 
     KXDevicePtr m_device;
     // Only held: every method that upgrades works on the device object.

@@ -3,12 +3,12 @@
 #include "KXMedia/KXLocalUrl.h"
 #include "kxbase/KXString.h"
 #include "kxbase/KXUrl.h"
+#include "os/CodePage.h"
 #include "plugin/control/PluginCore.h"
 #include "plugin/flat/DrawingFunctions.h"
 #include "plugin/flat/ProcessFunctions.h"
 #include "plugin/storage/LocalFiles.h"
 #include "plugin/storage/UserSettings.h"
-#include "plugin/storage/WriteCheck.h"
 #include "plugin/text/FileList.h"
 
 #include <algorithm>
@@ -24,20 +24,20 @@ constexpr UINT_PTR kPlayerTimer = 0x5A7C;
 constexpr UINT kPlayerPollMs = 250;
 
 // With an unknown folder or format the URL names no writer, and the download tells the page so by its error.
-std::string LocalUrl(const LocalFileRequest& request, const char* subFolder = "")
+std::string LocalUrl(const PageSite& site, const LocalFileRequest& request, const char* subFolder = "")
 {
-    const std::optional<std::string> url = KXBuildLocalFileUrl(request);
+    const std::optional<std::string> url = KXBuildLocalFileUrl(site, request);
     return url ? *url + subFolder : "filew://local/";
 }
 
-std::string LocalUrlOfList(const PageFileList& list, int folderType, int format, bool merge)
+std::string LocalUrlOfList(const PageSite& site, const PageFileList& list, int folderType, int format, bool merge)
 {
-    return LocalUrl({.picture = list.LastIsPicture(), .folderType = folderType, .format = format, .merge = merge},
+    return LocalUrl(site, {.picture = list.LastIsPicture(), .folderType = folderType, .format = format, .merge = merge},
                     format == kFormatKvr || format == kFormatAvi ? "video/" : "picture/");
 }
 
 // Whether a destination of the page's choosing is a local file URL, and gives every file a harmless name.
-bool IsSafeDestination(const std::string& localUrl, const CKXFileDescList& files)
+bool IsSafeDestination(const SiteFiles& site, const std::string& localUrl, const CKXFileDescList& files)
 {
     const CKXUrl url(localUrl);
     if (!url.HasScheme("filew") || !KX_EqualNoCase(url.Host(), "local"))
@@ -45,7 +45,8 @@ bool IsSafeDestination(const std::string& localUrl, const CKXFileDescList& files
     return std::all_of(files.begin(), files.end(), [&](const CKXFileDesc* file) {
         std::string path;
         return KX_BuildLocalFileName(*file, localUrl, nullptr, nullptr, path) == kOk &&
-               (KXIsSafeToWrite(path, KXFileKind::Recording) || KXIsSafeToWrite(path, KXFileKind::Picture));
+               (site.MayWrite(os::AnsiToWide(path), KXFileKind::Recording) ||
+                site.MayWrite(os::AnsiToWide(path), KXFileKind::Picture));
     });
 }
 
@@ -64,9 +65,9 @@ STDMETHODIMP DownloadMethods::IDownloadStartLiveEx(LONG view, BSTR url, LONG fol
             return;
         IDownloadStop(view);
         const Ansi source(url);
-        if (!m_readable.MayOpenStream(source.Text()))
+        if (!m_siteFiles.MayOpenStream(source.Text()))
             return;
-        const std::string localUrl = LocalUrl({.withSize = true, .folderType = folderType, .format = format});
+        const std::string localUrl = LocalUrl(Site(), {.withSize = true, .folderType = folderType, .format = format});
         DownloadSlot& slot = m_downloads[view];
         slot.OpenLive(localUrl, source);
         slot.SetKeys({encryptKey, decryptKey, mediaKey});
@@ -86,11 +87,11 @@ STDMETHODIMP DownloadMethods::IDownloadStartFileEx(LONG view, BSTR urlList, LONG
                                                    BSTR encryptKey, BSTR decryptKey, BSTR mediaKey)
 {
     return Guard([&] {
-        const PageFileList list(m_readable.OpenableItems(Ansi(urlList).Text()));
+        const PageFileList list(m_siteFiles.OpenableItems(Ansi(urlList).Text()));
         if (list.IsEmpty())
             return;
         IDownloadStop(view);
-        const std::string localUrl = LocalUrlOfList(list, folderType, format, false);
+        const std::string localUrl = LocalUrlOfList(Site(), list, folderType, format, false);
         m_fileDownload.OpenFiles(localUrl, list.Files());
         m_fileDownload.SetKeys({encryptKey, decryptKey, mediaKey});
         m_fileDownload.Start();
@@ -107,13 +108,13 @@ STDMETHODIMP DownloadMethods::IDownloadStartCutEx(LONG view, BSTR urlList, LONG 
                                                   BSTR encryptKey, BSTR decryptKey, BSTR mediaKey)
 {
     return Guard([&] {
-        const PageFileList list(m_readable.OpenableItems(Ansi(urlList).Text()));
+        const PageFileList list(m_siteFiles.OpenableItems(Ansi(urlList).Text()));
         if (!IsTableView(view) || list.IsEmpty())
             return;
         IStopView(view);
         IDownloadStop(view);
         DownloadSlot& slot = m_cutDownloads[view];
-        slot.OpenFiles(LocalUrlOfList(list, folderType, format, true), list.Files());
+        slot.OpenFiles(LocalUrlOfList(Site(), list, folderType, format, true), list.Files());
         slot.SetKeys({encryptKey, decryptKey, mediaKey});
         slot.Start();
     });
@@ -125,11 +126,11 @@ STDMETHODIMP DownloadMethods::IDownLoadFile(BSTR urlList, BSTR dest, BSTR encryp
         const std::string urls = Ansi(urlList).Text();
         if (urls.empty())
             return S_FALSE;
-        const PageFileList list(m_readable.OpenableItems(urls));
+        const PageFileList list(m_siteFiles.OpenableItems(urls));
         DownloadSlot download;
         if (!list.IsEmpty()) {
             const std::string localUrl = Ansi(dest).Text();
-            if (!IsSafeDestination(localUrl, list.Files()) || !download.OpenFiles(localUrl, list.Files()))
+            if (!IsSafeDestination(m_siteFiles, localUrl, list.Files()) || !download.OpenFiles(localUrl, list.Files()))
                 return S_FALSE;
             download.SetKeys({encryptKey, decryptKey, mediaKey});
             // The earlier download may be writing the same file.
@@ -151,12 +152,12 @@ STDMETHODIMP DownloadMethods::IDownloadPicturePreviewEx(BSTR url, BSTR encryptKe
 {
     return Guard([&] {
         const std::string source = Ansi(url).Text();
-        if (source.empty() || !m_readable.MayOpenStream(source))
+        if (source.empty() || !m_siteFiles.MayOpenStream(source))
             return;
         PageFileList list;
         list.Add(source);
         const std::string localUrl =
-            LocalUrl({.picture = list.LastIsPicture(), .folderType = kTempFolder, .format = kFormatJpg});
+            LocalUrl(Site(), {.picture = list.LastIsPicture(), .folderType = kTempFolder, .format = kFormatJpg});
         EndPreview();
         if (!m_fileDownload.OpenFiles(localUrl, list.Files()))
             return;

@@ -12,28 +12,6 @@ constexpr wchar_t kByteOrderMark = 0xFEFF;
 constexpr size_t kTextBlockSize = 4096;
 constexpr size_t kShortestPicturePath = 7;
 
-bool ReplaceContent(const std::wstring& path, std::string_view bytes)
-{
-    return WriteAll(OpenFileHandle(path, GENERIC_WRITE, 0, CREATE_ALWAYS), bytes);
-}
-
-bool WriteTextFile(const std::wstring& path, const std::wstring& text)
-{
-    const std::wstring marked = kByteOrderMark + text;
-    return KXIsSafeToWrite(path, KXFileKind::Text) &&
-           ReplaceContent(path, {reinterpret_cast<const char*>(marked.data()), marked.size() * sizeof(wchar_t)});
-}
-
-bool WritePictureFile(const std::string& path, const std::string& base64)
-{
-    const std::wstring widePath = os::AnsiToWide(path);
-    std::vector<uint8_t> picture;
-    KX_Base64Decode(picture, base64);
-    return widePath.find(L'\\') != widePath.npos && KXIsSafeToWrite(widePath, KXFileKind::Picture) &&
-           KX_MakeDirs(path) == kOk &&
-           ReplaceContent(widePath, {reinterpret_cast<const char*>(picture.data()), picture.size()});
-}
-
 // A zero character ends the text of its block only.
 std::wstring ReadTextFile(const FileHandle& file)
 {
@@ -55,6 +33,25 @@ FileHandle OpenForReadingAlone(const std::optional<std::wstring>& path)
 
 } // namespace
 
+bool FileMethods::WriteTextFile(const std::wstring& path, const std::wstring& text) const
+{
+    // A text goes only into a folder that is there.
+    const std::wstring marked = kByteOrderMark + text;
+    return KXDirectoryExists(KXGetDirectoryPart(path)) &&
+           WriteAll(m_siteFiles.CreateForWriting(path, KXFileKind::Text),
+                    {reinterpret_cast<const char*>(marked.data()), marked.size() * sizeof(wchar_t)});
+}
+
+bool FileMethods::WritePictureFile(const std::string& path, const std::string& base64) const
+{
+    const std::wstring widePath = os::AnsiToWide(path);
+    std::vector<uint8_t> picture;
+    KX_Base64Decode(picture, base64);
+    return widePath.find(L'\\') != widePath.npos &&
+           WriteAll(m_siteFiles.CreateForWriting(widePath, KXFileKind::Picture),
+                    {reinterpret_cast<const char*>(picture.data()), picture.size()});
+}
+
 STDMETHODIMP FileMethods::IWriteFile(BSTR path, BSTR content)
 {
     return Guard([&] { WriteTextFile(Wide(path), Wide(content)); });
@@ -74,7 +71,7 @@ STDMETHODIMP FileMethods::IWriteExcelEx(BSTR fileName, BSTR content, LONG* resul
 STDMETHODIMP FileMethods::IGetFileText(BSTR filePath, BSTR* text)
 {
     return Answer(text, [&] {
-        const FileHandle file = OpenForReadingAlone(m_readable.Check(Wide(filePath), ReadPurpose::Text));
+        const FileHandle file = OpenForReadingAlone(m_siteFiles.Check(Wide(filePath), ReadPurpose::Text));
         return file ? std::optional(ReadTextFile(file)) : std::nullopt;
     });
 }
@@ -82,7 +79,7 @@ STDMETHODIMP FileMethods::IGetFileText(BSTR filePath, BSTR* text)
 STDMETHODIMP FileMethods::IGetFileSize(BSTR filePath, LONG* size)
 {
     return Answer(size, [&] {
-        const auto readable = m_readable.Check(Wide(filePath), ReadPurpose::AnyFile);
+        const auto readable = m_siteFiles.Check(Wide(filePath), ReadPurpose::AnyFile);
         const FileHandle file =
             readable ? OpenFileHandle(*readable, FILE_READ_EA, FILE_SHARE_READ, OPEN_EXISTING) : nullptr;
         LARGE_INTEGER bytes{};
@@ -95,7 +92,7 @@ STDMETHODIMP FileMethods::IGetPictureSize(BSTR path, LONG* size)
     return Answer(size, [&] {
         const std::string picture = Ansi(path).Text();
         os::File file;
-        return m_readable.MayRead(picture, ReadPurpose::Picture) && file.Open(picture, os::File::Mode::Read)
+        return m_siteFiles.MayRead(picture, ReadPurpose::Picture) && file.Open(picture, os::File::Mode::Read)
                    ? LONG(file.Size())
                    : -1;
     });
@@ -110,7 +107,7 @@ STDMETHODIMP FileMethods::IPictureView(BSTR path)
 {
     return Guard([&] {
         const std::wstring picture = Wide(path);
-        if (picture.size() >= kShortestPicturePath && m_readable.Check(picture, ReadPurpose::Picture))
+        if (picture.size() >= kShortestPicturePath && m_siteFiles.Check(picture, ReadPurpose::Picture))
             KXShowPicture(picture);
     });
 }
@@ -120,7 +117,7 @@ STDMETHODIMP FileMethods::IReadFileOpen(BSTR filePath, BSTR* handle)
     return Answer(handle, [&] {
         const std::wstring path = Wide(filePath);
         OutputDebugStringW(path.c_str());
-        FileHandle file = OpenForReadingAlone(m_readable.Check(path, ReadPurpose::AnyFile));
+        FileHandle file = OpenForReadingAlone(m_siteFiles.Check(path, ReadPurpose::AnyFile));
         if (!file)
             return std::string();
         const std::string name = KX_Format("%x", unsigned(reinterpret_cast<uintptr_t>(file.get())));

@@ -25,6 +25,9 @@ protected:
     void ReleaseReadFiles() { m_readFiles.clear(); }
 
 private:
+    bool WriteTextFile(const std::wstring& path, const std::wstring& text) const;
+    bool WritePictureFile(const std::string& path, const std::string& base64) const;
+
     // By the text that the page knows them by.
     std::map<std::string, FileHandle> m_readFiles;
 };

@@ -7,17 +7,20 @@
 
 #include <shlobj.h>
 
+#include <cwctype>
+
 namespace {
 
 constexpr double kMebibyte = 1024 * 1024;
 constexpr int kFolderCreated = 1;
 
-// "C:\" of "C:\data"; empty without a drive.
+constexpr size_t kDriveLength = 2;
+
+// "C:\" of "C:\data"; empty for every other form, a share among them, so that nothing is asked of a server.
 std::wstring DriveRootOf(const std::wstring& path)
 {
-    constexpr size_t kLongestDrive = 30;
-    const size_t colon = path.find(L':');
-    return colon < kLongestDrive ? WithBackslash(path.substr(0, colon + 1)) : std::wstring();
+    const bool isDrive = path.size() >= kDriveLength && path[1] == L':' && std::iswalpha(path[0]) && path[0] < 0x80;
+    return isDrive ? path.substr(0, kDriveLength) + L'\\' : std::wstring();
 }
 
 // With its closing backslash; empty on failure.
@@ -27,24 +30,29 @@ std::wstring ProfileFolder()
     return KXGetDirectoryPart(localData.substr(0, localData.rfind(L'\\')));
 }
 
-int CreateFolder(const std::wstring& folder)
+} // namespace
+
+int FolderMethods::CreateFolder(const std::wstring& folder)
 {
-    if (folder.empty() || KXDirectoryExists(folder))
+    if (folder.empty() || !m_siteFiles.AgreeToFolder(Window(), folder) || KXDirectoryExists(folder))
         return kFailed;
-    const int result = KX_MakeDirs(os::WideToAnsi(WithBackslash(folder)));
-    return result == kOk ? kFolderCreated : result;
+    return KXCreateSiteFolder(Site(), folder) ? kFolderCreated : kFolderNotCreated;
 }
 
-} // namespace
+bool FolderMethods::SetFolder(int type, const std::wstring& folder)
+{
+    // An empty text gives the type its default back, which needs no answer.
+    return (folder.empty() || m_siteFiles.AgreeToFolder(Window(), folder)) && KXWriteFolderPath(Site(), type, folder);
+}
 
 STDMETHODIMP FolderMethods::IGetPath(short type, BSTR* path)
 {
-    return Answer(path, [&] { return KXReadFolderPath(type); });
+    return Answer(path, [&] { return KXReadFolderPath(Site(), type); });
 }
 
 STDMETHODIMP FolderMethods::ISetPath(BSTR path, short type)
 {
-    return Guard([&] { KXWriteFolderPath(type, Wide(path)); });
+    return Guard([&] { SetFolder(type, Wide(path)); });
 }
 
 STDMETHODIMP FolderMethods::IGetPicturePath(BSTR* path)
@@ -69,19 +77,19 @@ STDMETHODIMP FolderMethods::ISetRecordPath(BSTR path)
 
 STDMETHODIMP FolderMethods::IGetRecordSize(LONG* size)
 {
-    return Answer(size, KXReadRecordSize);
+    return Answer(size, [&] { return KXReadRecordSize(Site()); });
 }
 
 STDMETHODIMP FolderMethods::ISetRecordSize(LONG size)
 {
-    return Guard([&] { KXWriteRecordSize(size); });
+    return Guard([&] { KXWriteRecordSize(Site(), size); });
 }
 
 STDMETHODIMP FolderMethods::ISetCustomPath(LONG type, BSTR folder)
 {
     return Guard([&] {
-        if (const std::wstring profile = ProfileFolder(); !profile.empty() && !CheckCustomFolder(type))
-            KXWriteFolderPath(type, profile + Wide(folder));
+        if (const std::wstring profile = ProfileFolder(); !profile.empty() && !CheckCustomFolder(Site(), type))
+            SetFolder(type, profile + Wide(folder));
     });
 }
 
@@ -89,7 +97,7 @@ STDMETHODIMP FolderMethods::ICheckFolderValid(BSTR folder, LONG* result)
 {
     return Answer(result, [&] {
         const std::wstring root = DriveRootOf(Wide(folder));
-        return !root.empty() && GetDriveTypeW(root.c_str()) == DRIVE_FIXED;
+        return !root.empty() && KXIsLocalPath(root) && GetDriveTypeW(root.c_str()) == DRIVE_FIXED;
     });
 }
 
@@ -98,7 +106,8 @@ STDMETHODIMP FolderMethods::IGetDiskFreeSpace(BSTR disk, double* freeSpace)
     return Answer(freeSpace, [&] {
         const std::wstring root = DriveRootOf(Wide(disk));
         ULARGE_INTEGER bytes{};
-        const bool known = !root.empty() && GetDiskFreeSpaceExW(root.c_str(), &bytes, nullptr, nullptr);
+        const bool known =
+            !root.empty() && KXIsLocalPath(root) && GetDiskFreeSpaceExW(root.c_str(), &bytes, nullptr, nullptr);
         return known ? double(bytes.QuadPart) / kMebibyte : 0;
     });
 }
@@ -112,26 +121,27 @@ STDMETHODIMP FolderMethods::ICreateFolder(BSTR folder, LONG* result)
 STDMETHODIMP FolderMethods::IOpenFolder(BSTR folder)
 {
     return Guard([&] {
+        // The explorer is shown only a folder where the site writes.
         CreateFolder(Wide(folder));
-        KXShowFolder(Wide(folder));
+        if (KXMayWriteInFolder(Site(), Wide(folder)))
+            KXShowFolder(Wide(folder));
     });
 }
 
 STDMETHODIMP FolderMethods::ISelectFolder(BSTR* folder)
 {
-    return Answer(folder, [&] { return Chosen(&ReadableFiles::AddChosenFolder, ChooseFolder(Window())); });
+    return Answer(folder, [&] { return Chosen(&SiteFiles::AddChosenFolder, ChooseFolder(Window())); });
 }
 
 STDMETHODIMP FolderMethods::IOpenFile(BSTR type, BSTR* path)
 {
-    return Answer(path,
-                  [&] { return Chosen(&ReadableFiles::AddChosenFiles, ChooseFile(Window(), com::TextOf(type))); });
+    return Answer(path, [&] { return Chosen(&SiteFiles::AddChosenFiles, ChooseFile(Window(), com::TextOf(type))); });
 }
 
 STDMETHODIMP FolderMethods::IOpenMultiFile(BSTR type, LONG size, BSTR* result)
 {
     return Answer(result, [&] {
-        return Chosen(&ReadableFiles::AddChosenFiles,
+        return Chosen(&SiteFiles::AddChosenFiles,
                       ChooseFiles(Window(), com::TextOf(type), size < 0 ? 1 : size_t(size)));
     });
 }
@@ -139,12 +149,12 @@ STDMETHODIMP FolderMethods::IOpenMultiFile(BSTR type, LONG size, BSTR* result)
 STDMETHODIMP FolderMethods::ISaveFile(BSTR defaultName, BSTR type, BSTR* path)
 {
     return Answer(path, [&] {
-        return Chosen(&ReadableFiles::AddChosenFiles, ChooseFileToSave(Window(), Wide(defaultName), com::TextOf(type)));
+        return Chosen(&SiteFiles::AddSavedFile, ChooseFileToSave(Window(), Wide(defaultName), com::TextOf(type)));
     });
 }
 
-std::wstring FolderMethods::Chosen(void (ReadableFiles::*add)(const std::wstring&), std::wstring chosen)
+std::wstring FolderMethods::Chosen(void (SiteFiles::*add)(const std::wstring&), std::wstring chosen)
 {
-    (m_readable.*add)(chosen);
+    (m_siteFiles.*add)(chosen);
     return chosen;
 }

@@ -24,6 +24,9 @@ public:
     STDMETHODIMP ISaveFile(BSTR defaultName, BSTR type, BSTR* path) override;
 
 private:
+    // 1 when it was made, after the user agreed to it if the site had no say there yet.
+    int CreateFolder(const std::wstring& folder);
+    bool SetFolder(int type, const std::wstring& folder);
     // What a dialog gave, which the methods that read files may then read.
-    std::wstring Chosen(void (ReadableFiles::*add)(const std::wstring&), std::wstring chosen);
+    std::wstring Chosen(void (SiteFiles::*add)(const std::wstring&), std::wstring chosen);
 };

@@ -19,7 +19,7 @@ void LiveMethods::PlayUrl(int view, const char* url)
 {
     CKXPluginCore::ViewStop(m_panel, view);
     CKXPluginCore::ViewClose(m_panel, view);
-    if (url && !m_readable.MayOpenStream(url))
+    if (url && !m_siteFiles.MayOpenStream(url))
         return;
     CKXPluginCore::ViewOpenUrl(m_panel, view, url);
     CKXPluginCore::ViewPlay(m_panel, view);

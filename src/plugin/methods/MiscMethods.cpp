@@ -30,12 +30,12 @@ STDMETHODIMP MiscMethods::IGetCGI(BSTR url, BSTR content, BSTR* result)
 
 STDMETHODIMP MiscMethods::ISetSubChannels(LONG port, BSTR subChannels)
 {
-    return Guard([&] { return m_subChannelMaps.Set(port, Wide(subChannels)) ? S_OK : S_FALSE; });
+    return Guard([&] { return m_subChannelMaps.Set(Site(), port, Wide(subChannels)) ? S_OK : S_FALSE; });
 }
 
 STDMETHODIMP MiscMethods::IGetSubChannels(LONG port, BSTR* result)
 {
-    const HRESULT answered = Answer(result, [&] { return SharedTexts::Get(port); });
+    const HRESULT answered = Answer(result, [&] { return SharedTexts::Get(Site(), port); });
     return answered == S_OK && !*result ? S_FALSE : answered;
 }
 

@@ -9,7 +9,7 @@
 STDMETHODIMP PlaybackMethods::IStartViewFile(LONG view, BSTR urlList)
 {
     return Guard([&] {
-        const PageFileList list(m_readable.OpenableItems(Ansi(urlList).Text()));
+        const PageFileList list(m_siteFiles.OpenableItems(Ansi(urlList).Text()));
         if (list.IsEmpty())
             return;
         IStopView(view);
@@ -20,7 +20,7 @@ STDMETHODIMP PlaybackMethods::IStartViewFile(LONG view, BSTR urlList)
 STDMETHODIMP PlaybackMethods::IPlayFile(LONG view, BSTR file)
 {
     return Guard([&] {
-        const std::string urls = m_readable.OpenableItems(Ansi(file).Text());
+        const std::string urls = m_siteFiles.OpenableItems(Ansi(file).Text());
         // The times of local files are known only once they are described.
         if (urls.empty() || m_playFiles.emplace(urls, CKXFileDescList::kAsAdded).IsEmpty())
             return;

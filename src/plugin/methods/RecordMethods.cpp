@@ -16,7 +16,7 @@ int IgnorePacket(void*, void*, KXEvent, void*, intptr_t)
 STDMETHODIMP RecordMethods::ISnapShot(LONG view, LONG folderType, LONG format, BSTR* fileName)
 {
     return Answer(fileName, [&] {
-        const auto url = KXBuildLocalFileUrl({.picture = true, .folderType = folderType, .format = format});
+        const auto url = KXBuildLocalFileUrl(Site(), {.picture = true, .folderType = folderType, .format = format});
         CKXString path;
         const bool written =
             url && CKXPluginCore::ViewSnapShot(m_panel, view, nullptr, url->c_str(), &path, format) == kOk;

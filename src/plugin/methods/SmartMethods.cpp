@@ -12,6 +12,7 @@
 #include "plugin/flat/SmartFunctions.h"
 #include "plugin/storage/LocalFiles.h"
 #include "plugin/storage/OwnFolders.h"
+#include "plugin/storage/SiteRecords.h"
 #include "plugin/storage/WriteCheck.h"
 
 #include <algorithm>
@@ -152,7 +153,7 @@ STDMETHODIMP SmartMethods::ISmartSnapPanelSetSize(LONG width, LONG height)
 STDMETHODIMP SmartMethods::ISmartSnapPanelSetImage(BSTR path)
 {
     return Guard([&] {
-        if (const Ansi picture(path); m_readable.MayRead(picture.Text(), ReadPurpose::Picture))
+        if (const Ansi picture(path); m_siteFiles.MayRead(picture.Text(), ReadPurpose::Picture))
             KXCore_SmartSnapPanelSetImage(m_smartSnapPanel, picture);
     });
 }
@@ -207,7 +208,7 @@ STDMETHODIMP SmartMethods::IFaceComparisonPanelSetSize(LONG width, LONG height)
 STDMETHODIMP SmartMethods::IFaceComparisonPanelSetImage(BSTR path)
 {
     return Guard([&] {
-        if (const Ansi picture(path); m_readable.MayRead(picture.Text(), ReadPurpose::Picture))
+        if (const Ansi picture(path); m_siteFiles.MayRead(picture.Text(), ReadPurpose::Picture))
             KXCore_FaceComparisonPanelSetImage(m_faceComparisonPanel, picture);
     });
 }
@@ -218,13 +219,29 @@ STDMETHODIMP SmartMethods::IVideoPanelLinkFaceComparisonPanel(LONG index)
         [&] { KXCore_PanelLinkFaceComparisonPanel(m_panel, CKXPluginCore::Instance().GetFaceComparisonPanel(index)); });
 }
 
+bool SmartMethods::AgreeToSmartFolders(const std::string& faceFolder)
+{
+    // One answer covers the folders of every kind, which lie beside that of faces.
+    const std::vector<std::wstring> folders = KXSmartSnapshotFolders(faceFolder);
+    if (folders.empty() || !m_siteFiles.AgreeToFolder(Window(), folders.front()))
+        return false;
+    for (const std::wstring& folder : folders) {
+        if (!KXIsSafeFolder(folder))
+            return false;
+        if (!KXMayWriteInFolder(Site(), folder))
+            KXRecordFolderAnswer(Site(), WithBackslash(KXResolvePath(folder)), true);
+    }
+    return true;
+}
+
 STDMETHODIMP SmartMethods::ISetSmartSnapshotPath(BSTR path)
 {
     return Guard([&] {
         const Ansi folder(path);
-        if ((folder.Text().empty() || KXIsSafeFolder(os::AnsiToWide(folder.Text()))) &&
-            KXCore_PanelSetSmartSnapshotPath(m_panel, folder) == kOk)
-            KXAddSmartSnapshotFolder(folder.Text());
+        if (!folder.Text().empty() && !AgreeToSmartFolders(folder.Text()))
+            return;
+        if (KXCore_PanelSetSmartSnapshotPath(m_panel, folder) == kOk)
+            KXAddSmartSnapshotFolder(Site(), folder.Text());
     });
 }
 
@@ -237,7 +254,7 @@ STDMETHODIMP SmartMethods::IGetSmartSnapPicture(BSTR picPath, BSTR* picture)
 {
     return Answer(picture, [&] {
         const std::string path = Ansi(picPath).Text();
-        const auto bytes = m_readable.MayRead(path, ReadPurpose::Picture) ? os::ReadWholeFile(path) : std::nullopt;
+        const auto bytes = m_siteFiles.MayRead(path, ReadPurpose::Picture) ? os::ReadWholeFile(path) : std::nullopt;
         return Base64(AsBytes(bytes.value_or("")));
     });
 }

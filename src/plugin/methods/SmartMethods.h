@@ -40,6 +40,8 @@ protected:
     void OnCaptureChosen(UINT message, WPARAM pictures, LPARAM details);
 
 private:
+    // Asks the user once for the folder of faces, and gives the site those of the other kinds with it.
+    bool AgreeToSmartFolders(const std::string& faceFolder);
     void SetupSmartSnapPanel();
     void SetupSmartSnapPanelByType(int type);
     void SetupFaceComparisonPanel();

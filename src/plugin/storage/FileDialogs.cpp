@@ -91,3 +91,15 @@ std::wstring ChooseFileToSave(HWND owner, const std::wstring& proposedName, std:
     }
     return {};
 }
+
+std::optional<bool> AskToWriteIn(HWND owner, const std::wstring& origin, const std::wstring& folder, bool isShared)
+{
+    const std::wstring where = isShared ? L"\n\nThe folder is on another computer, which learns who you are when it is "
+                                          L"opened."
+                                        : L"";
+    const std::wstring question = L"The page of " + origin + L" asks to save files in\n" + folder + where +
+                                  L"\n\nAllow this site to save files in this folder?";
+    const int answer = MessageBoxW(owner, question.c_str(), L"Talmora: a site asks for a folder",
+                                   MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
+    return answer == IDYES || answer == IDNO ? std::optional(answer == IDYES) : std::nullopt;
+}

@@ -1,13 +1,17 @@
-// The folders that the control fills by itself, and that a page may therefore read back from.
+// The folders that the control fills by itself for a site, and where it therefore writes without asking.
 #pragma once
+
+#include "plugin/storage/PageSite.h"
 
 #include <string>
 #include <vector>
 
-// The folders of Config.ini, the data folder beside it, the pictures installed with the control and the smart-snapshot
-// folders that any panel of this process was given, as they are written: not resolved, and perhaps not there yet.
-// Never the temporary folder, which every program shares.
-std::vector<std::wstring> KXOwnFolders();
+// The site's folder of each type of Config.ini (its default, or the one that it set if the user agreed to it) and the
+// smart-snapshot folders that its panels were given, as they are written: not resolved, and perhaps not there yet.
+std::vector<std::wstring> KXOwnFolders(const PageSite& site);
 
-// The folder of faces that a video panel saves its captures under; the folders of the other kinds are derived from it.
-void KXAddSmartSnapshotFolder(const std::string& faceFolder);
+// The folder of faces that a video panel of the site saves its captures under, once the user has agreed to it; the
+// folders of the other kinds are derived from it. For this process.
+void KXAddSmartSnapshotFolder(const PageSite& site, const std::string& faceFolder);
+// The face folder and those derived from it.
+std::vector<std::wstring> KXSmartSnapshotFolders(const std::string& faceFolder);

@@ -4,10 +4,11 @@
 #include "kxbase/KXText.h"
 #include "os/CodePage.h"
 #include "plugin/storage/LocalFiles.h"
-#include "plugin/storage/OwnFolders.h"
+#include "plugin/storage/SiteRecords.h"
 #include "plugin/storage/WriteCheck.h"
 #include "plugin/text/FileKinds.h"
 #include "plugin/text/FileNames.h"
+#include "plugin/text/WritePaths.h"
 
 #include <algorithm>
 
@@ -68,7 +69,7 @@ bool IsLocalFileUrl(std::string_view url)
 
 } // namespace
 
-void ReadableFiles::AddChosenFiles(const std::wstring& chosen)
+void SiteFiles::AddChosenFiles(const std::wstring& chosen)
 {
     for (size_t start = 0; start < chosen.size();) {
         const size_t end = std::min(chosen.find(kChoiceSeparator, start), chosen.size());
@@ -78,39 +79,56 @@ void ReadableFiles::AddChosenFiles(const std::wstring& chosen)
     }
 }
 
-void ReadableFiles::AddChosenFolder(const std::wstring& chosen)
+void SiteFiles::AddChosenFolder(const std::wstring& chosen)
 {
-    if (!chosen.empty())
-        m_folders.push_back(chosen);
+    if (chosen.empty())
+        return;
+    m_folders.push_back(chosen);
+    // As written too, for a share, whose name is judged before anything is opened.
+    if (const std::optional<std::wstring> plain = KXPlainPath(chosen))
+        KXRecordFolderAnswer(m_site, *plain, true);
+    KXRecordFolderAnswer(m_site, KXResolvePath(chosen), true);
 }
 
-std::optional<std::wstring> ReadableFiles::Check(const std::wstring& path, ReadPurpose purpose) const
+void SiteFiles::AddSavedFile(const std::wstring& chosen)
+{
+    if (chosen.empty())
+        return;
+    m_files.push_back(chosen);
+    m_saved.push_back(KXResolvePath(chosen));
+}
+
+std::optional<std::wstring> SiteFiles::Check(const std::wstring& path, ReadPurpose purpose) const
 {
     const std::wstring named = path.find(L'\0') == path.npos ? Absolute(path) : std::wstring();
     // Alternate streams.
     if (named.empty() || named.find(L':', kAfterDrive) != named.npos)
         return std::nullopt;
 
+    // The folders where the site writes, and what the user chose for it.
     std::vector<Place> places;
-    for (const std::wstring& folder : KXOwnFolders())
+    for (const std::wstring& folder : KXSiteWriteFolders(m_site))
         places.push_back(PlaceOf(folder, true, false));
     for (const std::wstring& folder : m_folders)
         places.push_back(PlaceOf(folder, true, true));
     for (const std::wstring& file : m_files)
         places.push_back(PlaceOf(file, false, true));
 
-    // Opening alone may reach a device, a pipe or another computer, so nothing is opened outside the places.
-    if (std::none_of(places.begin(), places.end(), [&](const Place& place) {
+    // Opening alone may reach a device, a pipe or another computer, so nothing is opened outside the places but a
+    // plain path of a local drive, such as a short name of a file in them.
+    const bool isLocal = KXIsLocalPath(named) && KXPlainPath(named);
+    if (!isLocal && std::none_of(places.begin(), places.end(), [&](const Place& place) {
             return place.Holds(named, place.named) || place.Holds(named, place.resolved);
         }))
         return std::nullopt;
 
+    // Of the site's folders, only what the control wrote there for the site.
     const std::wstring resolved = KXResolvePath(named);
     bool isInPlace = false;
     bool isChosen = false;
     for (const Place& place : places) {
         if (place.Holds(resolved, place.resolved)) {
-            isInPlace = true;
+            isInPlace = isInPlace || place.isChosen || KXWasWrittenFor(m_site, resolved);
             isChosen = isChosen || place.isChosen;
         }
     }
@@ -126,17 +144,17 @@ std::optional<std::wstring> ReadableFiles::Check(const std::wstring& path, ReadP
     return resolved;
 }
 
-bool ReadableFiles::MayRead(const std::string& path, ReadPurpose purpose) const
+bool SiteFiles::MayRead(const std::string& path, ReadPurpose purpose) const
 {
     return Check(os::AnsiToWide(path), purpose).has_value();
 }
 
-bool ReadableFiles::MayOpenStream(std::string_view url) const
+bool SiteFiles::MayOpenStream(std::string_view url) const
 {
     return !IsLocalFileUrl(url) || MayRead(std::string(KX_LocalUrlReadPath(url)), ReadPurpose::Recording);
 }
 
-std::string ReadableFiles::OpenableItems(std::string_view list) const
+std::string SiteFiles::OpenableItems(std::string_view list) const
 {
     std::string kept;
     while (!list.empty()) {

@@ -7,9 +7,9 @@ namespace {
 // A block keeps its first size, and later texts may be longer.
 constexpr size_t kSmallestBlock = 64 * 1024;
 
-std::wstring BlockName(int port)
+std::wstring BlockName(const PageSite& site, int port)
 {
-    return L"Global_SubChannels_" + std::to_wstring(port);
+    return L"Global_SubChannels_" + std::to_wstring(port) + L'_' + site.FolderName();
 }
 
 class MappedText {
@@ -36,23 +36,23 @@ private:
 
 } // namespace
 
-bool SharedTexts::Set(int port, const std::wstring& text)
+bool SharedTexts::Set(const PageSite& site, int port, const std::wstring& text)
 {
     const size_t size = (text.size() + 1) * sizeof(wchar_t);
     FileHandle block(CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
-                                        DWORD(std::max(size, kSmallestBlock)), BlockName(port).c_str()));
+                                        DWORD(std::max(size, kSmallestBlock)), BlockName(site, port).c_str()));
     const MappedText view(block);
     if (view.Capacity() <= text.size())
         return false;
     std::copy_n(text.c_str(), text.size() + 1, view.Data());
-    m_blocks[port] = std::move(block);
+    m_blocks[{site, port}] = std::move(block);
     KX_Log("==================================SetSubChannels-%d-Success,pBuf:%d", port, view.AddressForLog());
     return true;
 }
 
-std::optional<std::wstring> SharedTexts::Get(int port)
+std::optional<std::wstring> SharedTexts::Get(const PageSite& site, int port)
 {
-    const FileHandle block(OpenFileMappingW(FILE_MAP_ALL_ACCESS, FALSE, BlockName(port).c_str()));
+    const FileHandle block(OpenFileMappingW(FILE_MAP_ALL_ACCESS, FALSE, BlockName(site, port).c_str()));
     const MappedText view(block);
     if (!view.Data())
         return std::nullopt;

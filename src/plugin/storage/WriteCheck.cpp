@@ -82,11 +82,6 @@ std::vector<std::wstring> RefusedFolders()
     return folders;
 }
 
-bool WriteCheck(const std::string& path, KXFileKind kind)
-{
-    return KXIsSafeToWrite(path, kind);
-}
-
 // The path as the page wrote it, as Windows will read it, and as the file system resolves it: every one plain, or
 // nothing. The first look keeps devices from being opened at all.
 std::optional<std::vector<std::wstring>> Readings(const std::wstring& path)
@@ -158,9 +153,4 @@ bool KXIsSafeFolder(const std::wstring& folder)
 {
     const auto readings = Readings(folder);
     return readings && IsOutsideRefusedPlaces(*readings, std::nullopt);
-}
-
-void KXInstallWriteCheck()
-{
-    KX_SetWriteCheck(&WriteCheck);
 }

@@ -18,6 +18,3 @@ bool KXIsSafeToWrite(const std::wstring& path, KXFileKind kind);
 bool KXIsSafeToWrite(const std::string& path, KXFileKind kind);
 // For a folder in which the engine names the files itself. Its files are checked again when they are made.
 bool KXIsSafeFolder(const std::wstring& folder);
-
-// Makes the engine ask KXIsSafeToWrite before it makes any file.
-void KXInstallWriteCheck();

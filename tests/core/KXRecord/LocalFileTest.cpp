@@ -55,10 +55,17 @@ TEST(LocalNames, OfLiveStreamsStayInsideTheirFolder)
 
 // Stands in for the control's check.
 std::vector<std::pair<std::string, KXFileKind>> g_asked;
-bool RefuseAll(const std::string& path, KXFileKind kind)
+std::optional<std::string> RefuseAll(const std::string& path, KXFileKind kind)
 {
     g_asked.emplace_back(path, kind);
-    return false;
+    return std::nullopt;
+}
+
+// Answers with the path as it was checked, as the control does with links resolved.
+std::string g_checkedPath;
+std::optional<std::string> AnswerChecked(const std::string&, KXFileKind)
+{
+    return g_checkedPath;
 }
 
 TEST(LocalFiles, AreMadeOnlyWhereTheWriteCheckAllowsAndNoFolderIsMadeBefore)
@@ -164,3 +171,18 @@ TEST(RecordModule, MakesOnlyWhatNameSchemeHostAndFormatAgreeOn)
 }
 
 } // namespace
+
+TEST(LocalFiles, AreOpenedByThePathThatTheWriteCheckGives)
+{
+    const test::TempFolder folder;
+    g_checkedPath = test::LocalPath(folder.Path("checked/a.kvr"));
+    KX_SetWriteCheck(&AnswerChecked);
+    os::File file;
+    EXPECT_EQ(KX_CreateFile(file, test::LocalPath(folder.Path("named/a.kvr")), KXFileKind::Recording), kOk);
+    file.Close();
+    g_checkedPath = test::LocalPath(folder.Path("checked/b.jpg"));
+    const KXPtr<CPacket> picture = CPacket::Create(kFramePicture, kCodecJpeg, AsBytes("x"));
+    EXPECT_EQ(KX_WritePictureFile(test::LocalPath(folder.Path("named/b.jpg")).c_str(), picture.Get()), kOk);
+    KX_SetWriteCheck(nullptr);
+    EXPECT_THAT(folder.Files(), testing::ElementsAre("checked/a.kvr", "checked/b.jpg"));
+}

@@ -1,7 +1,9 @@
 #include "plugin/storage/ReadCheck.h"
 #include "os/CodePage.h"
 #include "plugin/storage/LocalFiles.h"
+#include "plugin/storage/SiteRecords.h"
 #include "plugin/storage/UserSettings.h"
+#include "plugin/storage/WriteCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -18,14 +20,18 @@ protected:
         ASSERT_TRUE(std::getenv("TALMORA_BIN")) << "outside the rig this would delete the user's own recordings";
         std::filesystem::remove_all(KXGetUserDataDir());
         ASSERT_TRUE(KXCreateDirectoryPath(snapshots) && KXCreateDirectoryPath(beside));
+        readable.SetSite(site);
         Write(snapshots + L"a long picture name.jpg", kJpeg);
         Write(beside + L"another long name.jpg", kJpeg);
     }
     void TearDown() override { std::filesystem::remove_all(beside); }
 
-    static void Write(const std::wstring& path, std::string_view bytes)
+    // As the control writes for the site, so that the file is the site's.
+    void Write(const std::wstring& path, std::string_view bytes)
     {
         ASSERT_TRUE(WriteAll(OpenFileHandle(path, GENERIC_WRITE, 0, CREATE_ALWAYS), bytes));
+        if (path.starts_with(snapshots))
+            KXRecordWrittenFile(site, KXResolvePath(path));
     }
     static std::wstring ShortName(const std::wstring& path)
     {
@@ -35,10 +41,11 @@ protected:
         return name;
     }
 
-    const std::wstring snapshots = KXReadFolderPath(kSnapFolder);
+    const PageSite site = PageSite::OfUrl(L"https://nvr.example/");
+    const std::wstring snapshots = KXReadFolderPath(site, kSnapFolder);
     // Not one of the control's folders.
     const std::wstring beside = KXGetUserDataDir() + L"..\\Beside Talmora\\";
-    ReadableFiles readable;
+    SiteFiles readable;
 };
 
 } // namespace
@@ -77,4 +84,19 @@ TEST_F(ReadCheck, WhatTheUserChoseIsReadableInEveryKindAndNothingBesideIt)
     readable.AddChosenFolder(beside);
     EXPECT_TRUE(readable.Check(beside + L"other.bin", ReadPurpose::AnyFile));
     EXPECT_TRUE(readable.MayRead(os::WideToAnsi(beside) + "other.bin", ReadPurpose::AnyFile));
+}
+
+TEST_F(ReadCheck, AFileIsTheSitesOnlyIfTheControlWroteItForTheSite)
+{
+    const std::wstring unrecorded = snapshots + L"put there by another program.jpg";
+    ASSERT_TRUE(WriteAll(OpenFileHandle(unrecorded, GENERIC_WRITE, 0, CREATE_ALWAYS), kJpeg));
+    EXPECT_FALSE(readable.Check(unrecorded, ReadPurpose::Picture)) << "a folder of the site alone makes no file its";
+
+    // Another site knows the name, and even the folder, but the control wrote the file for the first one.
+    SiteFiles other;
+    other.SetSite(PageSite::OfUrl(L"http://attacker.example:8080/page"));
+    EXPECT_TRUE(readable.Check(snapshots + L"a long picture name.jpg", ReadPurpose::Picture));
+    EXPECT_FALSE(other.Check(snapshots + L"a long picture name.jpg", ReadPurpose::Picture));
+    other.AddChosenFiles(beside + L"another long name.jpg");
+    EXPECT_FALSE(readable.Check(beside + L"another long name.jpg", ReadPurpose::Picture)) << "chosen for the other";
 }

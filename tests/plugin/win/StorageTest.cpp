@@ -1,6 +1,8 @@
 #include "os/CodePage.h"
 #include "plugin/com/Module.h"
 #include "plugin/storage/LocalFiles.h"
+#include "plugin/storage/SitePlaces.h"
+#include "plugin/storage/SiteRecords.h"
 #include "plugin/storage/UserSettings.h"
 #include "plugin/storage/WriteCheck.h"
 
@@ -20,36 +22,72 @@ protected:
     }
 
     const std::wstring scratch = KXGetUserDataDir() + L"scratch\\";
+    const PageSite site = PageSite::OfUrl(L"https://NVR.example/index.html");
+    const PageSite other = PageSite::OfUrl(L"http://attacker.example:8080/");
 };
 
 } // namespace
 
-TEST_F(Storage, AFreshProfileHasDefaultsAndKeepsWhatIsWritten)
+TEST_F(Storage, AFreshProfileHasDefaultsAndKeepsWhatIsWrittenForEachSiteApart)
 {
-    EXPECT_TRUE(KXReadFolderPath(kSnapFolder).ends_with(LR"(\AppData\LocalLow\Talmora\SnapPath\)"));
-    EXPECT_TRUE(KXDirectoryExists(KXReadFolderPath(kTempFolder)));
-    EXPECT_EQ(KXReadRecordSize(), 256);
-    EXPECT_FALSE(CheckCustomFolder(kCutFolder));
+    EXPECT_TRUE(
+        KXReadFolderPath(site, kSnapFolder).ends_with(LR"(\AppData\LocalLow\Talmora\SnapPath\https_nvr.example_443\)"));
+    EXPECT_TRUE(KXReadFolderPath(other, kSnapFolder).ends_with(LR"(\SnapPath\http_attacker.example_8080\)"));
+    EXPECT_TRUE(KXReadFolderPath(site, kTempFolder).ends_with(LR"(\Talmora\https_nvr.example_443\)"));
+    EXPECT_EQ(KXReadRecordSize(site), 256);
+    EXPECT_FALSE(CheckCustomFolder(site, kCutFolder));
     EXPECT_FALSE(KXDirectoryExists(KXGetUserDataDir()));
 
-    EXPECT_TRUE(KXWriteRecordSize(64));
-    EXPECT_TRUE(KXWriteFolderPath(kCutFolder, LR"(C:\My cuts)"));
-    EXPECT_TRUE(CheckCustomFolder(kCutFolder));
-    EXPECT_EQ(KXBuildLocalFileUrl({.withSize = true, .folderType = kCutFolder}),
+    EXPECT_TRUE(KXWriteRecordSize(site, 64));
+    EXPECT_TRUE(KXWriteFolderPath(site, kCutFolder, LR"(C:\My cuts)"));
+    EXPECT_TRUE(CheckCustomFolder(site, kCutFolder));
+    EXPECT_EQ(KXReadFolderPath(site, kCutFolder), LR"(C:\My cuts\)");
+    EXPECT_FALSE(CheckCustomFolder(other, kCutFolder));
+    EXPECT_EQ(KXReadRecordSize(other), 256);
+    // A folder that the page set counts only once the user has agreed to it.
+    EXPECT_EQ(KXBuildLocalFileUrl(site, {.withSize = true, .folderType = kCutFolder}), std::nullopt);
+    KXRecordFolderAnswer(site, LR"(C:\My cuts\)", true);
+    EXPECT_EQ(KXBuildLocalFileUrl(site, {.withSize = true, .folderType = kCutFolder}),
               R"(filew://local/type=rec&size=64&format=kvr&pathname=C:\My cuts\)");
-    EXPECT_EQ(KXBuildLocalFileUrl({.folderType = 5}), std::nullopt);
+    EXPECT_EQ(KXBuildLocalFileUrl(other, {.withSize = true, .folderType = kCutFolder}),
+              "filew://local/type=rec&size=256&format=kvr&pathname=" +
+                  os::WideToAnsi(KXReadFolderPath(other, kCutFolder)));
+    EXPECT_EQ(KXBuildLocalFileUrl(site, {.folderType = 5}), std::nullopt);
 }
 
 TEST_F(Storage, AFolderSettingCannotChangeAnythingElse)
 {
     for (const std::wstring& text :
          {std::wstring(L"C:\\a\r\nRecordSize=1"), std::wstring(L"C:\\a&filename=x.exe"), std::wstring(MAX_PATH, L'a')})
-        EXPECT_FALSE(KXWriteFolderPath(kRecordFolder, text));
-    EXPECT_FALSE(KXWriteFolderPath(kTempFolder, L"C:\\a"));
-    EXPECT_FALSE(CheckCustomFolder(kRecordFolder));
+        EXPECT_FALSE(KXWriteFolderPath(site, kRecordFolder, text));
+    EXPECT_FALSE(KXWriteFolderPath(site, kTempFolder, L"C:\\a"));
+    EXPECT_FALSE(CheckCustomFolder(site, kRecordFolder));
 
-    KXWriteFolderPath(kRecordFolder, KXGetShellFolder(CSIDL_STARTUP | CSIDL_FLAG_CREATE));
-    EXPECT_EQ(KXBuildLocalFileUrl({}), std::nullopt);
+    const std::wstring startup = KXGetShellFolder(CSIDL_STARTUP | CSIDL_FLAG_CREATE);
+    KXWriteFolderPath(site, kRecordFolder, startup);
+    KXRecordFolderAnswer(site, startup, true);
+    EXPECT_EQ(KXBuildLocalFileUrl(site, {}), std::nullopt);
+}
+
+TEST_F(Storage, TheEngineWritesInEveryOwnFolderOfASiteOfTheProcessAndReplacesOnlyWhatItMade)
+{
+    KXInstallWriteCheck();
+    KXAddProcessSite(site);
+    for (int type : {kTempFolder, kRecordFolder, kRemoteFolder, kSnapFolder, kPictureFolder, kCutFolder}) {
+        const std::string file = os::WideToAnsi(KXReadFolderPath(site, type)) + "a.kvr";
+        EXPECT_TRUE(KX_MayWrite(file, KXFileKind::Recording)) << type;
+        EXPECT_TRUE(KXWasWrittenFor(site, KXResolvePath(os::AnsiToWide(file)))) << type;
+        EXPECT_FALSE(KXWasWrittenFor(other, KXResolvePath(os::AnsiToWide(file)))) << type;
+    }
+    EXPECT_FALSE(KX_MayWrite(os::WideToAnsi(scratch) + "a.kvr", KXFileKind::Recording)) << "no site's folder";
+
+    // A file of the user's in an agreed folder stays as it is.
+    ASSERT_TRUE(KXCreateDirectoryPath(scratch));
+    KXRecordFolderAnswer(site, scratch, true);
+    ASSERT_TRUE(WriteAll(OpenFileHandle(scratch + L"mine.kvr", GENERIC_WRITE, 0, CREATE_NEW), "mine"));
+    EXPECT_FALSE(KX_MayWrite(os::WideToAnsi(scratch) + "mine.kvr", KXFileKind::Recording));
+    EXPECT_TRUE(KX_MayWrite(os::WideToAnsi(scratch) + "new.kvr", KXFileKind::Recording));
+    KX_SetWriteCheck(nullptr);
 }
 
 TEST_F(Storage, FoldersAreMadeWithTheirParentsAndExistWhateverTheirAttributes)
@@ -112,8 +150,11 @@ TEST_F(Storage, NothingIsWrittenWhereWindowsOrOfficeRunsWhatItFinds)
         EXPECT_FALSE(KXIsSafeToWrite(own + name, kind)) << name;
     EXPECT_FALSE(KXIsSafeFolder(own));
 
-    // The engine asks the same check, with the path in the ANSI code page.
+    // The engine asks the same check, with the path in the ANSI code page, even where a site may write.
     KXInstallWriteCheck();
+    KXAddProcessSite(site);
+    KXRecordFolderAnswer(site, startup, true);
+    KXRecordFolderAnswer(site, scratch, true);
     EXPECT_FALSE(KX_MayWrite(os::WideToAnsi(startup) + "\\a.kvr", KXFileKind::Recording));
     EXPECT_FALSE(KX_MayWrite(os::WideToAnsi(scratch) + "a.exe", KXFileKind::Recording));
     EXPECT_TRUE(KX_MayWrite(os::WideToAnsi(scratch) + "a.kvr", KXFileKind::Recording));

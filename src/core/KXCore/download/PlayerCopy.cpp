@@ -15,10 +15,11 @@ int KXCore_CopyPlayerToDownloadDir(const char* localUrl, const char* playerSourc
     std::string folder;
     if (!localUrl || !playerSource || !deviceUrl || KX_BuildLocalFolder(deviceUrl, localUrl, folder) != kOk)
         return kFailed;
-    const std::string path = folder + kPlayerName;
     // Asked before the folder is made, so that a refused place does not even get that.
-    if (!KX_MayWrite(path, KXFileKind::Player))
+    const std::optional<std::string> checked = KX_CheckedWritePath(folder + kPlayerName, KXFileKind::Player);
+    if (!checked)
         return kBadArgument;
+    const std::string& path = *checked;
     if (!os::MakeFolders(folder))
         return kFailed;
     KX_Log("download TalmoraPlayer CreateDirectory success");

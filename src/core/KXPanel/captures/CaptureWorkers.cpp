@@ -34,8 +34,8 @@ void IPictureSave::OnMessage(const CKXMessageT& message)
     if (message.id != kMessageSave)
         return;
     const auto& file = *static_cast<const IPictureInfo*>(message.payload.get());
-    if (KX_MayWrite(file.path, KXFileKind::Picture))
-        os::WriteWholeFile(file.path, AsText(file.picture->Payload()));
+    if (const auto checked = KX_CheckedWritePath(file.path, KXFileKind::Picture))
+        os::WriteWholeFile(*checked, AsText(file.picture->Payload()));
 }
 
 void CaptureWorkers::LinkSnapshots(RecordDisplay<ISmartInfo>* panel)

@@ -119,9 +119,11 @@ int CAVIconv::WriteChunk(bool isVideo, bool isKey, ByteSpan data)
 
 int CAVIconv::SpillIndex()
 {
-    if (!m_spill.IsOpen() &&
-        (!KX_MayWrite(m_spillPath, KXFileKind::Recording) || !m_spill.Open(m_spillPath, os::File::Mode::Create)))
-        return kFileNotOpened;
+    if (!m_spill.IsOpen()) {
+        const auto checked = KX_CheckedWritePath(m_spillPath, KXFileKind::Recording);
+        if (!checked || !m_spill.Open(*checked, os::File::Mode::Create))
+            return kFileNotOpened;
+    }
     m_spill.Seek(m_spilledBytes);
     const int result = KX_WriteFile(m_spill, m_heldEntries.View());
     if (result == kOk)

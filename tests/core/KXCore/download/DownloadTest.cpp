@@ -304,7 +304,8 @@ TEST_F(Download, ThePlayerIsStoredOnceInTheDevicesFolder)
 
     // Where the write check refuses the program, not even its folder is made.
     KX_SetWriteCheck([](const std::string& path, KXFileKind kind) {
-        return kind == KXFileKind::Player && path.find("AB-1") != std::string::npos;
+        const bool allowed = kind == KXFileKind::Player && path.find("AB-1") != std::string::npos;
+        return allowed ? std::optional(path) : std::nullopt;
     });
     EXPECT_EQ(KXCore_CopyPlayerToDownloadDir(LocalUrl().c_str(), source.c_str(), "mrvs://host/cloudid=CD/"),
               kBadArgument);

@@ -1,0 +1,209 @@
+#include "plugin/storage/SitePlaces.h"
+
+#include "kxbase/KXMutex.h"
+#include "os/CodePage.h"
+#include "plugin/storage/OwnFolders.h"
+#include "plugin/storage/SiteRecords.h"
+#include "plugin/storage/UserSettings.h"
+#include "plugin/storage/WriteCheck.h"
+#include "plugin/text/FileNames.h"
+#include "plugin/text/WritePaths.h"
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+constexpr DWORD kLongestPath = 32768;
+constexpr size_t kDriveRootLength = 3;
+
+struct ProcessSites {
+    CKXMutex lock;
+    std::set<PageSite> sites;
+};
+
+ProcessSites& Sites()
+{
+    static ProcessSites shared;
+    return shared;
+}
+
+// Each as written, and as resolved.
+std::vector<std::wstring> FormsOf(const std::vector<std::wstring>& folders)
+{
+    std::vector<std::wstring> forms;
+    for (const std::wstring& folder : folders) {
+        if (const auto plain = KXPlainPath(folder)) {
+            forms.push_back(*plain);
+            // A share is resolved only once it is one that the user chose, and so among these.
+            if (const auto resolved = KXPlainPath(KXResolvePath(*plain)))
+                forms.push_back(*resolved);
+        }
+    }
+    return forms;
+}
+
+bool IsInAny(const std::wstring& path, const std::vector<std::wstring>& folders)
+{
+    return std::any_of(folders.begin(), folders.end(),
+                       [&](const std::wstring& folder) { return IsInsideFolder(path, folder); });
+}
+
+// A share or a network drive only below a folder that the user chose; judged on the text alone.
+bool IsReachable(const PageSite& site, const std::wstring& plain)
+{
+    if (KXIsLocalPath(plain))
+        return true;
+    const std::vector<std::wstring> agreed = KXAgreedFolders(site);
+    return std::any_of(agreed.begin(), agreed.end(), [&](const std::wstring& folder) {
+        return !KXIsLocalPath(folder) && IsInsideFolder(plain, folder);
+    });
+}
+
+bool LiesInWriteFolders(const PageSite& site, const std::wstring& plain)
+{
+    const std::vector<std::wstring> folders = FormsOf(KXSiteWriteFolders(site));
+    const std::optional<std::wstring> resolved = KXPlainPath(KXResolvePath(plain));
+    return IsInAny(plain, folders) && resolved && IsInAny(*resolved, folders);
+}
+
+struct DeleteOnFailure {
+    void operator()(HANDLE folder) const
+    {
+        FILE_DISPOSITION_INFO disposition{.DeleteFile = TRUE};
+        SetFileInformationByHandle(folder, FileDispositionInfo, &disposition, sizeof(disposition));
+        CloseHandle(folder);
+    }
+};
+
+} // namespace
+
+bool KXIsLocalPath(const std::wstring& path)
+{
+    if (path.size() < kDriveRootLength || path[1] != L':' || path[2] != L'\\')
+        return false;
+    const std::wstring root = path.substr(0, kDriveRootLength);
+    const UINT type = GetDriveTypeW(root.c_str());
+    return type != DRIVE_REMOTE && type != DRIVE_NO_ROOT_DIR && type != DRIVE_UNKNOWN;
+}
+
+std::vector<std::wstring> KXSiteWriteFolders(const PageSite& site)
+{
+    std::vector<std::wstring> folders = KXOwnFolders(site);
+    for (std::wstring& folder : KXAgreedFolders(site))
+        folders.push_back(std::move(folder));
+    return folders;
+}
+
+std::wstring KXSiteFolderFor(const PageSite& site, KXFileKind kind)
+{
+    switch (kind) {
+    case KXFileKind::Recording: return KXDefaultFolderPath(site, kRecordFolder);
+    case KXFileKind::Picture: return KXDefaultFolderPath(site, kPictureFolder);
+    case KXFileKind::Player: return KXDefaultFolderPath(site, kRemoteFolder);
+    case KXFileKind::Text:
+    case KXFileKind::Configuration:
+    case KXFileKind::Certificate: break;
+    }
+    return KXDefaultFolderPath(site, kRemoteFolder);
+}
+
+bool KXMayWriteInFolder(const PageSite& site, const std::wstring& folder)
+{
+    const std::optional<std::wstring> plain = KXPlainPath(folder);
+    return plain && IsReachable(site, *plain) && KXIsSafeFolder(*plain) && LiesInWriteFolders(site, *plain);
+}
+
+bool KXMayWriteFile(const PageSite& site, const std::wstring& path, KXFileKind kind)
+{
+    const std::optional<std::wstring> plain = KXPlainPath(path);
+    return plain && IsReachable(site, *plain) && KXIsSafeToWrite(*plain, kind) && LiesInWriteFolders(site, *plain);
+}
+
+bool KXCreateSiteFolder(const PageSite& site, const std::wstring& folder)
+{
+    const std::optional<std::wstring> plain = KXPlainPath(folder);
+    if (!plain || !KXMayWriteInFolder(site, *plain))
+        return false;
+    // Made by the path that was checked, with its links resolved, so that a link turned meanwhile leads nowhere.
+    const std::wstring target = WithBackslash(KXResolvePath(*plain));
+    if (!KXMayWriteInFolder(site, target))
+        return false;
+    for (size_t end = target.find(L'\\', kDriveRootLength); end != target.npos; end = target.find(L'\\', end + 1)) {
+        const std::wstring part = target.substr(0, end);
+        if (!CreateDirectoryW(part.c_str(), nullptr)) {
+            if (GetLastError() != ERROR_ALREADY_EXISTS)
+                return false;
+            continue;
+        }
+        // Made here: it must be where it was meant to be, or it goes again.
+        std::unique_ptr<void, DeleteOnFailure> made(CreateFileW(
+            part.c_str(), DELETE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        if (made.get() == INVALID_HANDLE_VALUE) {
+            made.release();
+            return false;
+        }
+        const std::wstring final = KXFinalPathOf(made.get());
+        // A folder on the way to the target is one of its parents.
+        const bool inPlace = LiesInWriteFolders(site, final) || IsInsideFolder(target, final);
+        if (final.empty() || !inPlace || !KXIsSafeFolder(final))
+            return false;
+        CloseHandle(made.release());
+    }
+    return KXDirectoryExists(target);
+}
+
+std::wstring KXFinalPathOf(HANDLE file)
+{
+    std::wstring found(kLongestPath, L'\0');
+    const DWORD length = GetFinalPathNameByHandleW(file, found.data(), kLongestPath, 0);
+    found.resize(length < kLongestPath ? length : 0);
+    constexpr std::wstring_view kSharePrefix = LR"(\\?\UNC\)";
+    constexpr std::wstring_view kDrivePrefix = LR"(\\?\)";
+    if (found.starts_with(kSharePrefix))
+        return LR"(\\)" + found.substr(kSharePrefix.size());
+    return found.starts_with(kDrivePrefix) ? found.substr(kDrivePrefix.size()) : found;
+}
+
+std::optional<std::string> KXMayEngineWrite(const std::string& ansiPath, KXFileKind kind)
+{
+    const std::wstring path = os::AnsiToWide(ansiPath);
+    if (!KXIsSafeToWrite(path, kind))
+        return std::nullopt;
+    const std::wstring resolved = KXResolvePath(path);
+    // The writer opens the path as it was checked, which the code page must hold as it stands.
+    const std::string opened = os::WideToAnsi(resolved);
+    if (os::AnsiToWide(opened) != resolved)
+        return std::nullopt;
+    const bool exists = GetFileAttributesW(resolved.c_str()) != INVALID_FILE_ATTRIBUTES;
+    bool allowed = false;
+    for (const PageSite& site : KXProcessSites()) {
+        // A file that is there already is replaced only if the control made it for the site.
+        if (KXMayWriteFile(site, path, kind) && KXMayWriteFile(site, resolved, kind) &&
+            (!exists || KXWasWrittenFor(site, resolved))) {
+            KXRecordWrittenFile(site, resolved);
+            allowed = true;
+        }
+    }
+    return allowed ? std::optional(opened) : std::nullopt;
+}
+
+void KXInstallWriteCheck()
+{
+    KX_SetWriteCheck(&KXMayEngineWrite);
+}
+
+void KXAddProcessSite(const PageSite& site)
+{
+    ProcessSites& shared = Sites();
+    const CKXGuard guard(shared.lock);
+    shared.sites.insert(site);
+}
+
+std::vector<PageSite> KXProcessSites()
+{
+    ProcessSites& shared = Sites();
+    const CKXGuard guard(shared.lock);
+    return {shared.sites.begin(), shared.sites.end()};
+}
