@@ -86,8 +86,11 @@ TEST_F(Maintenance, ConfigurationAndCertificatesComeBackUnchanged)
     EXPECT_TRUE(Content("out.pem") == Content("in.pem"));
 
     // Each writes only its own kinds of file.
-    for (const char* name : {"planted.exe", "x.diagcfg", "x.exe.config", "x.themepack", "x.pem", "x.cfg:s"})
+    // Nor anywhere but where the user chose, whatever the kind.
+    for (const char* name :
+         {"unchosen.cfg", "planted.exe", "x.diagcfg", "x.exe.config", "x.themepack", "x.pem", "x.cfg:s"})
         EXPECT_EQ(m_page.CallInt("IExportConfig", PathOf(name)), 0) << name;
+    EXPECT_EQ(m_page.CallInt("IHttpsDownloadCert", PathOf("unchosen.pem"), 2), 0);
     for (const char* name : {"planted.bat", "x.cfg", "x.iso", "x.vhd"})
         EXPECT_EQ(m_page.CallInt("IHttpsDownloadCert", PathOf(name), 2), 0) << name;
     EXPECT_EQ(m_page.CallInt("IExportConfig", R"(\??\)" + PathOf("x.cfg")), 0);

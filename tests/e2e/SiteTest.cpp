@@ -1,5 +1,6 @@
 // Each site keeps to its own: what one page sets, writes or is given in a dialog, a page of another site never sees.
 #include "e2e/Page.h"
+#include "support/Clip.h"
 
 #include <atomic>
 #include <filesystem>
@@ -214,4 +215,44 @@ TEST_F(Sites, TheStartupFolderOfAllUsersIsRefusedWhereverPolicyHasMovedIt)
     page.Call("IWriteFile", moved + R"(\a.txt)", "text");
     EXPECT_EQ(page.CallInt("IExportPicture", kPicture, moved + R"(\a.jpg)", 3), 0);
     EXPECT_TRUE(std::filesystem::is_empty(NativePath(moved)));
+}
+
+TEST_F(Sites, AFolderSettingGivesAPageNothingToReadAndNoPlaceOfProgramsToWrite)
+{
+    Page page(RigBinPath(""), kOtherSite);
+    // The user lets the site save in a folder that already holds the user's own files.
+    std::filesystem::create_directories(m_folder.Path("drive"));
+    test::Run("cp " + Quote(Clip("-f lavfi -i color=blue:s=64x48 -frames:v 1", "jpg")) + " " +
+              Quote(m_folder.Path("drive/photo.jpg")));
+    WriteText(m_folder.Path("drive/notes.txt"), "\xFF\xFEn\0");
+    ASSERT_THAT(page.SetPath(In("drive"), kSnapFolder), HasSubstr(kAskingTitle));
+    for (const std::string& file : {In("drive\\photo.jpg"), In("drive\\notes.txt")}) {
+        SCOPED_TRACE(file);
+        for (const char* method : {"IReadFileOpen", "IGetSmartSnapPicture", "IGetFileText"})
+            EXPECT_EQ(page.Call(method, file), "") << method;
+        EXPECT_EQ(page.CallInt("IGetFileSize", file), 0);
+    }
+    page.Call("ISetSmartSnapshotPath", In("drive\\"));
+    EXPECT_EQ(page.Call("IGetSmartSnapPicture", In("drive\\photo.jpg")), "");
+
+    // Where Windows and programs find what they run, a page writes nothing and is not even offered a folder.
+    const std::string data = page.Call("IGetAlarmPath");
+    const std::string roaming = data.substr(0, data.find("LocalLow")) + R"(Roaming\)";
+    const std::string places[] = {roaming + R"(Microsoft\Windows\SendTo)",
+                                  roaming + R"(Microsoft\Windows\Recent)",
+                                  roaming + R"(Microsoft\Windows\Start Menu\Programs)",
+                                  roaming + "Code\\User",
+                                  R"(C:\windows\system32)",
+                                  WinePath(RigBinPath("")),
+                                  "Z:\\tmp"};
+    for (const std::string& place : places) {
+        SCOPED_TRACE(place);
+        for (const char* name : {"\\settings.json", "\\a.txt", "\\a.xml"}) {
+            page.Call("IWriteFile", place + name, "x");
+            EXPECT_FALSE(std::filesystem::exists(NativePath(place + name)));
+        }
+        EXPECT_EQ(page.CallInt("IExportPicture", kPicture, place + "\\a.jpg", 3), 0);
+        EXPECT_EQ(page.CallInt("ICreateFolder", place + "\\made by a page"), -1);
+        EXPECT_FALSE(std::filesystem::exists(NativePath(place + "\\made by a page")));
+    }
 }
