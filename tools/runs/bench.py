@@ -259,7 +259,7 @@ def spoilt_links():
             _, ours = play_on_screen([url.replace("rtsp:", "rtspu:")])
             theirs = ffplay_drawn(url)
         row(f"{name}: pictures drawn of 25 a second", f"{ours * FRAME_RATE:.1f}, ffplay {theirs * FRAME_RATE:.1f}",
-            "at least ffplay's", ours >= theirs - 0.01)
+            "at least ffplay's, to 1% of the frames", ours >= theirs - 0.01)
 
 
 CASES = [on_screen, without_display, scaling, first_picture, memory, memory_4mp, idle, download, seek, spoilt_links]
