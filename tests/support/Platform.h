@@ -15,6 +15,9 @@ void Idle(std::chrono::milliseconds time);
 // The path by which this program opens a native one.
 std::string LocalPath(const std::string& nativePath);
 
+// The most memory this process has held at once, in bytes.
+size_t PeakMemory();
+
 // The build folder of the native tools (RTSP server, simulated device), given this program's own.
 std::string NativeBuildFolder(const std::string& buildFolder);
 

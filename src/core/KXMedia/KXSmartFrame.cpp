@@ -28,6 +28,8 @@ enum ItemType : uint16_t {
     kItemVehicleAttributes = 27,
 };
 
+constexpr size_t kItemHeaderSize = 8;
+
 // Items and sub-items have the same form.
 struct Item {
     uint32_t length = 0;
@@ -120,7 +122,7 @@ public:
     {
         IKXSmartFrame::Objects objects;
         ForEachSection(container, type, [&](const SmartSection& section, ItemReader& items) {
-            objects = IKXSmartFrame::Objects(section.itemCount);
+            objects = IKXSmartFrame::Objects(Bounded(section, container));
             Item item;
             for (std::unique_ptr<IKXSmartObject>& entry : objects) {
                 if (!items.Next(item))
@@ -134,6 +136,18 @@ public:
     }
 
 private:
+    // As many objects as the section claims and its bytes have item headers for; the rest are refused. Each one read
+    // also needs its object header, so the objects cost what the packet holds.
+    size_t Bounded(const SmartSection& section, const SmartContainer& container) const
+    {
+        const size_t bytes = std::min<size_t>(section.size, container.bytes.size() - section.offset);
+        const size_t room = bytes / kItemHeaderSize;
+        if (section.itemCount <= room)
+            return section.itemCount;
+        KX_Log("%s---------->%d objects claimed, room for %d\n", m_name, int(section.itemCount), int(room));
+        return room;
+    }
+
     bool ReadObject(const Item& item, std::unique_ptr<IKXSmartObject>& entry) const
     {
         if (item.length < m_headerSize)
@@ -283,13 +297,24 @@ void IKXSmartFrame::SetPicture(CKXPacketPIC* picture)
 {
     m_decodedPicture = KXRetain(picture);
     for (SmartKind kind : {SmartKind::Face, SmartKind::HumanShape, SmartKind::VehicleShape, SmartKind::LicensePlate}) {
-        for (const std::unique_ptr<IKXSmartObject>& object : GetObjects(kind)) {
-            if (object)
-                object->Crop();
-        }
+        CutOut(GetObjects(kind));
         if (GetCount(kind) > 0)
             return;
     }
+}
+
+void IKXSmartFrame::CutOut(const Objects& objects)
+{
+    const CKXPacketPIC* picture = m_decodedPicture.Get();
+    int64_t areaLeft = picture ? kSmartCutPictures * int64_t(picture->Width()) * picture->Height() : 0;
+    int refused = 0;
+    for (const std::unique_ptr<IKXSmartObject>& object : objects) {
+        if (object && object->Crop(areaLeft) == kFull)
+            ++refused;
+    }
+    if (refused > 0)
+        KX_Log("IKXSmartFrame::SetPicture---------->%d of %d cuts refused, beyond %d pictures\n", refused,
+               int(objects.size()), kSmartCutPictures);
 }
 
 IKXSmartObject* IKXSmartFrame::GetAt(SmartKind kind, int index) const

@@ -7,6 +7,10 @@
 
 struct SmartContainer;
 
+// The cuts of one packet cover together at most this many frame pictures. Objects of one kind barely overlap, so a
+// packet that claims more costs what no camera sends.
+inline constexpr int kSmartCutPictures = 2;
+
 // The objects and pictures of one smart packet. One thread at a time uses it.
 class IKXSmartFrame : public CKXObject, public IKXRef {
 public:
@@ -28,7 +32,7 @@ public:
     void Clear();
 
     // Takes the decoded frame picture, and cuts out the objects of one kind: the first that has any, of faces, human
-    // shapes, vehicle shapes and plates.
+    // shapes, vehicle shapes and plates. The cuts past kSmartCutPictures are refused, with a log line.
     void SetPicture(CKXPacketPIC* picture);
 
     const Objects& GetObjects(SmartKind kind) const { return m_objects[size_t(kind)]; }
@@ -51,6 +55,7 @@ private:
     void SetupPicture(const SmartContainer& container);
     void SetupFaceCompare(const SmartContainer& container);
     IKXSmartObject* GetAt(SmartKind kind, int index) const;
+    void CutOut(const Objects& objects);
 
     KXPtr<CPacket> m_packet;
     KXPtr<CPacket> m_framePicture;

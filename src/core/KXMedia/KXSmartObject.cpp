@@ -66,7 +66,7 @@ int IKXSmartObject::GetRect(KXRect& rect) const
     return kOk;
 }
 
-int IKXSmartObject::Crop()
+int IKXSmartObject::Crop(int64_t& areaLeft)
 {
     cropPicture.Reset();
     const CKXPacketPIC* source = m_frame.DecodedPicture();
@@ -81,6 +81,10 @@ int IKXSmartObject::Crop()
         return kFailed;
     if (source->Format() != KXPixelFormat::I420)
         return kOk;
+    const int64_t area = int64_t(cut.Width()) * cut.Height();
+    if (area > areaLeft)
+        return kFull;
+    areaLeft -= area;
 
     cropPicture = CKXPacketPIC::Create(cut.Width(), cut.Height(), KXPixelFormat::I420);
     if (!cropPicture)

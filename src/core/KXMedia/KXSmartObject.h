@@ -40,8 +40,9 @@ public:
 
     void SetPicture(CPacket* packet) { picture = KXRetain(packet); }
     void SetCropPicture(CKXPacketPIC* cut) { cropPicture = KXRetain(cut); }
-    // Cuts cropPicture out of the frame's decoded picture, if it has one. kFailed when the cut is empty.
-    int Crop();
+    // Cuts cropPicture out of the frame's decoded picture, if it has one, and takes its area from `areaLeft`. kFailed
+    // when the cut is empty, kFull when it is larger than what is left.
+    int Crop(int64_t& areaLeft);
 
     const ByteSpan header;
     // Three texts: see KX_SmartText.

@@ -143,6 +143,12 @@ TEST(SmartFrame, ReadsNothingBeyondThePayloadOrItsTotalLength)
         EXPECT_TRUE(frame->GetFace(0));
         EXPECT_FALSE(frame->GetFace(1));
     }
+
+    // One object that claims to be the first of 65535: its 32 bytes hold four item headers.
+    const std::string claimsMany = Payload({{kFaces, {Object(1, kWhole)}}}).replace(10, 2, Number(0xFFFF, 2));
+    const auto many = IKXSmartFrame::Create(PacketOf(claimsMany).Get());
+    EXPECT_EQ(many->GetCount(SmartKind::Face), 4);
+    EXPECT_TRUE(many->GetFace(0));
 }
 
 TEST(SmartFrame, ScalesRectanglesToEvenPixelsOfTheFramePicture)
@@ -181,7 +187,8 @@ TEST(SmartFrame, CutsTheFirstKindOnEdgesThatGrowByEight)
             }
         }
     }
-    EXPECT_EQ(frame->GetHumanShape(2)->Crop(), kFailed);
+    int64_t areaLeft = 1 << 20;
+    EXPECT_EQ(frame->GetHumanShape(2)->Crop(areaLeft), kFailed);
     EXPECT_FALSE(frame->GetVehicleShape(0)->cropPicture);
     EXPECT_FALSE(frame->GetLicensePlate(0)->cropPicture);
 }

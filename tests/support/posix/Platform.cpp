@@ -1,6 +1,7 @@
 #include "support/Platform.h"
 
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,6 +24,14 @@ void StartShell(const std::string& nativeScriptPath)
     if (error != 0)
         throw std::runtime_error("cannot start a shell");
     waitpid(shell, nullptr, 0);
+}
+
+size_t PeakMemory()
+{
+    constexpr size_t kBytesPerUnit = 1024;
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return size_t(usage.ru_maxrss) * kBytesPerUnit;
 }
 
 void Idle(std::chrono::milliseconds time)

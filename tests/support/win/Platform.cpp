@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <psapi.h>
+
 #include <stdexcept>
 
 namespace test::platform {
@@ -17,6 +19,12 @@ void StartShell(const std::string& nativeScriptPath)
     if (!CreateProcessA("Z:\\bin\\bash", commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                         &process))
         throw std::runtime_error("cannot start a shell");
+}
+
+size_t PeakMemory()
+{
+    PROCESS_MEMORY_COUNTERS counters{.cb = sizeof(counters)};
+    return GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters)) ? counters.PeakWorkingSetSize : 0;
 }
 
 void Idle(std::chrono::milliseconds time)

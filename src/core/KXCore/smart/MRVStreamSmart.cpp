@@ -9,6 +9,10 @@ namespace {
 
 constexpr int kDecodeListLimit = 10;
 
+// The pictures of one packet decode together to at most two of the largest picture. A small packet can carry many
+// small JPEGs that each claim a large picture.
+constexpr uint64_t kDecodedPixelsPerPacket = 2 * kLargestDecodedPicture / kDecodedBytesPerPixel;
+
 // A result is reported as the first of these that it has objects of.
 constexpr SmartKind kKindsByRank[] = {SmartKind::VehicleShape, SmartKind::HumanShape, SmartKind::LicensePlate,
                                       SmartKind::Face};
@@ -139,28 +143,35 @@ void IMRVStreamSmart::DecodeWork(void*, KXEvent, void*, intptr_t wait)
 
 void IMRVStreamSmart::MakePictures(IKXSmartFrame& frame)
 {
+    DecodeBudget budget{.pixelsLeft = kDecodedPixelsPerPacket};
     if (!frame.HasOwnPictures() && frame.FramePicture())
-        frame.SetPicture(Decode(frame.FramePicture()).Get());
-    if (!m_encoder)
-        return;
+        frame.SetPicture(Decode(frame.FramePicture(), budget).Get());
+    if (m_encoder)
+        MakeObjectPictures(frame, budget);
+    if (budget.refused > 0)
+        KX_Log("IMRVStreamSmart::MakePictures---------->%d pictures refused, the packet's pictures are too large\n",
+               budget.refused);
+}
 
+void IMRVStreamSmart::MakeObjectPictures(IKXSmartFrame& frame, DecodeBudget& budget)
+{
     for (int index = 0; index < frame.GetCount(SmartKind::Face); ++index) {
         if (IKXSmartFace* face = frame.GetFace(index); face && face->secondPicture)
-            face->decodedSecondPicture = Decode(face->secondPicture.Get());
+            face->decodedSecondPicture = Decode(face->secondPicture.Get(), budget);
     }
     for (SmartKind kind : kKindsByRank) {
         for (const std::unique_ptr<IKXSmartObject>& object : frame.GetObjects(kind)) {
             if (object)
-                CompletePictures(*object, frame.FramePicture());
+                CompletePictures(*object, frame.FramePicture(), budget);
         }
     }
 }
 
 // An object is shown from its decoded picture and saved from its JPEG; it comes here with at most one of the two.
-void IMRVStreamSmart::CompletePictures(IKXSmartObject& object, const CPacket* framePicture)
+void IMRVStreamSmart::CompletePictures(IKXSmartObject& object, const CPacket* framePicture, DecodeBudget& budget)
 {
     if (object.hasOwnPicture) {
-        object.SetCropPicture(Decode(object.picture.Get()).Get());
+        object.SetCropPicture(Decode(object.picture.Get(), budget).Get());
         return;
     }
     KXPtr<CPacket> jpeg;
@@ -170,11 +181,18 @@ void IMRVStreamSmart::CompletePictures(IKXSmartObject& object, const CPacket* fr
     object.SetPicture(jpeg.Get());
 }
 
-KXPtr<CKXPacketPIC> IMRVStreamSmart::Decode(const CPacket* jpeg)
+KXPtr<CKXPacketPIC> IMRVStreamSmart::Decode(const CPacket* jpeg, DecodeBudget& budget)
 {
     // A device may send any size, and a picture larger than a screen needs is refused before it is decoded.
     if (!jpeg || !KX_IsPictureAllowed(jpeg->Payload()))
         return nullptr;
+    const std::optional<KXPictureSize> size = KX_ReadPictureSize(jpeg->Payload());
+    const uint64_t pixels = size ? uint64_t(size->width) * size->height : 0;
+    if (pixels > budget.pixelsLeft) {
+        ++budget.refused;
+        return nullptr;
+    }
+    budget.pixelsLeft -= pixels;
     KXPtr<CKXPacketPIC> picture;
     return m_decoder->Decode(jpeg, picture) == kOk ? picture : nullptr;
 }

@@ -34,8 +34,16 @@ private:
 
     void DecodeWork(void* sender, KXEvent code, void* message, intptr_t wait);
     void MakePictures(IKXSmartFrame& frame);
-    void CompletePictures(IKXSmartObject& object, const CPacket* framePicture);
-    KXPtr<CKXPacketPIC> Decode(const CPacket* jpeg);
+    // What the pictures of one packet may still take when decoded.
+    struct DecodeBudget {
+        uint64_t pixelsLeft = 0;
+        int refused = 0;
+    };
+
+    void MakeObjectPictures(IKXSmartFrame& frame, DecodeBudget& budget);
+    void CompletePictures(IKXSmartObject& object, const CPacket* framePicture, DecodeBudget& budget);
+    // Takes the picture's pixels from the budget, and refuses a picture that needs more.
+    KXPtr<CKXPacketPIC> Decode(const CPacket* jpeg, DecodeBudget& budget);
 
     const bool m_decode;
     bool m_started = false;

@@ -4,6 +4,7 @@
 #include "KXMedia/KXMsg.h"
 #include "support/Clip.h"
 #include "support/Engine.h"
+#include "support/Platform.h"
 #include "support/Process.h"
 #include "support/SmartPackets.h"
 #include "support/Wait.h"
@@ -205,6 +206,44 @@ TEST_F(StreamSmart, DecodesNoPictureThatIsLargerThanAScreenNeeds)
     const Result widest = ResultOf({{kFrame, {Item(kPicture, JpegFrame(Jpeg("color=red:s=8192x16"), 8192, 16))}}});
     ASSERT_TRUE(widest.frame->DecodedPicture());
     EXPECT_EQ(widest.frame->DecodedPicture()->Width(), 8192);
+}
+
+// A few kilobytes claim a cut or a decoded picture each; what no camera sends is refused, not paid for.
+TEST_F(StreamSmart, APacketThatClaimsManyPicturesCostsWhatItsPicturesHold)
+{
+    constexpr int kObjects = 300;
+    constexpr size_t kMemoryBound = 128 << 20;
+    constexpr auto kTimeBound = std::chrono::seconds(2);
+    const std::string frame = JpegFrame(Jpeg("color=white:s=1280x720"), 1280, 720);
+    const std::string claimsLarge = JpegFrame(Jpeg("color=red:s=2048x2048"), 2048, 2048);
+    std::vector<std::string> cuts(kObjects, Object(1, kWhole));
+    std::vector<std::string> ownPictures(kObjects, Object(1, kWhole, {Item(kPicture, claimsLarge)}));
+    Start();
+
+    const struct {
+        const char* name;
+        std::vector<Section> sections;
+        SmartKind kind;
+    } cases[] = {
+        {"full-frame cuts", {{kFrame, {Item(kPicture, frame)}}, {kHumans, cuts}}, SmartKind::HumanShape},
+        {"own pictures", {{kVehicles, ownPictures}}, SmartKind::VehicleShape},
+    };
+    for (const auto& [name, sections, kind] : cases) {
+        SCOPED_TRACE(name);
+        const size_t memoryBefore = test::platform::PeakMemory();
+        const auto start = std::chrono::steady_clock::now();
+        const Result result = ResultOf(sections);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, kTimeBound);
+        EXPECT_LT(test::platform::PeakMemory() - memoryBefore, kMemoryBound);
+
+        ASSERT_EQ(result.frame->GetCount(kind), kObjects);
+        int pictures = 0;
+        for (const auto& object : result.frame->GetObjects(kind))
+            pictures += object->cropPicture ? 1 : 0;
+        EXPECT_GE(pictures, 1);
+        // Two of the largest pictures to decode are eight of these.
+        EXPECT_LE(pictures, kind == SmartKind::HumanShape ? kSmartCutPictures : 8);
+    }
 }
 
 TEST_F(StreamSmart, WithoutDecodingOnlyPassesPacketsOn)
