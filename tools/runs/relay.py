@@ -10,8 +10,8 @@ ports of its own, and prints its port.
                         delivers all that it held, while UDP datagrams are lost
     seed=N
 
-Each line of its input is answered with "video N audio M": the RTP time stamps of each sort that the server has sent
-so far, over all sessions.
+Each line of its input is answered with "video N audio M": the pictures and the sound packets that the server has
+sent whole so far, over all sessions.
 """
 import asyncio
 import random
@@ -47,7 +47,8 @@ class Track:
         self.number, self.kind, self.count = number, kind, 0
 
     def note(self, packet):
-        if len(packet) >= 12:
+        """A picture is sent with the packet that carries RTP's marker, its last; sound comes in whole packets."""
+        if len(packet) >= 12 and (self.kind == "audio" or packet[1] & 0x80):
             sent[self.kind].add((id(self), packet[4:8]))
 
     def delay(self):

@@ -254,12 +254,13 @@ TEST_F(SpoiltLink, AViewCatchesUpAfterATcpBlackoutWithPictureAndSoundTogether)
         std::this_thread::sleep_for(20ms);
     const auto caughtUp = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - end);
 
-    // What is left of the delay once the view has settled, at its least, as the pictures come in steps of 40 ms.
+    // What is left of the delay once the view has settled, on average, as pictures and sound come in steps.
     std::this_thread::sleep_until(end + 5s);
-    Lateness after{1e9, 0};
-    for (int sample = 0; sample < 10; ++sample) {
+    constexpr int kSamples = 20;
+    Lateness after{0, 0};
+    for (int sample = 0; sample < kSamples; ++sample) {
         const Lateness each = LatenessOf(relay, ours);
-        after = {std::min(after.pictureMs, each.pictureMs), each.soundMs};
+        after = {after.pictureMs + each.pictureMs / kSamples, after.soundMs + each.soundMs / kSamples};
         std::this_thread::sleep_for(50ms);
     }
     std::printf("picture late by %.0f ms before, %.0f ms at the end of the blackout, within 200 ms %lld ms later, %.0f "
