@@ -16,6 +16,15 @@ public:
     virtual int AddRef() { return ++m_refCount; }
     virtual int Release();
     virtual int GetRefCount() const { return m_refCount; }
+    // A reference, unless the last one is gone and the object is being destroyed: for a sender that holds itself
+    // across an emission, as a subscriber may release it.
+    bool TryAddRef()
+    {
+        int count = m_refCount;
+        while (count > 0 && !m_refCount.compare_exchange_weak(count, count + 1)) {
+        }
+        return count > 0;
+    }
 
 protected:
     IKXRef() = default;
@@ -31,6 +40,13 @@ protected:
 private:
     std::atomic<int> m_refCount = 1;
 };
+
+// Null while the object is being destroyed.
+template <class T>
+KXPtr<T> KXTryRetain(T* object)
+{
+    return object && object->TryAddRef() ? KXPtr<T>::Adopt(object) : nullptr;
+}
 
 // What the module registry creates by name.
 class IKXInterface : public CKXObject, public IKXRef {

@@ -12,9 +12,16 @@ constexpr size_t kPacketBytes = 480;
 
 } // namespace
 
-IAudioCap::IAudioCap(WaveInput::Opener openDevice) : m_openDevice(std::move(openDevice))
+IAudioCap::IAudioCap(WaveInput::Opener openDevice)
+    : m_openDevice(std::move(openDevice)), m_thread(new CKXThreadWorker("IAudioCap"), &CKXThread::Destroy)
 {
-    m_thread.Attach(this, KXCallback<&IAudioCap::OnThread>);
+    m_thread->Attach(this, KXCallback<&IAudioCap::OnThread>);
+}
+
+IAudioCap::~IAudioCap()
+{
+    // Before the device and the sound go. On the thread itself it waits for nothing.
+    m_thread->Detach(this, KXCallback<&IAudioCap::OnThread>);
 }
 
 int IAudioCap::SetCodec(int codec)
@@ -40,7 +47,8 @@ void IAudioCap::OnThread(const CKXMessageT*, uint64_t, int* wait)
         m_device.reset();
     } else if (!samples->empty()) {
         *wait = 0;
-        if (m_isActive) {
+        // A subscriber may release the object; none is had while another thread destroys it.
+        if (const KXPtr<IAudioCap> self = KXTryRetain(this); self && m_isActive) {
             Accumulate(*samples);
             EmitWholePackets();
         }

@@ -9,6 +9,7 @@
 class IAudioCap final : public KXShared<IAudioCap, IKXAudioCapture> {
 public:
     explicit IAudioCap(WaveInput::Opener openDevice = WaveInput::Open);
+    ~IAudioCap() override;
 
     const char* GetType() const override { return "audio"; }
     int Open(const CKXUrl*, int, int, int) override { return kOk; }
@@ -30,6 +31,6 @@ private:
     std::vector<uint8_t> m_sound;
     int m_soundCodec = kCodecG711A;
 
-    // Last, so that it has ended before the rest goes.
-    CKXThreadWorker m_thread{"IAudioCap"};
+    // A subscriber may release the object on this thread, which then ends after it.
+    const std::shared_ptr<CKXThreadWorker> m_thread;
 };

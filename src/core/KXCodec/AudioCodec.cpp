@@ -189,6 +189,11 @@ int IAudioCodec::Code(const CPacket& packet, bool encode, KXPtr<CPacket>& result
 
 void IAudioCodec::Step(const CKXMessageT*, uint64_t, int*)
 {
+    // A subscriber may release the codec, which must last until the loop has looked for the next packet. None is
+    // had while another thread destroys it, and that waits for this step.
+    const KXPtr<IAudioCodec> self = KXTryRetain(this);
+    if (!self)
+        return;
     while (const std::optional<std::pair<KXPtr<CPacket>, bool>> work = TakePending()) {
         const auto& [packet, encode] = *work;
         if (KXPtr<CPacket> result; Code(*packet, encode, result) == kOk)

@@ -2,6 +2,8 @@
 
 #include "KXCodec/ConvertVideo.h"
 #include "KXCodec/VideoCodec.h"
+#include "KXMedia/KXMediaDesc.h"
+#include "KXMedia/KXPictureSize.h"
 
 namespace {
 
@@ -32,6 +34,19 @@ int SnapshotAsJpeg(const CKXPacketPIC& picture, KXPtr<CPacket>& packet)
     if (result == kOk)
         packet->StampNow();
     return result;
+}
+
+// What the decoder will make of a key frame: the size of its parameter sets or its JPEG header, which a device's
+// frame header need not tell truly; the header's when they say nothing.
+std::pair<int, int> CodedSizeOf(const CPacket& keyFrame)
+{
+    if (keyFrame.IsH264() || keyFrame.IsH265()) {
+        if (const std::unique_ptr<CKXVideoHead> head = KX_CreateVideoHead(&keyFrame); head && head->Width() > 0)
+            return {head->Width(), head->Height()};
+    } else if (const std::optional<KXPictureSize> size = KX_ReadPictureSize(keyFrame.Payload())) {
+        return {int(size->width), int(size->height)};
+    }
+    return {keyFrame.GetWidth(), keyFrame.GetHeight()};
 }
 
 } // namespace
@@ -149,8 +164,14 @@ bool IVideoDecoder::DecodeWorkingFrame(CKXFrame& decoded)
         if (m_ffmpeg.SendPacket(m_working) != kBusy)
             m_working.Clear();
     }
-    if (m_ffmpeg.ReceiveFrame(decoded) != kOk)
+    if (const int result = m_ffmpeg.ReceiveFrame(decoded); result != kOk) {
+        // Its pictures are larger than the budget has room for: frames are dropped until a key frame finds room.
+        if (result == kBudgetUsedUp) {
+            m_ffmpeg.Close();
+            m_awaitsRoom = true;
+        }
         return false;
+    }
     const CKXGuard pendingGuard(m_pendingLock);
     m_lastPicture = decoded.picture;
     return true;
@@ -164,9 +185,10 @@ void IVideoDecoder::ReopenFor(const CPacket& keyFrame)
         const CKXGuard guard(m_pendingLock);
         return m_options;
     }();
+    const auto [width, height] = CodedSizeOf(keyFrame);
     const VideoDecoderSettings settings{.kind = VideoKindOf(keyFrame.GetMediaType()),
-                                        .width = keyFrame.GetWidth(),
-                                        .height = keyFrame.GetHeight(),
+                                        .width = width,
+                                        .height = height,
                                         .frameRate = keyFrame.GetFrameRate(),
                                         .strategy = options.strategy,
                                         .threadCount = options.threadCount};

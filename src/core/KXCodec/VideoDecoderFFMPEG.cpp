@@ -110,6 +110,11 @@ int IVideoDecoderFFMPEG::ReceiveFrame(CKXFrame& frame)
     if (!IsOpen())
         return kWrongState;
     while (FFmpegPtr<AVFrame> decoded = TakeFrame()) {
+        // A stream may change its size without a key frame, and the budget counts what is really made.
+        const int64_t pixels = int64_t(decoded->width) * decoded->height;
+        if (pixels > m_pixels && !TakeFromBudget(pixels - m_pixels))
+            return kBudgetUsedUp;
+        m_pixels = std::max(m_pixels, pixels);
         const auto sent = m_sent.extract(decoded->pts);
         if (!sent)
             continue;

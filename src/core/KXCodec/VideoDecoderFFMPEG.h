@@ -26,7 +26,8 @@ public:
     void Close() override;
     // kBadData before the first key frame; kBusy when a picture must be received first.
     int SendPacket(const CKXFrame& frame);
-    // The picture, with the packets and the flag that were sent for it. kEmpty when there is none.
+    // The picture, with the packets and the flag that were sent for it. kEmpty when there is none, kBudgetUsedUp for
+    // a picture larger than the budget has room for.
     int ReceiveFrame(CKXFrame& frame);
     int Flush();
 

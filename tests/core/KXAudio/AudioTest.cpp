@@ -1,7 +1,9 @@
 #include "KXAudio/AudioCap.h"
 #include "KXAudio/AudioModule.h"
 #include "KXAudio/AudioPlay.h"
+#include "kxbase/KXThread.h"
 #include "os/Clock.h"
+#include "support/Crowd.h"
 #include "support/Packets.h"
 #include "support/SoundDevices.h"
 #include "support/Wait.h"
@@ -80,6 +82,51 @@ TEST_F(Capture, GoesOnWhenTheMicrophoneComesBack)
     EXPECT_TRUE(test::WaitFor([&] { return !m_microphone.IsOpen(); }));
     m_microphone.isPluggedIn = true;
     EXPECT_EQ(Record(480).size(), 1u);
+}
+
+// The last reference may go in the callback while more sound waits, and others come and go meanwhile.
+TEST(CaptureCrowd, ACallbackMayLeaveJoinOrReleaseItWhileOthersComeAndGo)
+{
+    using Listener = test::Actor<IAudioCap>;
+    constexpr int kRounds = 60;
+    const test::Watchdog watchdog;
+    const int threadsBefore = CKXThread::GetCount();
+    // A capture may end on its own thread a moment after its last release.
+    test::Microphone microphone;
+    for (int round = 0; round < kRounds; ++round) {
+        std::atomic<bool> isHeld = false;
+        Listener joiner;
+        Listener actor{
+            .act = Listener::Act(round % int(Listener::Act::Count)), .joiner = &joiner, .holdUntil = &isHeld};
+        KXPtr<IAudioCap> capture = KXMake<IAudioCap>(microphone.Opener());
+        KXPtr<IAudioCap> forOthers = capture;
+        actor.sender = capture;
+        // Two packets of PCM from each buffer.
+        capture->SetCodec(kCodecPcm);
+        actor.Join();
+        microphone.Say(std::vector<int16_t>(kWaveBufferSamples * 2, 1));
+
+        test::Together({[&] {
+                            capture.Reset();
+                            isHeld = true;
+                        },
+                        [&] {
+                            for (int turn = 0; turn < 10; ++turn) {
+                                Listener other{.sender = forOthers};
+                                other.Join();
+                                other.Leave();
+                            }
+                            forOthers.Reset();
+                        }});
+        ASSERT_TRUE(test::WaitFor([&] { return actor.hasActed.load(); })) << "round " << round;
+        joiner.LeaveIfJoined();
+        actor.LeaveIfJoined();
+        ASSERT_EQ(actor.calls, 1) << "round " << round;
+        ASSERT_LE(joiner.calls, 1) << "round " << round;
+        // The last reference may have gone on the capture's own thread, which ends a moment later.
+        ASSERT_TRUE(
+            test::WaitFor([&] { return CKXThread::ReapDestroyed(false), CKXThread::GetCount() == threadsBefore; }));
+    }
 }
 
 class Playback : public testing::Test {

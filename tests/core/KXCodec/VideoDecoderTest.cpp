@@ -90,24 +90,35 @@ TEST(VideoDecoder, StartsAtAKeyFrameAndHoldsASmartPacketForAFrameThatIsShown)
     EXPECT_FALSE(frames[2].smartPacket);
 }
 
-TEST(VideoDecoder, TheThirtyThirdFullHdStreamWaitsForRoom)
+// The budget holds 32 pictures of 1920 x 1080, and counts what is decoded, whatever a frame's header says.
+TEST(VideoDecoder, TheBudgetCountsThePicturesThatTheDecoderMakes)
 {
-    // The budget goes by the header, so a small picture will do.
-    const KXPtr<CPacket> keyFrame = test::VideoPackets(test::TestClip(kCodecH264))[0];
-    keyFrame->SetWidth(1920);
-    keyFrame->SetHeight(1080);
-    std::list<Decoding> decoders(32);
+    constexpr int kRoomFor4K = 7;
+    const KXPtr<CPacket> large = test::VideoPackets(test::TestClip(kCodecH264, 4096, 2160, 1))[0];
+    large->SetWidth(160);
+    large->SetHeight(120);
+    std::list<Decoding> decoders(kRoomFor4K);
     for (Decoding& decoder : decoders) {
-        decoder.Feed(keyFrame);
+        decoder.Feed(large);
         ASSERT_EQ(decoder.Frames().size(), 1u);
     }
     Decoding late;
-    late.Feed(keyFrame);
+    late.Feed(large);
     EXPECT_TRUE(late.Frames().empty());
     EXPECT_TRUE(late->AwaitsRoom());
     EXPECT_FALSE(decoders.back()->AwaitsRoom());
+
+    // A stream that grows without a key frame is counted by its pictures.
+    Decoding growing;
+    growing.Feed(test::VideoPackets(test::TestClip(kCodecH264))[0]);
+    const KXPtr<CPacket> grown = CPacket::FromFrame(large->Frame());
+    grown->InitHeader(kFramePredicted);
+    growing.Feed(grown);
+    EXPECT_EQ(growing.Frames().size(), 1u);
+    EXPECT_TRUE(growing->AwaitsRoom());
+
     decoders.pop_back();
-    late.Feed(keyFrame);
+    late.Feed(large);
     EXPECT_EQ(late.Frames().size(), 1u);
     EXPECT_FALSE(late->AwaitsRoom());
 }

@@ -7,6 +7,8 @@
 #include "kxbase/KXUrl.h"
 #include "support/Clip.h"
 
+#include <thread>
+
 namespace test {
 
 struct Stage::Props {
@@ -14,6 +16,8 @@ struct Stage::Props {
     std::deque<Camera> cameras;
     std::vector<KXPtr<Show>> shows;
     std::string heard;
+    std::atomic<int> openStreams = 0;
+    std::atomic<int> mostOpenStreams = 0;
 };
 
 namespace {
@@ -23,7 +27,22 @@ Stage::Props* g_props = nullptr;
 class CameraStream final : public IKXStream {
 public:
     explicit CameraStream(Camera& camera) : m_camera(camera) {}
-    ~CameraStream() override { m_camera.Note("Gone"); }
+    ~CameraStream() override
+    {
+        Stop();
+        m_camera.Note("Gone");
+    }
+    // Ends the session.
+    int Stop() override
+    {
+        if (!m_isOpen.exchange(false))
+            return kOk;
+        // As a real session takes a moment to end.
+        if (Url().Host() == "slow")
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        --g_props->openStreams;
+        return kOk;
+    }
 
     const char* GetScheme() const override { return "cam"; }
     int Connect(void* user, KXSignalCallback callback) override { return m_camera.signal.Connect(user, callback); }
@@ -34,7 +53,15 @@ public:
     int Open(const CKXUrl& url) override
     {
         Note("Open " + url.Full());
-        return url.Host() == "refused" ? kConnectFailed : kOk;
+        IKXStream::Open(url);
+        if (url.Host() == "refused")
+            return kConnectFailed;
+        if (!m_isOpen.exchange(true)) {
+            const int open = ++g_props->openStreams;
+            for (int most = g_props->mostOpenStreams; open > most;)
+                g_props->mostOpenStreams.compare_exchange_weak(most, open);
+        }
+        return kOk;
     }
     int SetKeys(const char* a, const char* b, const char* c) override
     {
@@ -58,6 +85,7 @@ private:
     }
 
     Camera& m_camera;
+    std::atomic<bool> m_isOpen = false;
 };
 
 class Loudspeaker final : public IKXAudioPlay {
@@ -299,6 +327,11 @@ size_t Stage::ShowCount() const
 {
     const std::lock_guard lock(m_props->mutex);
     return m_props->shows.size();
+}
+
+int Stage::MostOpenStreams() const
+{
+    return m_props->mostOpenStreams;
 }
 
 std::string Stage::Heard() const

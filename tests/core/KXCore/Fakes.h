@@ -88,7 +88,7 @@ private:
 };
 
 // The engine with the real codecs and local files. "cam" and "rtsp" URLs get a Camera, whose Open gives kConnectFailed
-// for the host "refused".
+// for the host "refused", and whose end takes a moment for the host "slow".
 class Stage {
 public:
     Stage();
@@ -99,6 +99,8 @@ public:
     size_t CameraCount() const;
     Show& GetShow(size_t index) const;
     size_t ShowCount() const;
+    // The most streams that were open at one time, of all URLs.
+    int MostOpenStreams() const;
     // The payloads that reached the loudspeaker.
     std::string Heard() const;
 

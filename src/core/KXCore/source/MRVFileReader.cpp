@@ -181,8 +181,10 @@ int IMRVFileReader::OnStreamEvent(void* sender, KXEvent code, void* data, intptr
         SetState(kStreamEnded);
         return kOk;
     }
+    const int result = code == KXEvent::PacketReceived && data ? Enqueue(*static_cast<CPacket*>(data)) : kOk;
+    // Last, as a subscriber may release the reader.
     IMRVReader::OnStreamEvent(sender, code, data, param);
-    return code == KXEvent::PacketReceived && data ? Enqueue(*static_cast<CPacket*>(data)) : kOk;
+    return result;
 }
 
 bool IMRVFileReader::IsFrame(const CPacket& packet) const

@@ -5,11 +5,16 @@
 #include "KXMedia/KXMsg.h"
 #include "kxbase/KXUrl.h"
 
+#include <algorithm>
+#include <map>
+
 namespace {
 
-// Guards the list, and the URL of each source in it.
+// Guards the list, the URL of each source in it, and the claims.
 CKXMutex g_listLock;
 std::vector<IMRVStream*> g_sources;
+// The URLs whose real stream is opening, open or closing, with the sources that wait for it to close.
+std::map<std::string, std::vector<IMRVStream*>> g_claims;
 
 } // namespace
 
@@ -32,14 +37,15 @@ int IMRVStream_GetOrCreate(KXPtr<IMRVStream>& source, const CKXUrl& url)
 int IMRVStream::Release()
 {
     {
-        // Nobody may find a source whose count has reached 0.
+        // Nobody may find a source whose count has reached 0, nor wake it.
         CKXGuard guard(g_listLock);
         if (const int count = DropRef(); count > 0)
             return count;
         std::erase(g_sources, this);
+        for (auto& [url, waiting] : g_claims)
+            std::erase(waiting, this);
     }
-    CloseInner();
-    delete this;
+    Settle(Change::Released);
     return 0;
 }
 
@@ -51,76 +57,156 @@ int IMRVStream::SetUrl(const char* url)
 int IMRVStream::Open(const CKXUrl& url)
 {
     {
-        CKXGuard open(m_openLock);
-        Stop();
         CKXGuard list(g_listLock);
         Url() = url;
     }
-    if (m_signal.GetCount() > 0)
-        Start();
+    Settle(Change::LetGo);
     return kOk;
 }
 
 int IMRVStream::Start()
 {
-    CKXMsg failure;
-    {
-        CKXGuard guard(m_openLock);
-        if (Inner() || failure.SetValue(OpenInner()) == kOk)
-            return kOk;
-        failure.url = Url();
-    }
-    Emit(KXEvent::SourceFailed, &failure);
-    return failure.GetValue();
-}
-
-int IMRVStream::OpenInner()
-{
-    const KXPtr<IKXStream> inner = KXCore_Create<IKXStream>("IKXStream", Url().Full().c_str());
-    if (!inner)
-        return kFailed;
-
-    StreamKeys keys;
-    {
-        CKXGuard guard(m_mutex);
-        m_inner = inner;
-        keys = m_keys;
-    }
-    keys.GiveTo(*inner);
-    inner->Connect(this, KXCallback<&IMRVStream::OnSourceEvent>);
-    // Opening starts the delivery.
-    const int result = inner->Open(Url());
-    if (result != kOk)
-        CloseInner();
-    return result;
+    return Settle(Change::HoldOpen);
 }
 
 int IMRVStream::Stop()
 {
-    CKXGuard guard(m_openLock);
-    if (m_signal.GetCount() == 0)
-        CloseInner();
-    return kOk;
-}
-
-void IMRVStream::CloseInner()
-{
-    const KXPtr<IKXStream> inner = KX_TakeGuarded(m_mutex, m_inner);
-    if (inner)
-        inner->Disconnect(this, KXCallback<&IMRVStream::OnSourceEvent>);
+    return Settle(Change::LetGo);
 }
 
 int IMRVStream::Connect(void* user, KXSignalCallback callback)
 {
     if (m_signal.Connect(user, callback) == kOk)
-        Start();
+        Settle(Change::Subscribers);
     return kOk;
 }
 
 int IMRVStream::Disconnect(void* user, KXSignalCallback callback)
 {
     m_signal.Disconnect(user, callback);
-    return Stop();
+    Settle(Change::LetGo);
+    return kOk;
+}
+
+int IMRVStream::Settle(Change change)
+{
+    {
+        CKXGuard guard(m_mutex);
+        m_heldOpen = change == Change::HoldOpen || (m_heldOpen && change == Change::Subscribers);
+        m_released = m_released || change == Change::Released;
+        m_changed = true;
+        if (std::exchange(m_settling, true))
+            return kOk;
+    }
+    int result = kOk;
+    for (;;) {
+        bool open = false;
+        bool close = false;
+        {
+            CKXGuard guard(m_mutex);
+            if (!std::exchange(m_changed, false)) {
+                m_settling = false;
+                if (!m_released)
+                    return result;
+                break;
+            }
+            const bool wanted = !m_released && (m_heldOpen || m_signal.GetCount() > 0);
+            open = wanted && !m_inner;
+            close = !wanted && m_inner;
+        }
+        if (open)
+            result = OpenInner();
+        else if (close)
+            CloseInner();
+    }
+    // Released, and closed: nobody else calls it any more.
+    delete this;
+    return kOk;
+}
+
+int IMRVStream::OpenInner()
+{
+    const CKXUrl url = [this] {
+        CKXGuard guard(g_listLock);
+        return Url();
+    }();
+    if (!ClaimUrl(url.Full()))
+        return kOk;
+    const KXPtr<IKXStream> inner = KXCore_Create<IKXStream>("IKXStream", url.Full().c_str());
+    if (!inner) {
+        FreeUrl(url.Full());
+        return ReportFailure(kFailed, url);
+    }
+
+    StreamKeys keys;
+    {
+        CKXGuard guard(m_mutex);
+        m_inner = inner;
+        m_innerUrl = url.Full();
+        keys = m_keys;
+    }
+    keys.GiveTo(*inner);
+    inner->Connect(this, KXCallback<&IMRVStream::OnSourceEvent>);
+    // Opening starts the delivery.
+    const int result = inner->Open(url);
+    if (result == kOk)
+        return kOk;
+    CloseInner();
+    return ReportFailure(result, url);
+}
+
+int IMRVStream::ReportFailure(int result, const CKXUrl& url)
+{
+    CKXMsg failure;
+    failure.SetValue(result);
+    failure.url = url;
+    Emit(KXEvent::SourceFailed, &failure);
+    return result;
+}
+
+void IMRVStream::CloseInner()
+{
+    KXPtr<IKXStream> inner;
+    std::string url;
+    {
+        CKXGuard guard(m_mutex);
+        inner = std::move(m_inner);
+        url = std::exchange(m_innerUrl, {});
+    }
+    if (!inner)
+        return;
+    // Waits for the relaying callback, unless this is its thread.
+    inner->Disconnect(this, KXCallback<&IMRVStream::OnSourceEvent>);
+    // A forwarded call may hold the stream a moment longer, but the session ends here, and only then may the URL have
+    // another.
+    inner->Stop();
+    inner.Reset();
+    FreeUrl(url);
+}
+
+bool IMRVStream::ClaimUrl(const std::string& url)
+{
+    CKXGuard guard(g_listLock);
+    const auto [claim, isFree] = g_claims.try_emplace(url);
+    if (!isFree && std::find(claim->second.begin(), claim->second.end(), this) == claim->second.end())
+        claim->second.push_back(this);
+    return isFree;
+}
+
+void IMRVStream::FreeUrl(const std::string& url)
+{
+    std::vector<KXPtr<IMRVStream>> waiting;
+    {
+        CKXGuard guard(g_listLock);
+        const auto claim = g_claims.find(url);
+        if (claim == g_claims.end())
+            return;
+        for (IMRVStream* source : claim->second)
+            waiting.push_back(KXRetain(source));
+        g_claims.erase(claim);
+    }
+    for (const KXPtr<IMRVStream>& source : waiting)
+        source->Settle(Change::Subscribers);
 }
 
 KXPtr<IKXStream> IMRVStream::Inner() const

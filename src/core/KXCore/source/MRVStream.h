@@ -12,7 +12,7 @@ public:
     // A stream that is open for subscribers stays as it is.
     int SetUrl(const char* url) override;
     int Open(const CKXUrl& url) override;
-    // Opens the real stream; a failure is also emitted as SourceFailed.
+    // Opens the real stream, even without a subscriber; a failure is also emitted as SourceFailed.
     int Start() override;
     // Closes the real stream, unless there is a subscriber.
     int Stop() override;
@@ -36,18 +36,33 @@ public:
 private:
     friend int IMRVStream_GetOrCreate(KXPtr<IMRVStream>& source, const CKXUrl& url);
 
+    enum class Change { Subscribers, HoldOpen, LetGo, Released };
+
     IMRVStream() = default;
 
+    // Opens or closes the real stream until it is as the subscribers want. One thread at a time does so; a change that
+    // comes meanwhile is left to it, as it may be waiting for the very callback that makes the change. The one that
+    // settles a released source deletes it.
+    int Settle(Change change);
     int OpenInner();
     void CloseInner();
+    int ReportFailure(int result, const CKXUrl& url);
     KXPtr<IKXStream> Inner() const;
     int OnSourceEvent(void* sender, KXEvent code, void* data, intptr_t param);
 
-    // Held while the real stream opens or closes, which waits for its callback. Calls that are only forwarded may come
-    // from that callback, so they take just m_mutex, which guards the two fields below.
-    CKXMutex m_openLock;
+    // A camera limits its sessions, so a URL has one real stream at a time, also while one source goes and the next
+    // comes. False when another source has it: this one is settled again once it is free.
+    bool ClaimUrl(const std::string& url);
+    static void FreeUrl(const std::string& url);
+
+    // m_mutex guards these. It is never held while the real stream or a subscriber is called.
     KXPtr<IKXStream> m_inner;
+    std::string m_innerUrl;
     StreamKeys m_keys;
+    bool m_heldOpen = false;
+    bool m_settling = false;
+    bool m_changed = false;
+    bool m_released = false;
 };
 
 // URLs are compared exactly, credentials included.

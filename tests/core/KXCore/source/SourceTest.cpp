@@ -1,10 +1,15 @@
+#include "KXCore/player/MRVPlayer.h"
 #include "KXCore/source/MRVFileReader.h"
 #include "KXCore/source/MRVStreamReader.h"
 #include "KXCore/source/ReplayUrl.h"
 #include "KXMedia/KXFileDesc.h"
 #include "core/KXCore/Fakes.h"
+#include "support/Crowd.h"
 
 #include <gtest/gtest.h>
+
+#include <random>
+#include <thread>
 
 using namespace test;
 using Calls = std::vector<std::string>;
@@ -25,6 +30,8 @@ Packets TakeAll(IMRVReader& reader)
         packets.push_back(packet);
     return packets;
 }
+
+using Viewer = Actor<IMRVStream>;
 
 class FileReader : public testing::Test {
 protected:
@@ -83,6 +90,77 @@ TEST(SharedSource, ReportsAFailedOpenAndTriesAgainForTheNextSubscriber)
     second.Listen(*source);
     EXPECT_EQ(first.Values(KXEvent::SourceFailed), (Numbers{kConnectFailed, kConnectFailed}));
     EXPECT_EQ(stage.GetCamera(1).Count("Gone"), 1);
+}
+
+TEST(SharedSource, ACallbackMayLeaveJoinOrReleaseItWhileOtherViewsComeAndGo)
+{
+    constexpr int kRounds = 300;
+    constexpr int kEmitsAfterTheAct = 20;
+    const Stage stage;
+    const Watchdog watchdog;
+    for (int round = 0; round < kRounds; ++round) {
+        Viewer joiner{.act = Viewer::Act::Leave};
+        Viewer actor{
+            .sender = Source("cam://host/a"), .act = Viewer::Act(round % int(Viewer::Act::Count)), .joiner = &joiner};
+        Viewer other{.sender = actor.sender};
+        actor.Join();
+        other.Join();
+        Camera& camera = stage.GetCamera(stage.CameraCount() - 1);
+
+        Together({[&] {
+                      for (int emits = 0; actor.calls == 0 || emits<kEmitsAfterTheAct; emits += actor.calls> 0)
+                          camera.Emit(KXEvent::DeviceReconnected);
+                  },
+                  [&] {
+                      other.Leave();
+                      other.Join();
+                      other.Leave();
+                      other.sender.Reset();
+                  },
+                  [&] {
+                      Viewer late{.sender = Source("cam://host/a")};
+                      late.Join();
+                      late.Leave();
+                  }});
+        joiner.LeaveIfJoined();
+        actor.sender.Reset();
+
+        ASSERT_EQ(actor.calls, 1) << "round " << round;
+        ASSERT_LE(joiner.calls, 1) << "round " << round;
+    }
+    for (size_t camera = 0; camera < stage.CameraCount(); ++camera)
+        EXPECT_EQ(stage.GetCamera(camera).Count("Gone"), 1) << camera;
+    EXPECT_EQ(stage.MostOpenStreams(), 1);
+}
+
+TEST(SharedSource, ViewsThatComeAndGoAtRandomNeverHaveTwoSessionsOfTheirUrl)
+{
+    constexpr int kViews = 8;
+    const auto end = std::chrono::steady_clock::now() + CrowdTime(2s);
+    const Stage stage;
+    std::vector<std::function<void()>> views;
+    for (int view = 0; view < kViews; ++view) {
+        views.push_back([&, view] {
+            std::minstd_rand random{unsigned(view)};
+            IMRVPlayer player(Window(uintptr_t(view + 1)));
+            while (std::chrono::steady_clock::now() < end) {
+                player.OpenUrl("cam://slow/a");
+                player.Play();
+                std::this_thread::sleep_for(std::chrono::microseconds(random() % 2000));
+                if (random() % 2 == 0)
+                    player.Stop();
+                else
+                    player.Close();
+                std::this_thread::sleep_for(std::chrono::microseconds(random() % (2000 * kViews)));
+            }
+        });
+    }
+    const Watchdog watchdog(CrowdTime(2s) + kPatience);
+    Together(views);
+    EXPECT_EQ(stage.MostOpenStreams(), 1);
+    EXPECT_GT(stage.CameraCount(), size_t(kViews));
+    for (size_t camera = 0; camera < stage.CameraCount(); ++camera)
+        EXPECT_EQ(stage.GetCamera(camera).Count("Gone"), 1) << camera;
 }
 
 TEST(StreamReader, QueuesFromTheFirstKeyFrameUntilItIsStopped)
