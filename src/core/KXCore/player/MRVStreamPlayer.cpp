@@ -65,30 +65,60 @@ int IMRVStreamPlayer::Release()
 
 int IMRVStreamPlayer::StartDelivery()
 {
-    CKXGuard guard(m_deliveryLock);
-    if (HasDisplayConsumer()) {
-        if (const int result = CreateVideoDecoder(); result != kOk)
-            return result;
-        RunQueue(true);
-        AttachStep();
-        Wake();
-    } else if (!HasEventSubscriber()) {
-        return kOk;
-    }
-    OpenSource();
+    Deliver(true);
     return kOk;
 }
 
 void IMRVStreamPlayer::StopDelivery()
 {
-    CKXGuard guard(m_deliveryLock);
-    if (HasDisplayConsumer())
-        return;
+    Deliver(false);
+}
 
-    DestroyVideoDecoder();
-    if (!HasEventSubscriber())
-        ReleaseSource();
-    RunQueue(false);
+void IMRVStreamPlayer::Deliver(bool start)
+{
+    {
+        CKXGuard guard(m_videoLock);
+        (start ? m_startPending : m_stopPending) = true;
+        if (std::exchange(m_delivering, true))
+            return;
+    }
+    for (;;) {
+        bool starts = false;
+        bool stops = false;
+        {
+            CKXGuard guard(m_videoLock);
+            starts = std::exchange(m_startPending, false);
+            stops = std::exchange(m_stopPending, false);
+            if (!starts && !stops) {
+                m_delivering = false;
+                return;
+            }
+        }
+        DeliverOnce(starts, stops);
+    }
+}
+
+// The source stays while anyone subscribes, and the decoder while there is a window or a packet subscriber.
+void IMRVStreamPlayer::DeliverOnce(bool start, bool stop)
+{
+    const bool hasEventSubscriber = HasEventSubscriber();
+    if (HasDisplayConsumer()) {
+        if (!start || CreateVideoDecoder() != kOk)
+            return;
+        RunQueue(true);
+        AttachStep();
+        Wake();
+        OpenSource();
+        return;
+    }
+    if (stop) {
+        DestroyVideoDecoder();
+        if (!hasEventSubscriber)
+            ReleaseSource();
+        RunQueue(false);
+    }
+    if (start && hasEventSubscriber)
+        OpenSource();
 }
 
 void IMRVStreamPlayer::RunQueue(bool run)

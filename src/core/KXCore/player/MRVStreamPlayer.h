@@ -32,6 +32,10 @@ private:
     int DescribeFile(const char* url, KXRecordTarget& file) override;
     int StartDelivery() override;
     void StopDelivery() override;
+    // Brings the decoder and the source in line with the subscribers and windows. One thread at a time does so; a
+    // change that comes meanwhile is left to it, as it may be waiting for the very callback that makes the change.
+    void Deliver(bool start);
+    void DeliverOnce(bool start, bool stop);
     void OpenSource();
     void ReleaseSource();
     KXPtr<IMRVStream> Source() const;
@@ -44,8 +48,6 @@ private:
     void VideoWork(int& wait);
 
     CNETBitRate m_meter{100, 5000};
-    // Held while the source and the video decoder come and go. No callback takes it.
-    CKXMutex m_deliveryLock;
     // Set while the step has nothing to do until it is woken; changed under the video lock.
     std::atomic<bool> m_asleep = false;
 
@@ -55,6 +57,9 @@ private:
     std::unique_ptr<INETDataQueue> m_queue;
     int m_queueKind = kQueuePaced;
     bool m_rebuildPending = false;
+    bool m_delivering = false;
+    bool m_startPending = false;
+    bool m_stopPending = false;
     CKXTimeout m_queueClearTimeout;
 };
 

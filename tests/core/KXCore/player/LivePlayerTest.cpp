@@ -7,6 +7,7 @@
 #include "kxbase/KXString.h"
 #include "os/File.h"
 #include "support/Clip.h"
+#include "support/Crowd.h"
 #include "support/Folders.h"
 #include "support/Wait.h"
 
@@ -338,4 +339,70 @@ TEST_F(LivePlayer, SurvivesOpeningSoundRecordingAndClosingUnderTraffic)
     }
     done = true;
     traffic.join();
+}
+
+// A view that in its first call stops or closes its player, or has another view join, and leaves.
+struct StoppingView {
+    enum class Act { Stop, Close, Join, Count };
+
+    void Join() { player->StreamSignal().Connect(this, KXCallback<&StoppingView::OnEvent>); }
+    void Leave() { player->StreamSignal().Disconnect(this, KXCallback<&StoppingView::OnEvent>); }
+
+    void OnEvent(void*, KXEvent, void*, intptr_t)
+    {
+        if (calls++ != 0)
+            return;
+        Leave();
+        if (act == Act::Stop)
+            player->Stop();
+        else if (act == Act::Close)
+            player->Close();
+        else if (joiner)
+            joiner->Join();
+    }
+
+    IMRVPlayer* player = nullptr;
+    Act act = Act::Stop;
+    StoppingView* joiner = nullptr;
+    std::atomic<int> calls = 0;
+};
+
+TEST(LivePlayerCrowd, AViewMayStopOrCloseItsPlayerInItsCallbackWhileOtherViewsComeAndGo)
+{
+    constexpr int kRounds = 150;
+    constexpr int kEmitsAfterTheAct = 20;
+    const Stage stage;
+    const Watchdog watchdog;
+    for (int round = 0; round < kRounds; ++round) {
+        IMRVPlayer first(Window(1)), second(Window(2)), third(Window(3));
+        StoppingView joiner{.player = &first};
+        StoppingView view{
+            .player = &first, .act = StoppingView::Act(round % int(StoppingView::Act::Count)), .joiner = &joiner};
+        for (IMRVPlayer* player : {&first, &second}) {
+            player->OpenUrl(kUrl);
+            player->Play();
+        }
+        view.Join();
+        Camera& camera = stage.GetCamera(stage.CameraCount() - 1);
+
+        Together({[&] {
+                      for (int emits = 0; view.calls == 0 || emits<kEmitsAfterTheAct; emits += view.calls> 0)
+                          camera.Emit(KXEvent::DeviceReconnected);
+                  },
+                  [&] {
+                      second.Stop();
+                      second.Play();
+                      second.Close();
+                  },
+                  [&] {
+                      third.OpenUrl(kUrl);
+                      third.Play();
+                      third.Stop();
+                  }});
+        joiner.Leave();
+        first.Close();
+        ASSERT_EQ(view.calls, 1) << "round " << round;
+        ASSERT_LE(joiner.calls, 1) << "round " << round;
+    }
+    EXPECT_EQ(stage.MostOpenStreams(), 1);
 }

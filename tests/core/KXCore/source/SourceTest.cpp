@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <random>
 #include <thread>
 
@@ -157,6 +158,7 @@ TEST(SharedSource, ViewsThatComeAndGoAtRandomNeverHaveTwoSessionsOfTheirUrl)
     }
     const Watchdog watchdog(CrowdTime(2s) + kPatience);
     Together(views);
+    std::printf("%zu sessions, at most %d at once\n", stage.CameraCount(), stage.MostOpenStreams());
     EXPECT_EQ(stage.MostOpenStreams(), 1);
     EXPECT_GT(stage.CameraCount(), size_t(kViews));
     for (size_t camera = 0; camera < stage.CameraCount(); ++camera)
