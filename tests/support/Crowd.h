@@ -56,7 +56,7 @@ struct Actor {
 
     void OnEvent(void*, KXEvent, void*, intptr_t)
     {
-        if (calls++ != 0)
+        if ((actsHere && !actsHere()) || calls++ != 0)
             return;
         while (holdUntil && !*holdUntil)
             std::this_thread::yield();
@@ -76,6 +76,8 @@ struct Actor {
     Actor* joiner = nullptr;
     // The first call waits for it, so that the sender has more to emit when it acts.
     const std::atomic<bool>* holdUntil = nullptr;
+    // Where its calls count: a sender may emit on several threads.
+    std::function<bool()> actsHere;
     std::atomic<int> calls = 0;
     std::atomic<bool> hasActed = false;
 };

@@ -73,11 +73,13 @@ int IMRVDownload::Start()
 
 int IMRVDownload::Stop()
 {
-    CKXGuard control(m_controlLock);
     const std::shared_ptr<DownloadJob> job = Job();
     if (!job)
         return kOk;
+    // Waits for a running pass, whose subscribers may stop the download as well: so with no lock held. Start refuses
+    // meanwhile, as the state is not yet back to opened.
     m_pool->Detach(this, KXCallback<&IMRVDownload::OnPoolPass>);
+    CKXGuard control(m_controlLock);
     CKXGuard step(m_stepLock);
     SetOnlyState(kStreamOpened);
     job->Stop();
@@ -86,11 +88,15 @@ int IMRVDownload::Stop()
 
 int IMRVDownload::Close()
 {
-    CKXGuard control(m_controlLock);
     Stop();
-    CKXGuard guard(m_mutex);
-    m_job.reset();
-    ClearAllStates();
+    {
+        CKXGuard control(m_controlLock);
+        CKXGuard guard(m_mutex);
+        m_job.reset();
+        ClearAllStates();
+    }
+    // For a start that came between the two.
+    m_pool->Detach(this, KXCallback<&IMRVDownload::OnPoolPass>);
     return kOk;
 }
 
@@ -122,10 +128,13 @@ IMRVDownload::Progress IMRVDownload::GetProgress() const
 
 void IMRVDownload::OnPoolPass(const CKXMessageT* message, uint64_t, int* wait)
 {
-    if (message || TestState(kStreamEnded))
+    // A subscriber may release the download in the step; none is had while another thread destroys it.
+    const KXPtr<IMRVDownload> self = KXTryRetain(this);
+    const std::shared_ptr<DownloadJob> job = Job();
+    if (!self || !job || message || TestState(kStreamEnded))
         return;
     CKXGuard step(m_stepLock);
-    switch (Job()->Step()) {
+    switch (job->Step()) {
     case DownloadJob::Pass::Moved: *wait = 0; break;
     case DownloadJob::Pass::Idle: *wait = std::min(*wait, kIdleWaitMs); break;
     case DownloadJob::Pass::Ended: SetState(kStreamEnded); break;

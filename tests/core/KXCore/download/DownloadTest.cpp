@@ -1,11 +1,13 @@
 #include "KXCore/download/DownloadApi.h"
 #include "KXCore/download/FileDownload.h"
+#include "KXCore/download/MRVDownload.h"
 #include "KXMedia/KXFileDesc.h"
 #include "KXMedia/KXMsg.h"
 #include "KXMedia/KXWriteGate.h"
 #include "core/KXCore/Fakes.h"
 #include "kxbase/KXThread.h"
 #include "support/Clip.h"
+#include "support/Crowd.h"
 #include "support/Folders.h"
 #include "support/FreeSpace.h"
 #include "support/Wait.h"
@@ -258,6 +260,62 @@ TEST_F(Download, RecordsALiveStreamInPartsUntilItIsStopped)
     KXCore_DownloadStop(m_download);
     EXPECT_EQ(camera.Count("Gone"), 1);
     EXPECT_TRUE(Holds("live.kvr", 0, 50) && Holds("live_1.kvr", 50, 75));
+}
+
+// A subscriber may release the download while it moves a packet, and others come and go meanwhile.
+TEST_F(Download, ACallbackMayLeaveJoinOrReleaseItWhileOthersComeAndGo)
+{
+    using Listener = test::Actor<IMRVDownload>;
+    constexpr int kRounds = 45;
+    const test::Watchdog watchdog;
+    const int threadsBefore = CKXThread::GetCount();
+    for (int round = 0; round < kRounds; ++round) {
+        // The actor acts once the others have let go.
+        std::atomic<bool> isHeld = false;
+        std::atomic<int> holders = 2;
+        std::atomic<std::thread::id> cameraThread;
+        Listener joiner;
+        // On the camera's thread, which relays the source's events, or on the pool, which writes its packets.
+        const bool onCamera = round / int(Listener::Act::Count) % 2 == 0;
+        Listener actor{.act = Listener::Act(round % int(Listener::Act::Count)),
+                       .joiner = &joiner,
+                       .holdUntil = &isHeld,
+                       .actsHere = [&] { return (std::this_thread::get_id() == cameraThread.load()) == onCamera; }};
+        KXPtr<IMRVDownload> download = IMRVDownload::Create();
+        KXPtr<IMRVDownload> forOthers = download;
+        const std::string localUrl = LocalUrl() + "&filename=live" + std::to_string(round) + ".kvr";
+        ASSERT_EQ(download->OpenLive(localUrl.c_str(), "cam://nvr/idc=1"), kOk);
+        actor.sender = download;
+        actor.Join();
+        download->Start();
+        ASSERT_TRUE(test::WaitFor([&] { return m_stage.CameraCount() == size_t(round + 1); }));
+        test::Camera& camera = m_stage.GetCamera(size_t(round));
+
+        test::Together({[&] {
+                            cameraThread = std::this_thread::get_id();
+                            for (int packet = 0; !actor.hasActed; packet = (packet + 1) % 25)
+                                camera.Send(m_clip[size_t(packet)]);
+                        },
+                        [&] {
+                            download.Reset();
+                            isHeld = --holders == 0;
+                        },
+                        [&] {
+                            for (int turn = 0; turn < 10; ++turn) {
+                                Listener other{.sender = forOthers};
+                                other.Join();
+                                other.Leave();
+                            }
+                            forOthers.Reset();
+                            isHeld = --holders == 0;
+                        }});
+        joiner.LeaveIfJoined();
+        actor.LeaveIfJoined();
+        ASSERT_EQ(actor.calls, 1) << "round " << round;
+        ASSERT_LE(joiner.calls, 1) << "round " << round;
+        ASSERT_TRUE(test::WaitFor([&] { return camera.Count("Gone") == 1; })) << "round " << round;
+    }
+    EXPECT_TRUE(test::WaitFor([&] { return CKXThread::ReapDestroyed(false), CKXThread::GetCount() == threadsBefore; }));
 }
 
 TEST_F(Download, EndsWithAnErrorForAnUnknownFormatOrABadSource)
