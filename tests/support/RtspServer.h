@@ -26,6 +26,8 @@ public:
     // Since it was last started.
     int SessionsOpened() const { return Count("session opened"); }
     int SessionsClosed() const { return Count("session closed"); }
+    // Between each session's opening and its client's request to end it, or its end, as the server tells them.
+    int MostSessionsAtOnce() const;
 
     void Kill() { m_process.reset(); }
     // On the same port.

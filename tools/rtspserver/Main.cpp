@@ -13,7 +13,8 @@
 namespace {
 
 constexpr const char* kUsage = R"(usage: rtspserver [SETTING...] /PATH [SETTING...] [/PATH [SETTING...]]...
-Prints its port, then "session opened" and "session closed" as they happen. Each session plays from the start.
+Prints its port, then "session opened ID", "teardown ID" and "session closed ID" as they happen. Each session
+plays from the start.
 
 Before the first path:
     port=N                   else any free one
@@ -112,7 +113,14 @@ void OnNewSession(GstRTSPClient* client, GstRTSPSession* session, gpointer data)
             new Forgetting{gst_rtsp_client_get_session_pool(client), GST_RTSP_SESSION(g_object_ref(session))};
         g_timeout_add_seconds(rules.forgetSeconds, Forget, forgetting);
     }
-    std::puts("session opened");
+    std::printf("session opened %s\n", gst_rtsp_session_get_sessionid(session));
+}
+
+// A client is done with a session once it has asked to end it, though the server may take a while to remove it.
+void OnTeardown(GstRTSPClient*, GstRTSPContext* context, gpointer)
+{
+    if (context->session)
+        std::printf("teardown %s\n", gst_rtsp_session_get_sessionid(context->session));
 }
 
 gboolean CloseClient(gpointer client)
@@ -151,6 +159,7 @@ void UnlistRefused(GstRTSPClient*, GstRTSPContext*, GstRTSPMessage* response, gp
 void OnClient(GstRTSPServer*, GstRTSPClient* client, gpointer rules)
 {
     g_signal_connect(client, "new-session", G_CALLBACK(OnNewSession), rules);
+    g_signal_connect(client, "teardown-request", G_CALLBACK(OnTeardown), nullptr);
     for (std::string method : static_cast<const SessionRules*>(rules)->refused) {
         std::transform(method.begin(), method.end(), method.begin(),
                        [](char c) { return c == '_' ? '-' : std::tolower(c); });
@@ -176,9 +185,9 @@ SessionRules ReadRules(const Settings& settings)
     return rules;
 }
 
-void OnSessionRemoved(GstRTSPSessionPool*, GstRTSPSession*, gpointer)
+void OnSessionRemoved(GstRTSPSessionPool*, GstRTSPSession* session, gpointer)
 {
-    std::puts("session closed");
+    std::printf("session closed %s\n", gst_rtsp_session_get_sessionid(session));
 }
 
 gboolean ExpireSessions(gpointer pool)

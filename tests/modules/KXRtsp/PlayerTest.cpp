@@ -10,6 +10,7 @@
 #include "kxbase/KXString.h"
 #include "support/AacCamera.h"
 #include "support/Clip.h"
+#include "support/Crowd.h"
 #include "support/Engine.h"
 #include "support/FieldClip.h"
 #include "support/Folders.h"
@@ -19,6 +20,10 @@
 #include "support/Wait.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <random>
+#include <thread>
 
 namespace {
 
@@ -154,6 +159,39 @@ TEST_F(RtspPlayer, TwoViewsOfOneUrlMakeOneSessionAndTheLastToCloseEndsIt)
     EXPECT_EQ(std::pair(server.SessionsOpened(), server.SessionsClosed()), std::pair(1, 0));
     second.player.Close();
     EXPECT_TRUE(test::WaitFor([&] { return server.SessionsClosed() == 1; }));
+}
+
+// A camera limits its sessions, and the views of its URL share one, whenever they come and go. Each view stays until
+// it has a picture, as the client cannot end a session whose SETUP the camera has not answered yet: that one stays
+// on the camera until its time-out.
+TEST_F(RtspPlayer, ViewsThatComeAndGoAtRandomNeverHaveTwoSessionsOfTheCamera)
+{
+    constexpr int kViews = 6;
+    constexpr int kLongestStayMs = 100;
+    const RtspServer server(RtspServer::Loop("/cam", test::TestClip(kCodecH264)));
+    const std::chrono::milliseconds time = test::CrowdTime(std::chrono::seconds(3));
+    const auto end = std::chrono::steady_clock::now() + time;
+    std::vector<std::function<void()>> views;
+    for (int view = 0; view < kViews; ++view) {
+        views.push_back([&, view] {
+            std::minstd_rand random{unsigned(view)};
+            View mine;
+            while (std::chrono::steady_clock::now() < end) {
+                const int pictures = mine.pictures;
+                mine.Watch(server.Url("/cam"));
+                EXPECT_TRUE(test::WaitFor([&] { return mine.pictures > pictures; }));
+                std::this_thread::sleep_for(std::chrono::milliseconds(random() % kLongestStayMs));
+                mine.player.Close();
+                std::this_thread::sleep_for(std::chrono::milliseconds(random() % (kLongestStayMs * kViews)));
+            }
+        });
+    }
+    const test::Watchdog watchdog(time + test::kPatience);
+    test::Together(views);
+    EXPECT_TRUE(test::WaitFor([&] { return server.SessionsClosed() == server.SessionsOpened(); }));
+    std::printf("%d sessions, at most %d at once\n", server.SessionsOpened(), server.MostSessionsAtOnce());
+    EXPECT_GT(server.SessionsOpened(), 1);
+    EXPECT_EQ(server.MostSessionsAtOnce(), 1);
 }
 
 TEST_F(RtspPlayer, ARecordingOfJpegPicturesPlaysBack)
