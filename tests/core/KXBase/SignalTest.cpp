@@ -1,6 +1,7 @@
 #include "Gate.h"
 #include "kxbase/KXStream.h"
 #include "kxbase/KXUrl.h"
+#include "support/Crowd.h"
 
 namespace {
 
@@ -92,6 +93,49 @@ TEST(Signal, EmissionsOfTwoThreadsNeverOverlap)
     os::Thread emitter;
     emitter.Start([&] { signal.Emit(nullptr, KXEvent::Draw); });
     gate.ExpectToHoldUp([&] { signal.Emit(nullptr, KXEvent::Progress); });
+}
+
+// Two threads emit while callbacks leave and join, and other threads come and go: a steady subscriber hears every
+// emission once.
+TEST(Signal, ACallbackMayLeaveOrJoinWhileOthersComeAndGo)
+{
+    struct Sender : IKXRef {
+        int Connect(void* user, KXSignalCallback callback) { return signal.Connect(user, callback); }
+        int Disconnect(void* user, KXSignalCallback callback) { return signal.Disconnect(user, callback); }
+        IKXSignal signal;
+    };
+    using Actor = test::Actor<Sender>;
+    constexpr int kRounds = 200;
+    constexpr int kEmissions = 50;
+    const test::Watchdog watchdog;
+    for (int round = 0; round < kRounds; ++round) {
+        const KXPtr<Sender> sender = KXMake<Sender>();
+        Actor joiner{.sender = sender};
+        Actor actor{.sender = sender,
+                    .act = Actor::Act(round % 2 == 0 ? Actor::Act::Leave : Actor::Act::Join),
+                    .joiner = &joiner};
+        std::atomic<int> steadyCalls = 0;
+        Listener counter{.action = [&](KXEvent) { ++steadyCalls; }};
+        sender->Connect(&counter, kOnEvent);
+        actor.Join();
+        const auto emit = [&] {
+            for (int emission = 0; emission < kEmissions; ++emission)
+                sender->signal.Emit(nullptr, KXEvent::Draw);
+        };
+        test::Together({emit, emit, [&] {
+                            for (int turn = 0; turn < 20; ++turn) {
+                                Actor other{.sender = sender};
+                                other.Join();
+                                other.Leave();
+                            }
+                        }});
+        sender->Disconnect(&counter, kOnEvent);
+        joiner.Leave();
+        ASSERT_EQ(steadyCalls, 2 * kEmissions) << "round " << round;
+        ASSERT_EQ(actor.calls, 1) << "round " << round;
+        ASSERT_LE(joiner.calls, 1) << "round " << round;
+        ASSERT_EQ(sender->signal.GetCount(), 0) << "round " << round;
+    }
 }
 
 TEST(Stream, TheLastReleaseStopsAndDeletesItOnce)

@@ -1,6 +1,8 @@
 #include "Decoding.h"
 #include "KXCodec/VideoDecoderFFMPEG.h"
+#include "kxbase/KXThread.h"
 #include "support/Clip.h"
+#include "support/Crowd.h"
 
 #include <algorithm>
 #include <list>
@@ -133,6 +135,57 @@ TEST(VideoDecoder, MayBeReleasedWhileItOpensAndDecodes)
         survivor.Feed(keyFrame);
     }
     EXPECT_EQ(survivor.Frames().size(), 50u);
+}
+
+// A subscriber may release the decoder in its callback while more pictures come, and others come and go meanwhile.
+TEST(VideoDecoder, ACallbackMayLeaveJoinOrReleaseItWhileOthersComeAndGo)
+{
+    using Listener = test::Actor<IKXDecoderVideo>;
+    constexpr int kRounds = 45;
+    const test::Packets packets = test::VideoPackets(test::TestClip(kCodecH264));
+    const test::Watchdog watchdog;
+    const int threadsBefore = CKXThread::GetCount();
+    for (int round = 0; round < kRounds; ++round) {
+        std::atomic<bool> isHeld = false;
+        std::atomic<int> holders = 2;
+        Listener joiner;
+        Listener actor{
+            .act = Listener::Act(round % int(Listener::Act::Count)), .joiner = &joiner, .holdUntil = &isHeld};
+        KXPtr<IKXDecoderVideo> decoder = Make<IKXDecoderVideo>();
+        KXPtr<IKXDecoderVideo> forOthers = decoder;
+        // With threads it holds pictures back, which then come one after another.
+        decoder->SetThreadCount(4);
+        actor.sender = decoder;
+        actor.Join();
+
+        test::Together({[&] {
+                            // The key frame is taken before the first picture comes; the rest may replace each
+                            // other while the actor holds the worker.
+                            decoder->Decode(packets[0].Get(), true);
+                            while (decoder->IsBusy())
+                                std::this_thread::yield();
+                            for (size_t packet = 1; packet < packets.size(); ++packet)
+                                decoder->Decode(packets[packet].Get(), true);
+                            decoder.Reset();
+                            isHeld = --holders == 0;
+                        },
+                        [&] {
+                            for (int turn = 0; turn < 10; ++turn) {
+                                Listener other{.sender = forOthers};
+                                other.Join();
+                                other.Leave();
+                            }
+                            forOthers.Reset();
+                            isHeld = --holders == 0;
+                        }});
+        ASSERT_TRUE(test::WaitFor([&] { return actor.hasActed.load(); })) << "round " << round;
+        joiner.LeaveIfJoined();
+        actor.LeaveIfJoined();
+        ASSERT_EQ(actor.calls, 1) << "round " << round;
+        ASSERT_LE(joiner.calls, 1) << "round " << round;
+        ASSERT_TRUE(
+            test::WaitFor([&] { return CKXThread::ReapDestroyed(false), CKXThread::GetCount() == threadsBefore; }));
+    }
 }
 
 TEST(VideoDecoder, ChoosesThreadsFromSizeAndRate)
