@@ -161,14 +161,16 @@ TEST_F(RtspPlayer, TwoViewsOfOneUrlMakeOneSessionAndTheLastToCloseEndsIt)
     EXPECT_TRUE(test::WaitFor([&] { return server.SessionsClosed() == 1; }));
 }
 
-// A camera limits its sessions, and the views of its URL share one, whenever they come and go. Each view stays until
-// it has a picture, as the client cannot end a session whose SETUP the camera has not answered yet: that one stays
-// on the camera until its time-out.
-TEST_F(RtspPlayer, ViewsThatComeAndGoAtRandomNeverHaveTwoSessionsOfTheCamera)
+// Views of one camera's URL share its session whenever they come and go, and leave none behind. The engine opens the
+// next session only once the last has been torn down, but the server may take the next SETUP before that TEARDOWN,
+// so how many it had at once is a figure, not a rule. Each view stays until it has a picture, as the client cannot
+// end a session whose SETUP the camera has not answered yet: that one stays on the camera until its time-out.
+TEST_F(RtspPlayer, ViewsThatComeAndGoAtRandomShareTheCamerasSessionAndLeaveNoneBehind)
 {
     constexpr int kViews = 6;
     constexpr int kLongestStayMs = 100;
-    const RtspServer server(RtspServer::Loop("/cam", test::TestClip(kCodecH264)));
+    // Longer than the test waits, so that a session left behind cannot end by itself.
+    const RtspServer server("timeout=600" + RtspServer::Loop("/cam", test::TestClip(kCodecH264)));
     const std::chrono::milliseconds time = test::CrowdTime(std::chrono::seconds(3));
     const auto end = std::chrono::steady_clock::now() + time;
     std::vector<std::function<void()>> views;
@@ -191,7 +193,6 @@ TEST_F(RtspPlayer, ViewsThatComeAndGoAtRandomNeverHaveTwoSessionsOfTheCamera)
     EXPECT_TRUE(test::WaitFor([&] { return server.SessionsClosed() == server.SessionsOpened(); }));
     std::printf("%d sessions, at most %d at once\n", server.SessionsOpened(), server.MostSessionsAtOnce());
     EXPECT_GT(server.SessionsOpened(), 1);
-    EXPECT_EQ(server.MostSessionsAtOnce(), 1);
 }
 
 TEST_F(RtspPlayer, ARecordingOfJpegPicturesPlaysBack)
