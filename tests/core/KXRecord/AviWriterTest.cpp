@@ -50,6 +50,61 @@ TEST_F(AviWriter, FfmpegDecodesTheSamePicturesAndSound)
     }
 }
 
+// A writer that dies leaves what it has written; the copy is that file.
+TEST_F(AviWriter, AFileWhoseWriterDiedPlaysUpToItsLastSecond)
+{
+    constexpr int kFrames = 150;
+    constexpr int kFramesPerSecond = 25;
+    constexpr size_t kSoundBytesPerSecond = 16000;
+    const std::string copy = m_folder.Path("copy.avi");
+    for (const auto& [codec, name] : {std::pair(kCodecH264, "h264"), std::pair(kCodecH265, "hevc")}) {
+        SCOPED_TRACE(name);
+        test::Recorder recorder("avi");
+        ASSERT_EQ(recorder.Open(m_path), kOk);
+        const test::Packets video = test::VideoPackets(test::TestClip(codec, 160, 120, kFrames));
+        ASSERT_EQ(recorder.Write(Interleaved(video, test::TonePackets(kCodecG711A, kFrames / kFramesPerSecond))), kOk);
+        test::WriteBytes(copy, test::ReadBytes(m_path));
+
+        EXPECT_EQ(test::Probe(copy, "format=format_name"), "avi");
+        EXPECT_EQ(test::Probe(copy, "stream=codec_name,r_frame_rate"), name + std::string(",25/1\npcm_s16le,0/0"));
+        const int pictures = std::stoi(test::Run("ffprobe -v error -count_frames -select_streams v -of csv=p=0 "
+                                                 "-show_entries stream=nb_read_frames " +
+                                                 copy));
+        EXPECT_GE(pictures, kFrames - kFramesPerSecond - 1);
+        EXPECT_LE(pictures, kFrames);
+        const size_t sound = test::Run("ffmpeg -v error -i " + copy + " -vn -f s16le -").size();
+        EXPECT_GE(sound, (kFrames / kFramesPerSecond - 1) * kSoundBytesPerSecond - kSoundBytesPerSecond / 10);
+    }
+}
+
+// Each frame at its time, the missing ones as empty slots, and silence where the sound was missing.
+TEST_F(AviWriter, KeepsPicturesAndSoundTogetherAcrossAnOutage)
+{
+    constexpr int kFrames = 100;
+    constexpr uint32_t kOutageMs = 10'000;
+    constexpr double kFrameSeconds = 0.04;
+    test::Packets video = test::VideoPackets(test::TestClip(kCodecH264, 160, 120, kFrames));
+    test::Packets sound = test::TonePackets(kCodecG711A, 4);
+    const CKXTime outage = video[kFrames / 2]->GetTime();
+    for (test::Packets* packets : {&video, &sound}) {
+        for (const KXPtr<CPacket>& packet : *packets) {
+            CKXTime time = packet->GetTime();
+            if (!(time < outage)) {
+                time.AddMilliseconds(kOutageMs);
+                packet->ReplaceTime(time);
+            }
+        }
+    }
+    m_recorder.Record(m_path, Interleaved(video, sound));
+
+    const double recorded = (kFrames - 1) * kFrameSeconds + kOutageMs / 1000.0 + kFrameSeconds;
+    constexpr double kSoundBytesPerSecond = 16000;
+    const double videoSeconds = std::stod(test::Probe(m_path, "stream=duration -select_streams v"));
+    EXPECT_NEAR(videoSeconds, recorded, kFrameSeconds);
+    EXPECT_NEAR(Sound().size() / kSoundBytesPerSecond, videoSeconds, 2 * kFrameSeconds);
+    EXPECT_EQ(test::Probe(m_path, "stream=r_frame_rate").substr(0, 5), "25/1\n");
+}
+
 TEST_F(AviWriter, KeepsAllOfG726AndOfLongAudioFramesAndLeavesOutAac)
 {
     const test::Packets video = test::VideoPackets(test::TestClip(kCodecH264));

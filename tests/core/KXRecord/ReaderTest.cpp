@@ -263,9 +263,23 @@ TEST_F(Reader, PlaysAnAviThatWasNeverFinished)
     test::Recorder recorder("avi");
     recorder.Open(m_path);
     recorder.Write(NumberedFrames(0, 20));
-    ASSERT_EQ(Open("avi"), kOk);
+    OpenIndexed("avi");
+    uint64_t length = 0;
+    m_stream->GetLength(length);
+    EXPECT_EQ(length, 20u);
     EXPECT_EQ(PlayNumbers(), Range(0, 20));
-    EXPECT_FALSE(m_stream->IsIndexed());
+    EXPECT_EQ(m_stream->SeekPosition(13), 10);
+    EXPECT_EQ(PlayNumbers(), Range(10, 20));
+    m_stream->Close();
+
+    for (const auto& [codec, clip] : {std::pair(kCodecH265, kCodecH265), std::pair(kCodecMjpeg, kCodecJpeg)}) {
+        test::Recorder unfinished("avi");
+        unfinished.Open(m_path);
+        unfinished.Write(test::VideoPackets(test::TestClip(clip)));
+        const CKXFileDesc file = Describe("avi");
+        EXPECT_EQ((Numbers{file.m_videoCodec, file.m_frameRate, file.m_width}), (Numbers{codec, 25, 160}));
+        EXPECT_EQ(file.m_end, CKXTime::FromFields(2000, 1, 1, 0, 0, 1));
+    }
 }
 
 TEST_F(Reader, DescribesFilesWithoutPlayingThem)

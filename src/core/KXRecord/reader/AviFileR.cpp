@@ -34,17 +34,26 @@ struct Chunk {
     uint32_t size = 0;
 };
 
-// The offset moves to the chunk's header.
-std::optional<Chunk> FindChunk(CFileWindow& file, uint64_t& offset, uint64_t end)
+std::optional<Chunk> ChunkAt(CFileWindow& file, uint64_t offset)
 {
-    for (; offset + kAviChunkHeaderSize <= end; ++offset) {
-        ByteReader in(file.Peek(offset, kAviChunkHeaderSize));
-        const std::string_view code = in.Text(4);
-        const uint32_t size = in.U32();
-        if (!in.Ok())
-            break;
-        if ((code == kAviVideoChunk || code == kAviAudioChunk) && size != 0)
-            return Chunk{code == kAviVideoChunk, size};
+    ByteReader in(file.Peek(offset, kAviChunkHeaderSize));
+    const std::string_view code = in.Text(4);
+    const uint32_t size = in.U32();
+    if (!in.Ok() || (code != kAviVideoChunk && code != kAviAudioChunk))
+        return std::nullopt;
+    return Chunk{code == kAviVideoChunk, size};
+}
+
+// The offset moves to the chunk's header. Empty video chunks on the way are counted.
+std::optional<Chunk> FindChunk(CFileWindow& file, uint64_t& offset, uint64_t end, uint64_t& emptySlots)
+{
+    while (offset + kAviChunkHeaderSize <= end) {
+        const std::optional<Chunk> chunk = ChunkAt(file, offset);
+        if (chunk && chunk->size != 0)
+            return chunk;
+        const bool isEmptySlot = chunk && chunk->isVideo;
+        emptySlots += isEmptySlot;
+        offset += isEmptySlot ? kAviChunkHeaderSize : 1;
     }
     return std::nullopt;
 }
@@ -55,12 +64,45 @@ IKXLocalFileR::Layout CKXAVIFileR::ReadLayout(CFileWindow& file)
 {
     const ByteSpan start = file.Peek(0, AviHeader::kSize);
     m_header = AviHeader::Parse(start.first(std::min<size_t>(start.size(), AviHeader::kSize)));
+    // Without its index, the header tells how far the file had come when it was last brought up to date.
+    if (ByteReader(file.Peek(m_header.movieEnd, 4)).Text(4) != "idx1")
+        m_header.movieEnd = 0;
     m_frameNumber = 0;
     m_audioSamples = 0;
     return {.dataStart = AviHeader::kSize};
 }
 
+bool CKXAVIFileR::IsKeyFrame(ByteSpan data) const
+{
+    return m_header.codec == kCodecMjpeg || BeginsWithParameterSet(data, m_header.codec);
+}
+
 std::optional<FrameIndex> CKXAVIFileR::BuildIndex(CFileWindow& file) const
+{
+    return m_header.movieEnd != 0 ? ReadIndex(file) : ScanChunks(file);
+}
+
+std::optional<FrameIndex> CKXAVIFileR::ScanChunks(CFileWindow& file) const
+{
+    constexpr size_t kKeySearched = 128;
+    FrameIndex index;
+    for (uint64_t offset = AviHeader::kSize; offset + kAviChunkHeaderSize <= file.Size();) {
+        const std::optional<Chunk> chunk = ChunkAt(file, offset);
+        const uint64_t dataAt = offset + kAviChunkHeaderSize;
+        if (!chunk || dataAt + chunk->size > file.Size())
+            break;
+        if (chunk->isVideo && chunk->size != 0 &&
+            IsKeyFrame(file.Peek(dataAt, std::min<size_t>(chunk->size, kKeySearched)))) {
+            index.packedEnd = TimeAt(MillisecondsOf(index.frameCount)).GetPacked();
+            index.entries.push_back({offset, offset, index.frameCount, index.packedEnd});
+        }
+        index.frameCount += chunk->isVideo;
+        offset = dataAt + chunk->size;
+    }
+    return index.entries.empty() ? std::nullopt : std::optional(std::move(index));
+}
+
+std::optional<FrameIndex> CKXAVIFileR::ReadIndex(CFileWindow& file) const
 {
     ByteReader head(file.Peek(m_header.movieEnd, kAviChunkHeaderSize));
     if (head.Text(4) != "idx1")
@@ -87,7 +129,9 @@ std::optional<FrameIndex> CKXAVIFileR::BuildIndex(CFileWindow& file) const
 std::optional<IKXLocalFileR::Frame> CKXAVIFileR::ReadFrame(CFileWindow& file, uint64_t& position)
 {
     const uint64_t end = m_header.movieEnd != 0 ? m_header.movieEnd : file.Size();
-    const std::optional<Chunk> chunk = FindChunk(file, position, end);
+    uint64_t emptySlots = 0;
+    const std::optional<Chunk> chunk = FindChunk(file, position, end, emptySlots);
+    m_frameNumber += emptySlots;
     const uint64_t dataAt = position + kAviChunkHeaderSize;
     if (!chunk || dataAt + chunk->size > end)
         return std::nullopt;
@@ -107,7 +151,7 @@ void CKXAVIFileR::FillVideoHeader(CPacket& packet)
     if (m_header.codec == kCodecMjpeg)
         packet.InitHeader(kFrameDeviceKey);
     else
-        packet.InitHeader(BeginsWithParameterSet(packet.Payload(), m_header.codec) ? kFrameKey : kFramePredicted);
+        packet.InitHeader(IsKeyFrame(packet.Payload()) ? kFrameKey : kFramePredicted);
     packet.SetMediaType(m_header.codec);
     packet.SetFrameRate(float(m_header.frameRate));
     packet.SetWidth(m_header.width);

@@ -3,7 +3,8 @@
 #include "KXRecord/format/AviFormat.h"
 #include "KXRecord/reader/LocalFileR.h"
 
-// Reads the AVI files that this system writes. They hold no date, so their times count from 2000-01-01.
+// Reads the AVI files that this system writes. They hold no date, so their times count from 2000-01-01. A file without
+// its index, as a crash leaves it, is read from its chunks. An empty video chunk is a frame time without a picture.
 class CKXAVIFileR final : public IKXLocalFileR {
 public:
     const char* GetScheme() const override { return "avi"; }
@@ -16,6 +17,10 @@ private:
     void Describe(CFileWindow& file, CKXFileDesc& desc) override;
 
     uint64_t MillisecondsOf(uint64_t frameNumber) const { return frameNumber * 1000 / uint64_t(m_header.frameRate); }
+    bool IsKeyFrame(ByteSpan data) const;
+    std::optional<FrameIndex> ReadIndex(CFileWindow& file) const;
+    // For a file whose writer died before it wrote the index.
+    std::optional<FrameIndex> ScanChunks(CFileWindow& file) const;
     void FillVideoHeader(CPacket& packet);
     void FillAudioHeader(CPacket& packet);
 

@@ -1,5 +1,6 @@
 #include "KXRecord/writer/AviMuxer.h"
 
+#include "KXMedia/KXAudio.h"
 #include "KXMedia/KXG711.h"
 #include "KXMedia/KXLocalFile.h"
 
@@ -8,6 +9,12 @@ namespace {
 constexpr size_t kShortestFrame = 17;
 constexpr size_t kCopyBlockSize = 51'200;
 constexpr size_t kTrailerSize = 16;
+constexpr int64_t kMsPerSecond = 1000;
+// A frame this many frame times after the one before has frames missing before it, when it is also this late. Devices
+// often send fewer frames than their rate says, and a short lapse is not worth a jump.
+constexpr double kGapFrames = 2.5;
+constexpr int64_t kShortestGapMs = 1000;
+constexpr uint32_t kSilenceChunkSamples = kAudioSampleRate;
 
 std::vector<uint8_t> ExpandG711(int codec, ByteSpan data)
 {
@@ -27,7 +34,7 @@ int CAVIconv::Open(const std::string& path)
     if (const int result = KX_CreateFile(m_file, path, KXFileKind::Recording); result != kOk)
         return result;
     m_header = {.frameRate = 0, .width = 0, .height = 0, .movieEnd = AviHeader::kSize};
-    m_firstVideoMs = m_lastVideoMs = 0;
+    m_firstVideoMs = m_lastVideoMs = m_headerMs = 0;
     m_spilledBytes = 0;
     m_spillPath = path + ".idx";
     os::RemoveFile(m_spillPath);
@@ -71,12 +78,63 @@ int CAVIconv::WriteVideo(const KvrHeader& header, ByteSpan data, int64_t timeMs)
         m_header.width = header.width;
         m_header.height = header.height;
     }
-    const int result = WriteChunk(true, isKey, data);
-    if (result == kOk) {
+    int result = m_header.videoFrames == 0 ? RefreshHeader() : FillGapBefore(timeMs);
+    if (result == kOk)
+        result = WriteChunk(true, isKey, data);
+    if (result != kOk)
+        return result;
+    ++m_header.videoFrames;
+    m_lastVideoMs = timeMs;
+    return timeMs - m_headerMs >= kHeaderRefreshMs ? RefreshHeader() : kOk;
+}
+
+int CAVIconv::FillGapBefore(int64_t timeMs)
+{
+    const int rate = CurrentFrameRate();
+    const int64_t gapMs = std::min(timeMs - m_lastVideoMs, kLongestFilledGapMs);
+    if (gapMs < kShortestGapMs || gapMs * rate < kGapFrames * kMsPerSecond)
+        return kOk;
+    const int64_t slots = (gapMs * rate + kMsPerSecond / 2) / kMsPerSecond - 1;
+    for (int64_t slot = 0; slot < slots; ++slot) {
+        if (const int result = WriteChunk(true, false, {}); result != kOk)
+            return result;
         ++m_header.videoFrames;
-        m_lastVideoMs = timeMs;
     }
-    return result;
+    return m_header.hasAudio ? WriteSilence(uint32_t(slots * kAudioSampleRate / rate)) : kOk;
+}
+
+int CAVIconv::WriteSilence(uint32_t samples)
+{
+    const std::vector<uint8_t> silence(std::min(samples, kSilenceChunkSamples) * sizeof(int16_t));
+    for (uint32_t left = samples; left > 0;) {
+        const uint32_t chunk = std::min(left, kSilenceChunkSamples);
+        if (const int result = WriteChunk(false, false, ByteSpan(silence).first(chunk * sizeof(int16_t)));
+            result != kOk)
+            return result;
+        m_header.audioSamples += chunk;
+        left -= chunk;
+    }
+    return kOk;
+}
+
+// The header of a file that ends here, but for the index.
+int CAVIconv::RefreshHeader()
+{
+    AviHeader header = m_header;
+    header.frameRate = CurrentFrameRate();
+    header.indexBytes = 0;
+    m_headerMs = m_lastVideoMs;
+    const bool isWritten = m_file.Seek(0) && m_file.Write(header.Build());
+    return m_file.Seek(m_header.movieEnd) && isWritten ? kOk : kWriteFailed;
+}
+
+int CAVIconv::CurrentFrameRate() const
+{
+    const int64_t durationMs = m_lastVideoMs - m_firstVideoMs;
+    if (m_header.videoFrames > 1 && durationMs > kMsPerSecond)
+        return std::max(1, int((int64_t(m_header.videoFrames - 1) * kMsPerSecond + durationMs / 2) / durationMs));
+    const int rate = m_header.frameRate > kRateMarker ? m_header.frameRate - kRateMarker : m_header.frameRate;
+    return rate >= 1 ? rate : kAviDefaultFrameRate;
 }
 
 int CAVIconv::WriteAudio(const KvrHeader& header, ByteSpan data)
@@ -89,11 +147,11 @@ int CAVIconv::WriteAudio(const KvrHeader& header, ByteSpan data)
     const std::vector<uint8_t> expanded = isG711 ? ExpandG711(header.codec, data) : std::vector<uint8_t>();
     const ByteSpan pcm = isG711 ? ByteSpan(expanded) : data;
     const int result = WriteChunk(false, false, pcm);
-    if (result == kOk) {
-        m_header.hasAudio = true;
-        m_header.audioSamples += uint32_t(pcm.size() / sizeof(int16_t));
-    }
-    return result;
+    if (result != kOk)
+        return result;
+    m_header.audioSamples += uint32_t(pcm.size() / sizeof(int16_t));
+    // A reader that finds no sound in the header would skip it.
+    return std::exchange(m_header.hasAudio, true) ? kOk : RefreshHeader();
 }
 
 int CAVIconv::WriteChunk(bool isVideo, bool isKey, ByteSpan data)

@@ -5,7 +5,9 @@
 #include "os/File.h"
 
 // Writes one AVI file: chunks as frames come, the header and the index when it is closed. The index is kept in
-// memory, and spilled into PATH.idx when it grows large.
+// memory, and spilled into PATH.idx when it grows large. A valid header precedes the first chunk and is kept true
+// every second, so that a file whose writer died plays up to its last second. Frame slots that a stream left out are
+// written as empty chunks, so that pictures and sound keep their times across a gap.
 class CAVIconv : public CKXObject {
 public:
     static constexpr uint32_t kHeldEntries = 300'000;
@@ -13,6 +15,10 @@ public:
     static constexpr uint64_t kLargestFile = INT32_MAX;
     // A rate above this is one that was set for a split, plus this.
     static constexpr int kRateMarker = 200;
+    // How often the header of an open file is brought up to date, in recorded time.
+    static constexpr int64_t kHeaderRefreshMs = 1000;
+    // A gap is filled only up to this; a longer one is what a split is for.
+    static constexpr int64_t kLongestFilledGapMs = 10 * 60 * 1000;
 
     ~CAVIconv() override { Close(); }
 
@@ -30,6 +36,11 @@ private:
     int WriteVideo(const KvrHeader& header, ByteSpan data, int64_t timeMs);
     int WriteAudio(const KvrHeader& header, ByteSpan data);
     int WriteChunk(bool isVideo, bool isKey, ByteSpan data);
+    int FillGapBefore(int64_t timeMs);
+    int WriteSilence(uint32_t samples);
+    int RefreshHeader();
+    // The rate measured so far, else the stream's own.
+    int CurrentFrameRate() const;
     int SpillIndex();
     int FinalFrameRate() const;
     int WriteEnding();
@@ -39,6 +50,7 @@ private:
     AviHeader m_header;
     int64_t m_firstVideoMs = 0;
     int64_t m_lastVideoMs = 0;
+    int64_t m_headerMs = 0;
     ByteWriter m_heldEntries;
     std::string m_spillPath;
     os::File m_spill;
