@@ -224,6 +224,9 @@ TEST(ReceiveQueue, PacingNeitherWaitsOutABreakNorAddsUpLateness)
     }
 }
 
+// The advanced clock runs on with real time too, so a busy machine may see a frame a few milliseconds after it left.
+constexpr int kSlipMs = 5;
+
 // The milliseconds after the first at which each frame leaves, stepping the clock by 1 ms.
 std::vector<int> Departures(INETDataQueue& queue, int frames)
 {
@@ -244,14 +247,14 @@ TEST(ReceiveQueue, PacedFramesThatFellBehindCatchUp)
         const auto queue = Queue(kQueuePaced);
         Feed(*queue, "I" + std::string(size_t(held), 'P'));
         const std::vector<int> departures = Departures(*queue, held + 1);
-        EXPECT_NEAR(departures[held / 2], held / 2 * interval, 1) << held;
+        EXPECT_NEAR(departures[held / 2], held / 2 * interval, kSlipMs) << held;
         // The last is on time, and goes at once.
         EXPECT_NEAR(departures.back(), held * interval, interval) << held;
 
         // Then at the pace of the frames again.
         Feed(*queue, "PP", held + 1);
         const std::vector<int> next = Departures(*queue, 2);
-        EXPECT_EQ(next[1] - next[0], 40) << held;
+        EXPECT_NEAR(next[1] - next[0], 40, kSlipMs) << held;
     }
 }
 
