@@ -156,6 +156,15 @@ int Device::SendInLive(int channel, int stream, const Bytes& bytes)
     return count;
 }
 
+int Device::EndTalks(bool closesLink)
+{
+    const auto lock = m_server->Lock();
+    int count = 0;
+    for (Login* login : m_server->Logins())
+        count += login->EndTalk(closesLink);
+    return count;
+}
+
 bool Device::RegisterAt(uint16_t port)
 {
     Socket socket = ConnectToLoopback(port);

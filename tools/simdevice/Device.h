@@ -75,6 +75,10 @@ public:
     // Puts these bytes between two frames of a running live stream.
     int SendInLive(int channel, int stream, const Bytes& bytes);
 
+    // Ends every talk as a device does that no longer takes it: 0x1D with byte 8 = 3 on the link that carries the talk,
+    // which is then closed if asked. Returns the number of talks ended.
+    int EndTalks(bool closesLink);
+
     // Connects to a listening client on 127.0.0.1 and announces its serial number; that link then takes a login.
     bool RegisterAt(uint16_t port);
 

@@ -3,6 +3,8 @@
 
 #include "simdevice/Bytes.h"
 
+#include <chrono>
+
 namespace sim {
 
 inline constexpr size_t kHeaderSize = 32;
@@ -29,6 +31,7 @@ struct Request {
     int connection = 0;
     bool session = false;
     Bytes bytes;
+    std::chrono::steady_clock::time_point arrival{};
 
     uint8_t Command() const { return bytes.front(); }
     uint8_t operator[](size_t offset) const { return bytes.at(offset); }

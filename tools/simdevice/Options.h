@@ -125,8 +125,12 @@ struct Options {
     Bytes talkAudio; // in talkVoice, repeated in real time to whoever talks
     Voice talkVoice = Voice::ALaw;
     bool firmwareFails = false;
+    std::optional<uint32_t> firmwareRefusedAtBlock;    // answers that block with "error", and takes no more
     Bytes configuration = ToBytes("factory settings"); // exported; replaced by an import
     std::map<uint8_t, Bytes> certificates;             // the same for the extended transfers, by their value
+
+    // Each request of the device protocol is obeyed this long after it has come; media, once begun, is not slowed.
+    int answerDelayMs = 0;
 
     Cutting cutting;
     SessionOptions sessions;

@@ -144,28 +144,36 @@ void Server::Receive(const std::vector<pollfd>& polled)
             Add(std::move(socket), ipv6);
     }
 
-    const auto intercept = [this](const Request& request) {
-        const auto interceptor = m_interceptor; // it may replace itself
-        return interceptor && *interceptor ? (*interceptor)(request) : std::nullopt;
-    };
     for (Peer& peer : m_peers) {
         if (readable.contains(peer.GetLink().Descriptor())) {
             peer.GetLink().Receive();
-            peer.HandleRequests(intercept);
+            peer.HandleRequests(Interceptor());
         }
     }
+}
+
+Device::Interceptor Server::Interceptor() const
+{
+    return [interceptor = m_interceptor](const Request& request) { // it may replace itself
+        return interceptor && *interceptor ? (*interceptor)(request) : std::nullopt;
+    };
 }
 
 // Links drain before the streams fill them, so a stream that finds its link full can count on a poll for writing.
 Clock::time_point Server::Transmit()
 {
+    Clock::time_point due = kNever;
+    for (Peer& peer : m_peers) {
+        if (peer.NextAnswer() != kNever)
+            peer.HandleRequests(Interceptor());
+        due = std::min(due, peer.NextAnswer());
+    }
     for (Peer& peer : m_peers)
         peer.GetLink().Flush(m_state.options.cutting.maxWrite);
     if (m_held)
-        return kNever;
+        return due;
 
     const Clock::time_point now = Clock::now();
-    Clock::time_point due = kNever;
     for (Peer& peer : m_peers)
         due = std::min(due, peer.Pump(now));
     return due;

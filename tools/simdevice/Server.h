@@ -37,6 +37,7 @@ private:
     void Receive(const std::vector<pollfd>& polled);
     Clock::time_point Transmit();
     void Sweep();
+    Device::Interceptor Interceptor() const;
 
     std::recursive_mutex m_mutex;
     std::atomic<int> m_waiting = 0; // for the mutex

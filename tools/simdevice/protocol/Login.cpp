@@ -13,6 +13,7 @@ namespace {
 constexpr uint8_t kSingleLinkLogin = 0x20; // byte 3: through a relay, or on a link that the device opened
 constexpr uint8_t kSubscribeOn = 2;
 constexpr uint8_t kTalkOpen = 2;
+constexpr uint8_t kTalkClose = 3;
 constexpr size_t kMaxTalkBody = 1040;
 constexpr size_t kSearchBody = 7;
 constexpr uint8_t kPlayUntil = 1; // byte 27: bytes 28-31 hold the end
@@ -170,11 +171,25 @@ void Login::Talk(const Request& request)
     if (request.Command() == kTalkSwitch)
         m_streams.Talk(m_talking && request[12] == 1);
     else if (request.Body().empty())
-        m_talking = request[8] == kTalkOpen;
+        m_hasEndedTalk = !(m_talking = request[8] == kTalkOpen) && m_hasEndedTalk;
     else if (m_talking && request.Body().size() <= kMaxTalkBody)
         m_state.Heard(request.Body());
-    else
+    else if (!m_hasEndedTalk)
         m_state.Violation(request, "talk audio that is too long, or outside a talk");
+}
+
+bool Login::EndTalk(bool closesLink)
+{
+    if (!std::exchange(m_talking, false))
+        return false;
+    m_hasEndedTalk = true;
+    m_streams.Talk(false);
+    const std::shared_ptr<Link> service = m_streams.LinkAt(m_streams.ServiceIndex());
+    Link& link = service ? *service : *m_link;
+    link.Send(Packet(kTalk, {{8, kTalkClose}}));
+    if (closesLink && service)
+        service->CloseWhenSent();
+    return true;
 }
 
 // Item queries and serial data share this command.

@@ -19,6 +19,8 @@ public:
     Link& MainLink() { return *m_link; }
     Streams& Media() { return m_streams; }
     bool ListensToAlarms() const { return m_listensToAlarms; }
+    // Says on the service link that the talk is over, and closes that link too if asked. False when it was not talking.
+    bool EndTalk(bool closesLink);
 
 private:
     void TakeTwin(const Request& twin);
@@ -41,6 +43,7 @@ private:
     std::deque<std::pair<Clock::time_point, Bytes>> m_searchAnswers; // in the order asked
     bool m_listensToAlarms = false;
     bool m_talking = false;
+    bool m_hasEndedTalk = false; // audio that was on its way meanwhile is no fault
     std::optional<uint8_t> m_serialPort;
 };
 

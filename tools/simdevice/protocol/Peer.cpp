@@ -62,14 +62,35 @@ Peer::Peer(State& state, std::shared_ptr<Link> link, FindLogin findLogin)
 
 void Peer::HandleRequests(const Device::Interceptor& interceptor)
 {
-    while (const std::optional<Request> request = TakeRequest()) {
-        if (m_state.options.keepsLog)
-            m_state.requests.push_back(*request);
-        if (const std::optional<Bytes> answer = interceptor(*request))
+    const Clock::time_point now = Clock::now();
+    const auto obey = [&](const Request& request) {
+        if (const std::optional<Bytes> answer = interceptor(request))
             m_link->Send(*answer);
         else
-            Handle(*request);
+            Handle(request);
+    };
+    while (std::optional<Request> request = TakeRequest()) {
+        request->arrival = now;
+        if (m_state.options.keepsLog)
+            m_state.requests.push_back(*request);
+        // A session's set-up changes how the next request is read, so sessions are never slowed.
+        if (request->session || (m_waiting.empty() && m_state.options.answerDelayMs == 0))
+            obey(*request);
+        else
+            m_waiting.push_back(std::move(*request));
     }
+    while (!m_waiting.empty() && NextAnswer() <= now) {
+        const Request request = std::move(m_waiting.front());
+        m_waiting.pop_front();
+        obey(request);
+    }
+}
+
+Clock::time_point Peer::NextAnswer() const
+{
+    if (m_waiting.empty())
+        return kNever;
+    return m_waiting.front().arrival + std::chrono::milliseconds(m_state.options.answerDelayMs);
 }
 
 Clock::time_point Peer::Pump(Clock::time_point now)

@@ -4,6 +4,8 @@
 #include "simdevice/protocol/Login.h"
 #include "simdevice/protocol/Session.h"
 
+#include <deque>
+
 namespace sim {
 
 // Whoever is at the other end of one link. Its first requests decide what it is: a login, a sub-link or a session.
@@ -13,8 +15,10 @@ public:
 
     Peer(State& state, std::shared_ptr<Link> link, FindLogin findLogin);
 
-    // Handles the whole requests that the link has received.
+    // Handles the whole requests that the link has received, each when its answer falls due.
     void HandleRequests(const Device::Interceptor& interceptor);
+    // When a request that has come is to be obeyed; kNever when none waits.
+    Clock::time_point NextAnswer() const;
 
     Clock::time_point Pump(Clock::time_point now);
 
@@ -35,6 +39,7 @@ private:
     FindLogin m_findLogin;
     std::optional<Login> m_login;
     std::optional<Session> m_session;
+    std::deque<Request> m_waiting; // for their answer, oldest first
 };
 
 } // namespace sim

@@ -31,6 +31,11 @@ Bytes Transfers::Upgrade(const Request& request)
         m_upgrading = Upgrading{.announcedSize = Get32(request.bytes, 28)};
         return UpgradeReply("start");
     }
+    if (m_upgrading && m_upgrading->isRefused) {
+        if (request[24] == kEnd)
+            m_state.Violation(request, "an upgrade ended after its refusal");
+        return {};
+    }
     if (m_upgrading && request[24] == kData && request.Body().size() <= kMaxBlock)
         return TakeBlock(request);
     if (m_upgrading && request[24] == kEnd && Says(request, "End"))
@@ -50,6 +55,10 @@ Bytes Transfers::TakeBlock(const Request& block)
     }
     if (number != m_upgrading->nextBlock)
         m_state.Violation(block, "block " + std::to_string(number) + " is out of order");
+    if (m_state.options.firmwareRefusedAtBlock == number && !calibration) {
+        m_upgrading->isRefused = true;
+        return UpgradeReply("error");
+    }
     m_upgrading->nextBlock = number + 1;
 
     Bytes& data = m_state.uploads[*m_upgrading->upload].data;

@@ -18,6 +18,7 @@ private:
         size_t announcedSize = 0;
         std::optional<size_t> upload; // in State::uploads
         uint32_t nextBlock = 0;
+        bool isRefused = false; // what still comes is thrown away
     };
 
     Bytes TakeBlock(const Request& block);
