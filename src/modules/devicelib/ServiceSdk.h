@@ -12,9 +12,12 @@ struct SdkTalkEncoding {
 // Type 1 if the device lists it, else 0.
 inline constexpr int kSdkTalkAskDevice = 0xFFFF;
 inline constexpr int kSdkAudioFromDevice = 2;
+// The device has ended the talk: no frame, and nothing more is heard or sent. The talk still has to be stopped.
+inline constexpr int kSdkTalkEndedByDevice = 3;
 
-// One frame with its 20-byte header, on the talk delivery thread; the source is always kSdkAudioFromDevice. The bytes
-// are valid during the call, which may come before SDK_StartTalk has returned and must not start or stop a talk.
+// One frame with its 20-byte header, on the talk delivery thread, from kSdkAudioFromDevice; or, once, the end that the
+// device has made. The bytes are valid during the call, which may come before SDK_StartTalk has returned and must not
+// start or stop a talk.
 using SdkTalkCallback = void (*)(SdkHandle talk, const uint8_t* frame, int length, int source, void* user);
 
 // Called with (file size, bytes sent) for each block, on the upload thread; with (0, kSdkUpgradeSucceeded) or

@@ -30,8 +30,7 @@ IZUTADevice::LogHead IZUTADevice::Head() const
 
 IZUTADevice::IZUTADevice(IZUTAManager& manager)
     : m_manager(manager), m_loginTask([this] { Login(); }), m_reconnectTask([this] { OnConnected(); }),
-      m_startTask([this] { RunStarts(); }), m_refusalTask([this] { OnDisconnected(); }),
-      m_restoreTask([this] { RestoreTalk(); })
+      m_refusalTask([this] { OnDisconnected(); }), m_restoreTask([this] { RestoreTalk(); })
 {
 }
 
@@ -234,38 +233,25 @@ SdkHandle IZUTADevice::GetLoginHandle(int playType)
     return m_secondLogin ? m_secondLogin : m_mainLogin.load();
 }
 
-void IZUTADevice::QueueStart(std::function<void()> start)
+void IZUTADevice::QueueStart(const void* owner, std::function<void()> start)
 {
-    {
-        CKXGuard guard(m_startLock);
-        m_starts.push_back(std::move(start));
-    }
-    m_startTask.Start();
+    CKXGuard guard(m_startLock);
+    std::erase_if(m_startLanes, [owner](const auto& lane) { return lane.first != owner && lane.second->IsIdle(); });
+    std::unique_ptr<CStartLane>& lane = m_startLanes[owner];
+    if (!lane)
+        lane = std::make_unique<CStartLane>();
+    lane->Queue(std::move(start));
 }
 
-void IZUTADevice::RunStarts()
+void IZUTADevice::EndStarts()
 {
-    for (;;) {
-        std::function<void()> start;
-        {
-            CKXGuard guard(m_startLock);
-            if (m_starts.empty())
-                return;
-            start = std::move(m_starts.front());
-            m_starts.pop_front();
-        }
-        start();
-    }
-}
-
-// What a start holds goes outside the lock, as dropping the last hold on an adapter deletes it.
-void IZUTADevice::DropStarts()
-{
-    std::deque<std::function<void()>> dropped;
+    std::map<const void*, std::unique_ptr<CStartLane>> lanes;
     {
         CKXGuard guard(m_startLock);
-        dropped.swap(m_starts);
+        lanes.swap(m_startLanes);
     }
+    for (auto& [owner, lane] : lanes)
+        lane->End();
 }
 
 int IZUTADevice::Logout()
@@ -276,8 +262,7 @@ int IZUTADevice::Logout()
     if (m_reconnectTask.IsRunning())
         DEVICE_LOG("===>ZUTADevice(%s/%d), ID = %p, LoginID2 = %p, Logout Start.\n", GetMainLogin());
     m_reconnectTask.Join();
-    DropStarts();
-    m_startTask.Join();
+    EndStarts();
     m_refusalTask.Join();
     m_restoreTask.Join();
     return LogoutAll() ? kOk : kFailed;

@@ -3,6 +3,7 @@
 #include "KXMedia/StreamKeys.h"
 #include "KXNetSDK/device/LoginErrors.h"
 #include "KXNetSDK/device/LoginTask.h"
+#include "KXNetSDK/device/StartLane.h"
 #include "KXNetSDK/device/ZUTAChannel.h"
 #include "devicelib/SdkTypes.h"
 #include "kxbase/KXUrl.h"
@@ -61,9 +62,12 @@ public:
     // Sub-streams have a login of their own, which the first of them waits for; without it they use the main one. A
     // failed one is not tried again until the device is back.
     SdkHandle GetLoginHandle(int playType);
-    // Runs a start that waits on the network, after those queued before it, on a task of the device. So no caller's
-    // thread waits for the device, and a silent device holds up none but its own starts. Logout drops what is queued.
-    void QueueStart(std::function<void()> start);
+    // Runs a start that waits on the network, after those that the same owner queued before it, on a task of the
+    // owner's. So no caller's thread waits for the device, and a start that waits long for its answer holds up no other
+    // owner's starts. Logout drops what is queued.
+    void QueueStart(const void* owner, std::function<void()> start);
+    // In the lane of all who name no owner.
+    void QueueStart(std::function<void()> start) { QueueStart(nullptr, std::move(start)); }
     SdkDeviceInfo GetDeviceInfo() const;
 
     CKXUrl GetUrl() const;
@@ -158,8 +162,7 @@ private:
     void FallBackToLibrary();
     void RestoreTalk();
     void ForEachFile(const std::function<void(IZUTAStreamFile&)>& call);
-    void RunStarts();
-    void DropStarts();
+    void EndStarts();
     void StartListen();
     void StopListen();
     // The three fields that every log line of the device begins with: "===>ZUTADevice(%s/%d), ID = %p, ".
@@ -207,11 +210,10 @@ private:
     int m_talkUsers = 0;
 
     CKXMutex m_startLock;
-    std::deque<std::function<void()>> m_starts;
+    std::map<const void*, std::unique_ptr<CStartLane>> m_startLanes;
 
     CLoginTask m_loginTask;
     CLoginTask m_reconnectTask;
-    CLoginTask m_startTask;
     // Off the library's thread: the end of what is open after its new login was refused, and the new talk after an
     // accepted one.
     CLoginTask m_refusalTask;

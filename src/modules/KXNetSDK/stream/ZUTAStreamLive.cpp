@@ -84,7 +84,8 @@ IZUTAStreamLive::Outcome IZUTAStreamLive::Play()
         return {result, KXEvent::SourceFailed, MakeMessage(result)};
 
     m_isStarting = true;
-    m_device.QueueStart([live = KXPtr<IZUTAStreamLive>::Retain(this), ticket = m_ticket] { live->StartPlay(ticket); });
+    m_device.QueueStart(this,
+                        [live = KXPtr<IZUTAStreamLive>::Retain(this), ticket = m_ticket] { live->StartPlay(ticket); });
     return {kOk};
 }
 

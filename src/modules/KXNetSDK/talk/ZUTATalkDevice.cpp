@@ -41,7 +41,7 @@ int IZUTATalkDevice::OpenThroughLibrary()
         return result;
     }
     m_isStarting = true;
-    m_device.QueueStart([self = shared_from_this(), ticket = m_ticket] { self->StartThroughLibrary(ticket); });
+    m_device.QueueStart(this, [self = shared_from_this(), ticket = m_ticket] { self->StartThroughLibrary(ticket); });
     return kOk;
 }
 
@@ -154,13 +154,32 @@ void IZUTATalkDevice::SetOption(bool hearsDevice)
         session->SetPendingRequest(hearsDevice);
 }
 
-// Ending a talk waits for this callback, so whatever arrives belongs to the current one.
-void IZUTATalkDevice::OnSdkData(SdkHandle, const uint8_t* data, int length, int, void* user)
+// Ending a talk waits for this callback, so whatever arrives belongs to the current one. The callback may not stop
+// the talk, so the device's end of it is let go on a task.
+void IZUTATalkDevice::OnSdkData(SdkHandle talk, const uint8_t* data, int length, int source, void* user)
 {
+    auto& self = *static_cast<IZUTATalkDevice*>(user);
+    if (source == kSdkTalkEndedByDevice) {
+        if (const std::shared_ptr<IZUTATalkDevice> held = self.weak_from_this().lock())
+            self.m_device.QueueStart(&self, [held, talk] { held->ReleaseEnded(talk); });
+        return;
+    }
     if (!data || length <= 0)
         return;
     if (const KXPtr<CPacket> packet = ParseTalkAudio({data, size_t(length)}))
-        static_cast<IZUTATalkDevice*>(user)->m_events.Emit(user, KXEvent::PacketReceived, packet.Get());
+        self.m_events.Emit(user, KXEvent::PacketReceived, packet.Get());
+}
+
+void IZUTATalkDevice::ReleaseEnded(SdkHandle talk)
+{
+    CKXGuard guard(m_openLock);
+    if (talk != m_talk)
+        return;
+    KX_Log("===>IZUTATalkDevice(%p/%p): url = %s. The device has ended the talk.\n", static_cast<void*>(this),
+           static_cast<void*>(&m_device), m_url.ForLog().c_str());
+    SDK_StopTalk(std::exchange(m_talk, nullptr));
+    m_hasReportedBreak = true;
+    Notify(KXEvent::SourceFailed, kFailed);
 }
 
 void IZUTATalkDevice::OnEvent(void*, KXEvent code, void* data, intptr_t param)

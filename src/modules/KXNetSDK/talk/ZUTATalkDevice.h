@@ -37,6 +37,8 @@ private:
     int OpenSession();
     CKXUrl SessionUrl() const;
     static void OnSdkData(SdkHandle talk, const uint8_t* data, int length, int source, void* user);
+    // The device will take no more of this talk through the library, which must let it go.
+    void ReleaseEnded(SdkHandle talk);
     void OnEvent(void* sender, KXEvent code, void* data, intptr_t param);
     void Notify(KXEvent code, int value, int extra = 0);
 

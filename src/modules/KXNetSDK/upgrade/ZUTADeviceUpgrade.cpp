@@ -144,9 +144,8 @@ int IZUTADeviceUpgrade::StartUpgrade(const char* path)
     // Beforehand, as a small file may be done by the time that the calls return.
     m_status.Reset(kUpgradeWriting);
     m_hasVerdict = false;
-    m_device->QueueStart([self = KXRetain(this), device = m_device.get(), path = std::string(path), ticket = m_ticket] {
-        self->Begin(*device, path, ticket);
-    });
+    m_device->QueueStart(this, [self = KXRetain(this), device = m_device.get(), path = std::string(path),
+                                ticket = m_ticket] { self->Begin(*device, path, ticket); });
     return kOk;
 }
 
@@ -186,7 +185,7 @@ int IZUTADeviceUpgrade::StopUpgrade()
 void IZUTADeviceUpgrade::OnProgress(SdkHandle, SdkHandle, int total, int value, void* user)
 {
     IZUTADeviceUpgrade& self = *static_cast<IZUTADeviceUpgrade*>(user);
-    // The upload runs on when the device refuses the file halfway, and must not hide that from a page that polls.
+    // Blocks that were on their way when the device refused the file must not hide that from a page that polls.
     if (total != 0 && self.m_hasVerdict)
         return;
     self.m_hasVerdict = total == 0;

@@ -26,7 +26,7 @@ int CDvrUpgradeChannel::OnData(const DvrPacket& packet)
         answer = Report(UpgradeEvent::Accepted);
     else if (text == "right")
         answer = Report(UpgradeEvent::Succeeded);
-    else if (text == "error")
+    else if (text == "error" && !m_isRefused.exchange(true))
         answer = Report(UpgradeEvent::Failed);
     else if (text.starts_with("size"))
         m_deviceReceived = packet.U32(15);
@@ -57,7 +57,9 @@ void CDvrUpgradeChannel::JoinUpload()
 void CDvrUpgradeChannel::UploadThreadProc()
 {
     const UpgradeValues& upgrade = Param().Get<UpgradeValues>();
-    if (!(IsCalibrationPath(upgrade.path) ? UploadCalibration(upgrade) : UploadFirmware(upgrade)))
+    const bool isUploaded = IsCalibrationPath(upgrade.path) ? UploadCalibration(upgrade) : UploadFirmware(upgrade);
+    // A refusal has been told already.
+    if (!isUploaded && !m_isRefused.exchange(true))
         Report(UpgradeEvent::Failed);
 }
 
@@ -66,8 +68,8 @@ bool CDvrUpgradeChannel::UploadFirmware(const UpgradeValues& upgrade)
     os::File file;
     if (!file.Open(upgrade.path, os::File::Mode::Read) || !UploadFile(file, upgrade, {}))
         return false;
-    // A device that has the whole file is told so even after a stop.
-    return m_bytesSent < upgrade.size || SendEnd(upgrade, {});
+    // A device that has the whole file is told so even after a stop, but not after it has refused the file.
+    return m_bytesSent < upgrade.size || m_isRefused || SendEnd(upgrade, {});
 }
 
 bool CDvrUpgradeChannel::UploadCalibration(UpgradeValues upgrade)
@@ -76,20 +78,22 @@ bool CDvrUpgradeChannel::UploadCalibration(UpgradeValues upgrade)
     for (const CalibrationFile& table : ListCalibrationFiles(upgrade.path)) {
         os::DebugOutput(KX_Format("-------------->param.filename = %s\n", table.path.c_str()).c_str());
         os::File file;
+        if (m_isRefused)
+            return true;
         if (!file.Open(table.path, os::File::Mode::Read))
             continue;
         upgrade.size = uint32_t(file.Size());
         if (file.Size() > kLargestUpgrade || !UploadFile(file, upgrade, table.tag))
             return false;
     }
-    return IsClosed() || SendEnd(upgrade, {.marker = 1});
+    return IsClosed() || m_isRefused || SendEnd(upgrade, {.marker = 1});
 }
 
 bool CDvrUpgradeChannel::UploadFile(os::File& file, const UpgradeValues& upgrade, CalibrationTag tag)
 {
     m_bytesSent = m_blockNumber = 0;
     Bytes block;
-    while (m_bytesSent < upgrade.size && !IsClosed()) {
+    while (m_bytesSent < upgrade.size && !IsClosed() && !m_isRefused) {
         block.resize(std::min<size_t>(kUpgradeBlockSize, upgrade.size - m_bytesSent));
         if (file.Read(block) != block.size())
             return false;

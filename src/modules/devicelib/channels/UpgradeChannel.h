@@ -29,6 +29,8 @@ public:
     bool Close() override;
     // After Close. Not for the callback, for which the thread may be waiting.
     void JoinUpload();
+    // The device has answered "error"; the upload ends at its next block.
+    bool IsRefused() const { return m_isRefused; }
 
 private:
     void UploadThreadProc();
@@ -42,6 +44,8 @@ private:
     int Report(UpgradeEvent event, int figure = 0, const uint32_t* fileSize = nullptr);
 
     std::atomic<uint32_t> m_deviceReceived = 0; // 0 until the device tells
+    // The device has answered "error": whatever is left of the file would be thrown away.
+    std::atomic<bool> m_isRefused = false;
 
     // The upload thread's, and of the file in hand.
     uint32_t m_bytesSent = 0;

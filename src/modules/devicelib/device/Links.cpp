@@ -41,7 +41,7 @@ void CDeviceLinks::Start(bool autoReconnect, bool checksTimeout)
     callbacks.onDisconnect = [this] { m_device.OnDisconnect(); };
     callbacks.onReconnect = [this] { m_device.OnReconnect(); };
 
-    std::lock_guard lock(m_lock);
+    std::lock_guard lock(m_mainLock);
     m_main->Transport().SetAutoReconnect(autoReconnect);
     m_main->Transport().SetTimeoutCheck(checksTimeout);
     m_main->SetCallbacks(std::move(callbacks));
@@ -49,7 +49,7 @@ void CDeviceLinks::Start(bool autoReconnect, bool checksTimeout)
 
 void CDeviceLinks::ArmKeepAlive()
 {
-    std::lock_guard lock(m_lock);
+    std::lock_guard lock(m_mainLock);
     m_main->SetKeepAlivePacket(BuildKeepAlive());
 }
 
@@ -57,15 +57,26 @@ void CDeviceLinks::Close()
 {
     std::lock_guard lock(m_lock);
     m_isClosed = true;
-    m_main->SetCallbacks({});
-    m_main->Close();
+    {
+        std::lock_guard mainLock(m_mainLock);
+        m_main->SetCallbacks({});
+        m_main->Close();
+    }
     m_subLinks.clear();
 }
 
 void CDeviceLinks::Tick()
 {
-    std::lock_guard lock(m_lock);
-    m_main->Transport().OnTick();
+    {
+        std::lock_guard lock(m_mainLock);
+        m_main->Transport().OnTick();
+    }
+    if (std::unique_lock lock(m_lock, std::try_to_lock); lock)
+        TickSubLinks();
+}
+
+void CDeviceLinks::TickSubLinks()
+{
     for (const auto& entry : m_subLinks)
         entry.second.link->Transport().OnTick();
     WatchServiceSubLink();

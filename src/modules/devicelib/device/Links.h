@@ -22,7 +22,10 @@ enum SubLinkResult : int {
 // A device's main link and its sub-links: one for each channel's media under the channel's number, and after those the
 // service sub-link, which talk and downloads share. A single-link device has everything on the main link.
 //
-// The link lock orders every change and tick of them. Its holders wait for the network worker, which never takes it.
+// The link lock orders every change and tick of the sub-links; opening one waits for the device under it. The main
+// link has a lock of its own that no one holds across a wait, so that its keep-alive and its watch on silence are never
+// late. Neither is taken by the network worker, and the tick waits for neither: what the tick finds busy is ticked next
+// time.
 class CDeviceLinks {
 public:
     static constexpr int kSubLinks = 256;
@@ -67,6 +70,7 @@ private:
         bool IsUsable() const { return !awaitsBind && link->Transport().IsConnected(); }
     };
 
+    void TickSubLinks();
     SubLinkResult OpenMediaSubLink(int channel, os::Family family);
     CTcpSocket& ReplaceSubLink(int index, SubLinkKind kind);
     void RebindSubConnection(int index);
@@ -86,6 +90,7 @@ private:
 
     os::Mutex m_lock;
     bool m_isClosed = false;
+    os::Mutex m_mainLock;
     const std::unique_ptr<CTcpSocket> m_main;
     std::map<int, SubLink> m_subLinks;
 };

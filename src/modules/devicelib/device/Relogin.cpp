@@ -12,9 +12,12 @@ constexpr int kProbeWaitMs = 20'000;
 
 } // namespace
 
+// A sub-link that is being opened holds the link lock while it waits for the device; the step then comes next time.
 void CRelogin::Step()
 {
-    std::lock_guard lock(m_device.Links().Lock());
+    const std::unique_lock lock(m_device.Links().Lock(), std::try_to_lock);
+    if (!lock)
+        return;
     switch (m_state) {
     case State::SendLogin: return SendLogin();
     case State::AwaitAnswer: return AwaitAnswer();
@@ -92,6 +95,8 @@ void CRelogin::ResumeChannels()
         DvrSendRequest(m_device, BuildAlarmListening(alarm->Param().channel, m_device.Info().Number(kItemAlarmMask)));
     for (const KXPtr<CDvrChannel>& stream : m_device.Channels().All(DvrChannelType::Media))
         stream->Resume();
+    if (const KXPtr<CDvrChannel> talk = m_device.FindChannel({DvrChannelType::Talk}))
+        talk->Resume();
     m_device.OnReloginDone();
 }
 

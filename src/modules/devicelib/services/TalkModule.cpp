@@ -1,5 +1,6 @@
 #include "devicelib/services/TalkModule.h"
 
+#include "devicelib/channels/TalkChannel.h"
 #include "devicelib/services/ConfigModule.h"
 
 namespace GX_LIB {
@@ -50,9 +51,10 @@ SdkHandle CDvrTalkModule::StartTalk(CDvrDevice& device, void* user, SdkTalkCallb
     if (!type)
         return FailWith(SDK_ERR_OPEN_CHANNEL);
 
-    const auto onFrame = [onAudio, user](CDvrChannel& talk, const void* frame, int length, int) {
+    const auto onFrame = [onAudio, user](CDvrChannel& talk, const void* frame, int length, int event) {
+        const int source = TalkEvent(event) == TalkEvent::EndedByDevice ? kSdkTalkEndedByDevice : kSdkAudioFromDevice;
         if (onAudio)
-            onAudio(&talk, static_cast<const uint8_t*>(frame), length, kSdkAudioFromDevice, user);
+            onAudio(&talk, static_cast<const uint8_t*>(frame), length, source, user);
         return 0;
     };
     const TalkValues talk{talkValue, uint32_t(*type << 16 | *type), format.bitsPerSample, int(format.sampleRate)};

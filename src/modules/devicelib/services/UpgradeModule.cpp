@@ -14,15 +14,41 @@ constexpr size_t kLongestPath = 255;
 // A progress callback may stop its upgrade, but cannot wait for the upload thread.
 thread_local bool t_isInCallback = false;
 
+// The device's first word on an upgrade: "start", or "error".
+class StartAnswer {
+public:
+    // False once the start has been answered.
+    bool Answer(bool isAccepted)
+    {
+        bool expected = false;
+        if (!m_isAnswered.compare_exchange_strong(expected, true))
+            return false;
+        m_isAccepted = isAccepted;
+        m_answered.Set();
+        return true;
+    }
+
+    bool AwaitAcceptance(int waitMs) { return m_answered.Wait(waitMs) && m_isAccepted; }
+
+private:
+    std::atomic<bool> m_isAnswered = false;
+    std::atomic<bool> m_isAccepted = false;
+    COSEvent m_answered;
+};
+
 // Turns a channel's events into the user's progress.
 struct ProgressRelay {
     int operator()(CDvrChannel& channel, const void* fileSize, int figure, int event) const
     {
         switch (UpgradeEvent(event)) {
-        case UpgradeEvent::Accepted: accepted->Set(); break;
+        case UpgradeEvent::Accepted: start->Answer(true); break;
         case UpgradeEvent::BlockSent: Tell(channel, int(*static_cast<const uint32_t*>(fileSize)), figure); break;
         case UpgradeEvent::Succeeded: Tell(channel, 0, kSdkUpgradeSucceeded); break;
-        case UpgradeEvent::Failed: Tell(channel, 0, kSdkUpgradeFailed); break;
+        case UpgradeEvent::Failed:
+            // A refusal of the start ends its wait; it is no upgrade that the user has heard of.
+            if (!start->Answer(false))
+                Tell(channel, 0, kSdkUpgradeFailed);
+            break;
         case UpgradeEvent::DeviceProgress: Tell(channel, kSdkUpgradeDeviceProgress, figure); break;
         }
         return 1;
@@ -38,7 +64,7 @@ struct ProgressRelay {
 
     SdkUpgradeCallback onProgress;
     void* user;
-    std::shared_ptr<COSEvent> accepted = std::make_shared<COSEvent>();
+    std::shared_ptr<StartAnswer> start = std::make_shared<StartAnswer>();
 };
 
 std::optional<UpgradeValues> DescribeFile(const std::string& path)
@@ -69,7 +95,7 @@ SdkHandle CDvrUpgradeModule::StartUpgrade(CDvrDevice& device, const char* path, 
         device.OpenChannel(DvrChannelType::Upgrade, {.callback = relay, .values = *file});
     if (!channel)
         return nullptr;
-    if (!relay.accepted->Wait(kAcceptWaitMs)) {
+    if (!relay.start->AwaitAcceptance(kAcceptWaitMs)) {
         channel->Close();
         return nullptr;
     }

@@ -120,6 +120,22 @@ TEST_F(ZutaTalk, ATalkThroughTheLibraryComesBackAfterANewLoginOrSaysThatItIsBrok
     EXPECT_TRUE(Stays([&] { return talker.Events().ends_with("4103 2116 2104:-1"); }));
 }
 
+TEST_F(ZutaTalk, ATalkThatTheDeviceEndsIsReportedAndLetGo)
+{
+    for (const bool closesLink : {false, true}) {
+        SCOPED_TRACE(closesLink);
+        const Talker talker(m_device.Url("/talk/idc=2"));
+        ExpectSoundBothWays(talker, m_device.TalkPackets().size());
+        const size_t switches = m_device.Count(0xC0);
+        ASSERT_EQ(m_device.EndTalks(closesLink), 1);
+        EXPECT_TRUE(talker.Hears("2116 2104:-1"));
+        EXPECT_TRUE(WaitFor([&] { return m_device.Count(0xC0) == switches + 1; }));
+        EXPECT_EQ(talker.Say(kCodecG711A), kWrongState);
+        EXPECT_TRUE(Stays([&] { return talker.Events().ends_with("2116 2104:-1"); }));
+    }
+    ExpectSoundBothWays(Talker(m_device.Url("/talk/idc=2")), m_device.TalkPackets().size());
+}
+
 TEST_F(ZutaTalk, GoesOverASession)
 {
     TurnNewProtocolOn();

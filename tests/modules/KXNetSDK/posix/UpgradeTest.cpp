@@ -80,6 +80,32 @@ TEST_F(ZutaUpgrade, TheFirmwareArrivesWholeOnBothPaths)
     }
 }
 
+// The device refuses the start of an upgrade through the library at once, or says nothing until it is told to.
+TEST_F(ZutaUpgrade, AStartThatWaitsForTheDeviceHoldsUpNoLiveViewAndARefusalEndsIt)
+{
+    constexpr auto kPrompt = std::chrono::seconds(5);
+    constexpr uint8_t kUpgradeCommand = 0xC7;
+    const sim::Bytes refusal = Wire("0:BA 9'error");
+    for (const bool refuses : {true, false}) {
+        SCOPED_TRACE(refuses);
+        m_device.Intercept([&, refuses](const sim::Request& request) {
+            const sim::Bytes answer = refuses ? refusal : sim::Bytes();
+            return request.Command() == kUpgradeCommand ? std::optional(answer) : std::nullopt;
+        });
+        const size_t starts = m_device.Count(kUpgradeCommand);
+        Open("/");
+        ASSERT_EQ(Start(10), kOk);
+        ASSERT_TRUE(WaitFor([&] { return m_device.Count(kUpgradeCommand) == starts + 1; }));
+
+        Tap live(LiveUrl());
+        ASSERT_EQ(live.Open(), kOk);
+        EXPECT_TRUE(WaitFor([&] { return !live.Frames().empty(); }, kPrompt));
+        EXPECT_EQ(WaitFor([&] { return m_upgrade->GetState() == kUpgradeFailed; }, kPrompt), refuses);
+        m_device.SendToAll(sim::Role::Main, refusal);
+        EXPECT_TRUE(WaitFor([&] { return m_upgrade->GetState() == kUpgradeFailed; }, kPrompt));
+    }
+}
+
 TEST_F(ZutaUpgrade, ASessionSendsBlocksAndShowsWhatTheDeviceHasConfirmed)
 {
     StaySilent();
@@ -191,7 +217,7 @@ TEST_F(ZutaUpgrade, AStartThatCannotBeMadeShowsAsFailed)
     EXPECT_EQ(m_upgrade->GetChannelCount(), -29);
 }
 
-TEST_F(ZutaUpgrade, BlocksThatFollowTheDevicesRefusalDoNotHideIt)
+TEST_F(ZutaUpgrade, AStartThatTheDeviceRefusesSendsNothingMoreWhateverFollows)
 {
     constexpr uint8_t kUpgrade = 0xC7;
     m_device.Intercept([](const sim::Request& request) -> std::optional<sim::Bytes> {
@@ -202,9 +228,8 @@ TEST_F(ZutaUpgrade, BlocksThatFollowTheDevicesRefusalDoNotHideIt)
     });
     Open("/");
     ASSERT_EQ(Start(100'000), kOk);
-    // The start, four blocks and the end.
-    ASSERT_TRUE(WaitFor([&] { return m_device.Count(kUpgrade) == 6; }));
-    EXPECT_EQ(m_upgrade->GetState(), kUpgradeFailed);
+    ASSERT_TRUE(WaitFor([&] { return m_upgrade->GetState() == kUpgradeFailed; }));
+    EXPECT_TRUE(Stays([&] { return m_device.Count(kUpgrade) == 1; }));
 
     m_device.Intercept(nullptr);
     ASSERT_EQ(Start(100'000), kOk);

@@ -10,29 +10,11 @@ namespace {
 
 class DeviceLive : public SdkFixture {
 protected:
-    // Lets the library's time run fast, but not so fast that a slow answer looks like none.
-    bool HurryUntil(const std::function<bool()>& condition)
-    {
-        return WaitFor([&] {
-            os::Sleep(50);
-            os::AdvanceClock(Device().IsOnline() ? 500 : 1500);
-            return condition();
-        });
-    }
-
     void TickAfter(int milliseconds)
     {
         os::AdvanceClock(milliseconds);
         Device().SetInfo(kItemTick);
     }
-
-    void ReconnectAutomatically()
-    {
-        SDK_SetReconnectCallback(
-            [](SdkHandle, const char*, int, void* count) { ++*static_cast<std::atomic<int>*>(count); }, &m_reconnects);
-    }
-
-    std::atomic<int> m_reconnects = 0;
 };
 
 // Each frame is one of the clip's, and each that is no key frame follows the one before it there.

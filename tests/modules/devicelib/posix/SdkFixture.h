@@ -112,11 +112,28 @@ protected:
 
     void ExpectNoViolations() const { EXPECT_THAT(m_sim->Violations(), testing::IsEmpty()); }
 
+    // Lets the library's time run fast, but not so fast that a slow answer looks like none.
+    bool HurryUntil(const std::function<bool()>& condition)
+    {
+        return WaitFor([&] {
+            os::Sleep(50);
+            os::AdvanceClock(Device().IsOnline() ? 500 : 1500);
+            return condition();
+        });
+    }
+
+    void ReconnectAutomatically()
+    {
+        SDK_SetReconnectCallback(
+            [](SdkHandle, const char*, int, void* count) { ++*static_cast<std::atomic<int>*>(count); }, &m_reconnects);
+    }
+
     std::optional<sim::Device> m_sim;
     SdkHandle m_handle = nullptr;
     SdkDeviceInfo m_info{};
     int m_loginError = -1;
     std::atomic<int> m_disconnects = 0;
+    std::atomic<int> m_reconnects = 0;
     Frames m_frames, m_otherFrames;
 };
 

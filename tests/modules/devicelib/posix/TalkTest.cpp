@@ -9,11 +9,17 @@ class DeviceTalk : public SdkFixture {
 protected:
     SdkHandle Talk(int channel = 0)
     {
-        const auto onAudio = [](SdkHandle talk, const uint8_t* frame, int length, int source, void* frames) {
-            EXPECT_EQ(source, 2);
-            Frames::Add(talk, 0, frame, length, frames);
+        const auto onAudio = [](SdkHandle talk, const uint8_t* frame, int length, int source, void* user) {
+            auto& self = *static_cast<DeviceTalk*>(user);
+            if (source == kSdkTalkEndedByDevice) {
+                EXPECT_FALSE(frame);
+                ++self.m_ends;
+                return;
+            }
+            EXPECT_EQ(source, kSdkAudioFromDevice);
+            Frames::Add(talk, 0, frame, length, &self.m_frames);
         };
-        return SDK_StartTalk(m_handle, &m_frames, onAudio, channel);
+        return SDK_StartTalk(m_handle, this, onAudio, channel);
     }
 
     void SetEncodeType(int type)
@@ -21,6 +27,19 @@ protected:
         const SdkTalkEncoding encoding{type, 16, 8000};
         ASSERT_TRUE(SDK_SetTalkEncode(m_handle, &encoding));
     }
+
+    // Sends until the device has heard more than it had.
+    [[nodiscard]] bool IsHeard(SdkHandle talk)
+    {
+        const Bytes speech = Noise(320, 3);
+        const size_t before = m_sim->TalkPackets().size();
+        return WaitFor([&] {
+            return SDK_TalkSendData(talk, speech.data(), int(speech.size())) == int(speech.size()) &&
+                   m_sim->TalkPackets().size() > before;
+        });
+    }
+
+    std::atomic<int> m_ends = 0;
 };
 
 TEST_F(DeviceTalk, CarriesAudioBothWaysUntilItIsStopped)
@@ -102,6 +121,49 @@ TEST_F(DeviceTalk, EndsWithTheLogin)
     EXPECT_TRUE(SDK_Logout(m_handle));
     EXPECT_FALSE(SDK_StopTalk(talk));
     EXPECT_TRUE(WaitFor([&] { return m_sim->OpenConnections() == 0; }));
+}
+
+TEST_F(DeviceTalk, ADeviceThatEndsTheTalkIsToldOfOnceAndHearsNoMore)
+{
+    const Bytes speech = Noise(320, 4);
+    Login({.talkAudio = Noise(160, 1)});
+    for (const bool closesLink : {false, true}) {
+        SCOPED_TRACE(closesLink);
+        m_ends = 0;
+        const SdkHandle talk = Talk();
+        ASSERT_TRUE(talk);
+        ASSERT_TRUE(IsHeard(talk));
+
+        ASSERT_EQ(m_sim->EndTalks(closesLink), 1);
+        ASSERT_TRUE(WaitFor([&] { return m_ends == 1; }));
+        const size_t heard = m_sim->TalkPackets().size();
+        EXPECT_EQ(SDK_TalkSendData(talk, speech.data(), int(speech.size())), 0);
+        EXPECT_TRUE(Stays([&] { return m_ends == 1 && m_sim->TalkPackets().size() == heard; }));
+        EXPECT_TRUE(SDK_StopTalk(talk));
+    }
+    const SdkHandle again = Talk();
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(IsHeard(again));
+    ExpectNoViolations();
+}
+
+TEST_F(DeviceTalk, IsHeardAgainAfterANewLogin)
+{
+    ReconnectAutomatically();
+    Login({.talkAudio = Noise(160, 1)});
+    const SdkHandle talk = Talk();
+    ASSERT_TRUE(IsHeard(talk));
+
+    m_sim->CutLinks();
+    ASSERT_TRUE(WaitFor([&] { return m_disconnects == 1; }));
+    ASSERT_TRUE(HurryUntil([&] { return m_reconnects == 1; }));
+    EXPECT_TRUE(IsHeard(talk));
+    const size_t frames = m_frames.Count();
+    EXPECT_TRUE(WaitFor([&] { return m_frames.Count() > frames + 2; }));
+    EXPECT_EQ(m_sim->AcceptedLogins(), 2u);
+    EXPECT_EQ(m_ends, 0);
+    EXPECT_TRUE(SDK_StopTalk(talk));
+    ExpectNoViolations();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "SdkFixture.h"
 
 #include "devicelib/ServiceSdk.h"
+#include "devicelib/channels/UpgradeChannel.h"
 #include "os/File.h"
 #include "support/Folders.h"
 
@@ -130,6 +131,42 @@ TEST_F(DeviceUpgrade, ReportsARefusedImageAndAFileThatHasShrunk)
     EXPECT_THAT(Reports(), testing::ElementsAre(Progress(70'000, 32768), kFailed));
     ASSERT_TRUE(WaitFor([&] { return m_sim->Uploads().size() == 2; }));
     EXPECT_TRUE(Stays([&] { return !m_sim->Uploads()[1].ended; }));
+}
+
+TEST_F(DeviceUpgrade, ARefusalEndsTheWaitForTheStartAndTheUploadAtOnce)
+{
+    constexpr int kBlocks = 32, kRefusedBlock = 8, kBlockSize = 32768;
+    Login({.firmwareRefusedAtBlock = kRefusedBlock});
+    const std::string path = Write("firmware", Noise(kBlocks * kBlockSize, 1));
+    m_sim->Intercept([](const sim::Request& request) {
+        return request.Command() == 0xC7 ? std::optional(Wire("0:BA 9'error")) : std::nullopt;
+    });
+    auto start = std::async(std::launch::async, [&] { return Start(path); });
+    ASSERT_EQ(start.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_FALSE(start.get());
+    EXPECT_FALSE(Device().FindChannel({DvrChannelType::Upgrade}));
+    EXPECT_THAT(Reports(), testing::IsEmpty());
+
+    // A device as slow as the link: each block is sent once the one before has arrived, and the refusal has come.
+    // The callback holds the channel's, so the refusal is told only afterwards.
+    m_sim->Intercept(nullptr);
+    const size_t before = m_sim->Count(0xC7) + 1;
+    m_onProgress = [&](SdkHandle upgrade, Progress progress) {
+        if (progress.first <= 0)
+            return;
+        const int blocks = progress.second / kBlockSize;
+        ASSERT_TRUE(WaitFor([&] { return m_sim->Count(0xC7) >= before + blocks; }));
+        if (blocks == kRefusedBlock + 1)
+            ASSERT_TRUE(WaitFor(
+                [&] { return static_cast<CDvrUpgradeChannel*>(static_cast<CDvrChannel*>(upgrade))->IsRefused(); }));
+    };
+    const SdkHandle upgrade = Start(path);
+    ASSERT_TRUE(SDK_SendUpgrade(upgrade) && AwaitReport(kFailed));
+    EXPECT_TRUE(Stays([&] { return m_sim->Count(0xC7) == before + kRefusedBlock + 1; }));
+    const std::vector<Progress> reports = Reports();
+    EXPECT_EQ(std::count(reports.begin(), reports.end(), kFailed), 1);
+    EXPECT_TRUE(SDK_StopUpgrade(upgrade));
+    ExpectNoViolations();
 }
 
 TEST_F(DeviceUpgrade, ABusyLinkLosesNeitherDataNorBlockNumbers)
