@@ -69,6 +69,43 @@ TEST_F(Maintenance, UpgradesTheFirmware)
     EXPECT_TRUE(LogsOut());
 }
 
+// A device that refuses the upgrade halfway gets nothing more; one that says nothing to its start holds up no view.
+TEST_F(Maintenance, ARefusedUpgradeEndsAtOnceAndAWaitingOneHoldsUpNoView)
+{
+    constexpr uint8_t kUpgrade = 0xC7;
+    constexpr int kBlocks = 256, kRefusedBlock = 8, kBlockSize = 32768;
+    constexpr auto kPrompt = std::chrono::seconds(5);
+    const auto isFailed = [&] { return m_page.CallInt("IUpgradeGetStatus") == 0; };
+    m_device.Change([&](sim::Options& options) { options.firmwareRefusedAtBlock = kRefusedBlock; });
+    m_page.Call("IDeviceOpen", m_device.Url());
+    m_page.Call("IStartUpgrade", ChosenFile("firmware.bin", kBlocks * kBlockSize));
+    ASSERT_TRUE(m_page.Becomes("control.IUpgradeGetStatus()", "0"));
+    // The pacing lets a few blocks run ahead of the device's word.
+    EXPECT_TRUE(Stays([&] { return m_device.Count(kUpgrade) < 1 + kBlocks / 4; }, std::chrono::seconds(3)));
+    m_page.Call("IStopUpgrade");
+
+    const sim::Bytes refusal = sim::Packet(0xBA, {{9, 'e'}, {10, 'r'}, {11, 'r'}, {12, 'o'}, {13, 'r'}});
+    m_device.Intercept([&](const sim::Request& request) {
+        return request.Command() == kUpgrade ? std::optional(refusal) : std::nullopt;
+    });
+    m_page.Call("IStartUpgrade", ChosenFile("refused.bin", 1000));
+    EXPECT_TRUE(WaitFor(isFailed, kPrompt));
+    m_page.Call("IStopUpgrade");
+
+    m_device.Intercept([&](const sim::Request& request) {
+        return request.Command() == kUpgrade ? std::optional(sim::Bytes()) : std::nullopt;
+    });
+    const size_t asked = m_device.Count(kUpgrade);
+    m_page.Call("IStartUpgrade", ChosenFile("unanswered.bin", 1000));
+    ASSERT_TRUE(WaitFor([&] { return m_device.Count(kUpgrade) > asked; }));
+    m_page.Call("ICreatePanel", 1, 1, true);
+    m_page.Call("IStartView", m_device.Url("/mode=real&idc=1&ids=1"), 0);
+    EXPECT_TRUE(WaitFor([&] { return m_device.LiveStreams() == 1; }, kPrompt));
+    EXPECT_FALSE(isFailed());
+    m_device.SendToAll(sim::Role::Main, refusal);
+    EXPECT_TRUE(WaitFor(isFailed, kPrompt));
+}
+
 TEST_F(Maintenance, ConfigurationAndCertificatesComeBackUnchanged)
 {
     constexpr uint32_t kAbilityBits = 271;

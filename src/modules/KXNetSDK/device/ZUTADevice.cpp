@@ -30,7 +30,7 @@ IZUTADevice::LogHead IZUTADevice::Head() const
 
 IZUTADevice::IZUTADevice(IZUTAManager& manager)
     : m_manager(manager), m_loginTask([this] { Login(); }), m_reconnectTask([this] { OnConnected(); }),
-      m_refusalTask([this] { OnDisconnected(); }), m_restoreTask([this] { RestoreTalk(); })
+      m_refusalTask([this] { OnDisconnected(); }), m_restoreTask([this] { RestoreAfterRelogin(); })
 {
 }
 
@@ -302,11 +302,23 @@ void IZUTADevice::OnLinkBack()
     m_restoreTask.Start();
 }
 
-void IZUTADevice::RestoreTalk()
+void IZUTADevice::RestoreAfterRelogin()
 {
+    EndGoneChannels();
     CKXGuard guard(m_talkLock);
     if (m_talk)
         m_talk->Restore();
+}
+
+void IZUTADevice::EndGoneChannels()
+{
+    const SdkHandle login = GetMainLogin();
+    if (!login)
+        return;
+    const int count = SDK_GetChannelCount(login);
+    for (const KXPtr<IZUTAStreamLive>& live : LiveAdapters())
+        if (live->Idc() > uint32_t(count))
+            live->OnChannelGone();
 }
 
 void IZUTADevice::OnReloginRefused(int loginError)

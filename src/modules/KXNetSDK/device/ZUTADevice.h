@@ -160,7 +160,9 @@ private:
     SdkHandle CallLogin(SdkDeviceInfo& info, int& loginError) const;
     bool IsLoggingIn() const;
     void FallBackToLibrary();
-    void RestoreTalk();
+    // After a new login: the device may have another count of channels, and has forgotten the talk.
+    void RestoreAfterRelogin();
+    void EndGoneChannels();
     void ForEachFile(const std::function<void(IZUTAStreamFile&)>& call);
     void EndStarts();
     void StartListen();

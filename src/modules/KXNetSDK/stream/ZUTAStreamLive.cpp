@@ -188,6 +188,19 @@ int IZUTAStreamLive::OnStop()
     return kOk;
 }
 
+void IZUTAStreamLive::OnChannelGone()
+{
+    {
+        CKXGuard guard(m_mutex);
+        if (TestState(kStreamEnded))
+            return;
+        SetState(kStreamEnded);
+        StopSession();
+        LIVE_LOG("===>ZUTAStreamLive(%p/%p): idc = %d, ids = %d, The device has no such channel any more.\n");
+    }
+    Notify({kNotFound, KXEvent::SourceFailed, MakeMessage(kNotFound)});
+}
+
 void IZUTAStreamLive::Revive()
 {
     CKXGuard guard(m_mutex);

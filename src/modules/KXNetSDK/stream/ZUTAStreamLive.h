@@ -34,6 +34,8 @@ public:
     int OnStop();
     // Lets a stopped adapter start again, for a device that has logged in anew.
     void Revive();
+    // A new login has told fewer channels than this one's: it ends, and says so with kNotFound.
+    void OnChannelGone();
 
     uint32_t Idc() const { return m_idc; }
 

@@ -244,6 +244,13 @@ int CDvrInfoStore::ChannelCount() const
     return m_record.channelCount;
 }
 
+void CDvrInfoStore::SetChannelCount(int count)
+{
+    std::lock_guard lock(m_lock);
+    m_record.channelCount = count;
+    m_totalChannels.reset();
+}
+
 int CDvrInfoStore::ListedExtraChannels() const
 {
     std::lock_guard lock(m_lock);

@@ -34,6 +34,8 @@ public:
     int Type() const;
 
     int ChannelCount() const;
+    // What a new login tells: the device may have gained or lost channels since the first.
+    void SetChannelCount(int count);
     // Extra channels are numbered after the ordinary ones. In some modes they only record.
     int ListedExtraChannels() const;
     int LiveChannelCount() const;

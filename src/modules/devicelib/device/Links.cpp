@@ -265,6 +265,22 @@ void CDeviceLinks::ForceSubLinksToReconnect()
     DropUnfinishedFrames(ServiceIndex(), SubLinkKind::Service);
 }
 
+void CDeviceLinks::Renumber(int oldServiceIndex)
+{
+    std::lock_guard lock(m_lock);
+    const int serviceIndex = ServiceIndex();
+    if (serviceIndex == oldServiceIndex)
+        return;
+    std::optional<SubLink> service;
+    if (const auto found = m_subLinks.find(oldServiceIndex); found != m_subLinks.end()) {
+        service = std::move(found->second);
+        m_subLinks.erase(found);
+    }
+    std::erase_if(m_subLinks, [serviceIndex](const auto& entry) { return entry.first >= serviceIndex; });
+    if (service && serviceIndex < kSubLinks)
+        m_subLinks.emplace(serviceIndex, std::move(*service));
+}
+
 int CDeviceLinks::RestoreSubLink(int fromIndex)
 {
     std::lock_guard lock(m_lock);

@@ -59,7 +59,11 @@ public:
     // After a new login the old binds are void. Each step then brings at most one sub-link back, and gives the index
     // to go on from: kSubLinks when all are done.
     void ForceSubLinksToReconnect();
+    // After a new login that gave another count of channels: the service sub-link follows the new last channel, and
+    // the sub-links of channels that have gone are dropped.
+    void Renumber(int oldServiceIndex);
     int RestoreSubLink(int fromIndex);
+    int ServiceIndex() const;
 
 private:
     struct SubLink {
@@ -80,7 +84,6 @@ private:
     // In a tick: a service sub-link that is silent while a download waits is given up.
     void WatchServiceSubLink();
     bool Bind(CTcpSocket& link, SubLinkKind kind, int index);
-    int ServiceIndex() const;
     bool IsServiceInUse() const;
     bool IsReclaimable(int index);
 

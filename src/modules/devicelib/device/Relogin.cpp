@@ -73,9 +73,19 @@ void CRelogin::ReadAnswer()
         return Restart();
 
     m_device.Info().SetNumber(kItemLoginId, reply.loginId);
+    TakeChannelCount(reply.device.channelCount, *answer);
     m_device.Links().ForceSubLinksToReconnect();
     m_nextSubLink = 0;
     m_state = State::BindSubLinks;
+}
+
+void CRelogin::TakeChannelCount(int count, const Bytes& answer)
+{
+    CDvrInfoStore& info = m_device.Info();
+    const int oldServiceIndex = m_device.Links().ServiceIndex();
+    info.SetChannelCount(count);
+    info.Apply(ReadLoginAbilities(DvrPacket(answer)));
+    m_device.Links().Renumber(oldServiceIndex);
 }
 
 // The sub-links that are back are bound in one step; the first that is not yet back holds the rest for a later one.
@@ -93,8 +103,10 @@ void CRelogin::ResumeChannels()
 {
     if (const KXPtr<CDvrChannel> alarm = m_device.FindChannel({DvrChannelType::Alarm}))
         DvrSendRequest(m_device, BuildAlarmListening(alarm->Param().channel, m_device.Info().Number(kItemAlarmMask)));
+    // A stream of a channel that the device no longer has waits for its user to end it.
     for (const KXPtr<CDvrChannel>& stream : m_device.Channels().All(DvrChannelType::Media))
-        stream->Resume();
+        if (stream->Param().channel < m_device.Info().LiveChannelCount())
+            stream->Resume();
     if (const KXPtr<CDvrChannel> talk = m_device.FindChannel({DvrChannelType::Talk}))
         talk->Resume();
     m_device.OnReloginDone();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "devicelib/protocol/Packet.h"
+
 #include <atomic>
 #include <cstdint>
 
@@ -25,6 +27,8 @@ private:
     void ProbeInPlain();
     void AwaitAnswer();
     void ReadAnswer();
+    // The device may have gained or lost channels since the login before.
+    void TakeChannelCount(int count, const Bytes& answer);
     void BindSubLinks();
     void ResumeChannels();
 

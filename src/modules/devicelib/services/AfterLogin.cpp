@@ -11,12 +11,21 @@ namespace {
 constexpr int kAbilityWaitMs = 1000;
 constexpr int kQueryWaitMs = 500;
 
-// Empty when the query fails.
-Bytes Query(CDvrDevice& device, DvrInfoCode code, size_t capacity)
+// The least that a device is given, and otherwise what is left of the login's time.
+int WaitUntil(uint64_t deadlineMs, int leastMs)
+{
+    const uint64_t now = os::TickMs();
+    return std::max(leastMs, deadlineMs > now ? int(deadlineMs - now) : 0);
+}
+
+// None when the device has not answered in time; empty when it has answered that it has no such value.
+std::optional<Bytes> Query(CDvrDevice& device, DvrInfoCode code, size_t capacity, uint64_t deadlineMs)
 {
     Bytes reply(capacity);
     int length = 0;
-    const int result = CDvrConfigModule::QueryInfo(device, code, reply, length, kQueryWaitMs);
+    const int result = CDvrConfigModule::QueryInfo(device, code, reply, length, WaitUntil(deadlineMs, kQueryWaitMs));
+    if (result == SDK_ERR_TIMEOUT)
+        return std::nullopt;
     reply.resize(result < 0 ? 0 : length);
     return reply;
 }
@@ -44,12 +53,17 @@ uint8_t ListedCount(ByteSpan reply)
     return count <= kMostRecords && (head == 144 || head == 288) ? uint8_t(count) : 0;
 }
 
-void FillFromQueries(CDvrDevice& device, SdkDeviceInfo& out)
+bool FillFromQueries(CDvrDevice& device, SdkDeviceInfo& out, uint64_t deadlineMs)
 {
     constexpr size_t kLongestSerial = 31;
-    const Bytes reply = Query(device, kInfoCounts, 32);
-    const FieldView counts(reply);
-    if (reply.empty()) {
+    const std::optional<Bytes> reply = Query(device, kInfoCounts, 32, deadlineMs);
+    const std::optional<Bytes> serial = reply ? Query(device, kInfoSerial, 32, deadlineMs) : std::nullopt;
+    const std::optional<Bytes> disks = serial ? Query(device, kInfoDisks, 1680, deadlineMs) : std::nullopt;
+    if (!disks)
+        return false;
+
+    const FieldView counts(*reply);
+    if (reply->empty()) {
         out.countA = out.countB = uint8_t(device.Info().Record().countA);
     } else {
         out.countA = counts.U8(4);
@@ -57,8 +71,9 @@ void FillFromQueries(CDvrDevice& device, SdkDeviceInfo& out)
         device.Info().SetNumber(kItemFeatureByte, counts.U8(30));
         device.Info().SetNumber(kItemCountA, counts.U8(4));
     }
-    FieldView(Query(device, kInfoSerial, 32)).Text().copy(out.serial, kLongestSerial);
-    out.countC = ListedCount(Query(device, kInfoDisks, 1680));
+    FieldView(*serial).Text().copy(out.serial, kLongestSerial);
+    out.countC = ListedCount(*disks);
+    return true;
 }
 
 } // namespace
@@ -77,16 +92,16 @@ bool OpenReceiversFromNetRecord(CDvrDevice& device, bool isMulticast)
     return device.SetInfo(isMulticast ? kItemMulticastAddress : kItemUdpAddress, &record, sizeof(record)) >= 0;
 }
 
-SdkDeviceInfo GatherDeviceInfo(CDvrDevice& device)
+std::optional<SdkDeviceInfo> GatherDeviceInfo(CDvrDevice& device, uint64_t deadlineMs)
 {
     SdkDeviceInfo out{.deviceType = uint8_t(device.Info().Type()),
                       .channelCount = uint8_t(device.Info().ChannelCount()),
                       .protocolVersion = uint8_t(device.Setup().protocolVersion)};
     if (device.Info().Number(kItemHasExtendedLogin)) {
         FillFromAbilities(device, out);
-        CDvrConfigModule::QueryAbility(device, kAbilityWaitMs);
-    } else {
-        FillFromQueries(device, out);
+        CDvrConfigModule::QueryAbility(device, WaitUntil(deadlineMs, kAbilityWaitMs));
+    } else if (!FillFromQueries(device, out, deadlineMs)) {
+        return std::nullopt;
     }
     return out;
 }

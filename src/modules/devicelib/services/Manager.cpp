@@ -114,6 +114,7 @@ SdkHandle CDvrManager::Login(DvrLoginParams params, SdkDeviceInfo& info, int& lo
                 {&device, device.Host(), device.Port(), kSdkMessageReloginRefused, NumberBytes(device.ReloginError())});
     };
 
+    const uint64_t deadlineMs = os::TickMs() + params.waitMs;
     const KXPtr<CDvrDevice> device = kTransportTable.login(std::move(params), loginError);
     if (!device)
         return FailWith(LastErrorOfLogin(loginError));
@@ -123,7 +124,13 @@ SdkHandle CDvrManager::Login(DvrLoginParams params, SdkDeviceInfo& info, int& lo
         Drop(*device);
         return nullptr;
     }
-    info = GatherDeviceInfo(*device);
+    const std::optional<SdkDeviceInfo> gathered = GatherDeviceInfo(*device, deadlineMs);
+    if (!gathered) {
+        Drop(*device);
+        loginError = kLoginNoAnswer;
+        return FailWith(LastErrorOfLogin(loginError));
+    }
+    info = *gathered;
     return device.Get();
 }
 

@@ -107,6 +107,26 @@ TEST_F(ZutaLive, ReportsACutLinkOnceAndGoesOn)
     EXPECT_EQ(sub.Events(), "4101 2116 4102 4103");
 }
 
+TEST_F(ZutaLive, AfterANewLoginAChannelThatHasGoneEndsAndANewOneOpens)
+{
+    Tap first(LiveUrl(1)), fourth(LiveUrl(4));
+    OpenDuringLogin({&first, &fourth});
+    ASSERT_TRUE(first.GetsFrames() && fourth.GetsFrames());
+    m_device.Change([&](sim::Options& options) { options.Serve(2, m_clip, m_subClip); });
+    m_device.CutLinks();
+    ASSERT_TRUE(first.HearsTheDeviceReturn());
+    EXPECT_TRUE(fourth.Hears("4103 2104:-11"));
+    EXPECT_TRUE(first.GetsFrames());
+    EXPECT_TRUE(Stays([&] { return !fourth.Events().ends_with("2116"); }));
+
+    m_device.Change([&](sim::Options& options) { options.Serve(8, m_clip, m_subClip); });
+    m_device.CutLinks();
+    ASSERT_TRUE(first.HearsTheDeviceReturn());
+    Tap seventh(LiveUrl(7));
+    ASSERT_EQ(seventh.Open(), kOk);
+    EXPECT_TRUE(seventh.GetsFrames() && first.GetsFrames());
+}
+
 TEST_F(ZutaLive, ARefusedLoginIsNotRetriedUntilItsUsersHaveLeft)
 {
     m_device.Change([](sim::Options& options) { options.refuseLogin = 0; });

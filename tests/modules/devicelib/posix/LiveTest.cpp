@@ -1,5 +1,7 @@
 #include "SdkFixture.h"
 
+#include "devicelib/ServiceSdk.h"
+
 #include "devicelib/protocol/PackedTime.h"
 #include "support/Clip.h"
 #include "support/Folders.h"
@@ -167,6 +169,43 @@ TEST_F(DeviceLive, ACutSubLinkRebindsAndResumesItsSubStreamUnreported)
     ASSERT_TRUE(WaitFor([&] { return m_sim->Count(0x11) == 2 && m_frames.Count() > before + 3; }));
     ExpectDecodable(m_frames, *clip);
     EXPECT_EQ(m_disconnects, 0);
+}
+
+// The talk's sub-link follows the last channel, and a stream of a channel that has gone is not asked for again.
+TEST_F(DeviceLive, ANewLoginTakesTheDevicesNewCountOfChannels)
+{
+    const auto clip = SimClip(kCodecH264);
+    ReconnectAutomatically();
+    Login(sim::Options().Serve(4, clip));
+    Play(0, kPlayMainStream, m_frames);
+    const SdkHandle gone = Play(3, kPlayMainStream, m_otherFrames);
+    ASSERT_TRUE(WaitFor([&] { return m_frames.Count() > 2 && m_otherFrames.Count() > 2; }));
+    const SdkHandle talking = SDK_StartTalk(
+        m_handle, nullptr, [](SdkHandle, const uint8_t*, int, int, void*) {}, 0);
+    ASSERT_TRUE(talking);
+
+    for (const int count : {2, 8}) {
+        SCOPED_TRACE(count);
+        m_sim->Change([&](sim::Options& options) { options.Serve(count, clip); });
+        const int reconnects = m_reconnects;
+        m_sim->CutLinks();
+        ASSERT_TRUE(HurryUntil([&] { return m_reconnects == reconnects + 1; }));
+        EXPECT_EQ(SDK_GetChannelCount(m_handle), count);
+        const size_t before = m_frames.Count();
+        EXPECT_TRUE(WaitFor([&] { return m_frames.Count() > before + 3; }));
+        const Bytes speech = Noise(320, count);
+        const size_t heard = m_sim->TalkPackets().size();
+        EXPECT_TRUE(WaitFor([&] {
+            return SDK_TalkSendData(talking, speech.data(), int(speech.size())) > 0 &&
+                   m_sim->TalkPackets().size() > heard;
+        }));
+        EXPECT_TRUE(SDK_StopRealPlay(gone) || count != 2);
+    }
+    Frames sixth;
+    Play(6, kPlayMainStream, sixth);
+    EXPECT_TRUE(WaitFor([&] { return sixth.Count() > 2; }));
+    EXPECT_TRUE(SDK_StopTalk(talking));
+    ExpectNoViolations();
 }
 
 TEST_F(DeviceLive, AFinalRefusalEndsTheReloginAndItsStreamsCanStillBeStopped)

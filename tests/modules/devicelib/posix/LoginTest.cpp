@@ -77,6 +77,34 @@ TEST_F(DeviceLogin, AnOlderDeviceIsAskedForWhatItsAnswerLacks)
     EXPECT_THAT((Bytes{m_info.countA, m_info.countB, m_info.countC}), testing::ElementsAre(5, 6, 2));
 }
 
+// Each answer comes seconds late, within the login's 20 s; a question that is never answered fails the login.
+TEST_F(DeviceLogin, AnOlderDeviceThatAnswersSlowlyIsWaitedForAndOneThatDoesNotFailsIt)
+{
+    constexpr int kSlowAnswerMs = 2500;
+    const sim::Options older{.extendedAbilities = false,
+                             .information = {{1, Wire("4:0506")}, {2, Wire("0:02", 144 + 96)}, {7, Bytes(32, 's')}},
+                             .answerDelayMs = kSlowAnswerMs};
+    Login(older);
+    EXPECT_EQ(m_info.serial, std::string(31, 's'));
+    EXPECT_THAT((Bytes{m_info.countA, m_info.countB, m_info.countC}), testing::ElementsAre(5, 6, 2));
+    EXPECT_TRUE(SDK_Logout(m_handle));
+
+    m_sim->Change([](sim::Options& options) { options.answerDelayMs = 0; });
+    m_sim->Intercept([](const sim::Request& request) {
+        const bool isSerialQuery = request.Command() == 0xA4 && request[8] == 7;
+        return isSerialQuery ? std::optional(Bytes()) : std::nullopt;
+    });
+    uint32_t lastError = 0;
+    EXPECT_FALSE(Hurried([&] {
+        const SdkHandle login = TryLogin();
+        lastError = uint32_t(SDK_GetLastError());
+        return login != nullptr;
+    }));
+    EXPECT_EQ(m_loginError, kLoginNoAnswer);
+    EXPECT_EQ(lastError, 0x80000066u);
+    EXPECT_TRUE(WaitFor([&] { return m_sim->OpenConnections() == 0; }));
+}
+
 TEST_F(DeviceLogin, FailuresGiveNoDeviceAndTheirError)
 {
     const std::tuple<uint8_t, std::string, int, uint32_t> cases[] = {
