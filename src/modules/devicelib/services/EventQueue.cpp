@@ -60,6 +60,7 @@ void CEventQueue::DropDevice(const CDvrDevice& device)
     std::lock_guard lock(m_lock);
     std::erase_if(m_states, isOfDevice);
     std::erase_if(m_messages, isOfDevice);
+    m_toldOnline.erase(&device);
 }
 
 void CEventQueue::EventThreadProc()
@@ -80,9 +81,18 @@ bool CEventQueue::DeliverState()
     lock.unlock();
 
     const KXPtr<CDvrDevice> device = m_devices.Find(change.device);
-    if (device && callback.function)
+    if (!device || !IsNews(change))
+        return true;
+    if (callback.function)
         callback.function(change.device, device->Host().c_str(), device->Port(), callback.user);
     return true;
+}
+
+bool CEventQueue::IsNews(const StateChange& change)
+{
+    std::lock_guard lock(m_lock);
+    const auto [told, isFirst] = m_toldOnline.try_emplace(change.device, true);
+    return told->second != change.isOnline && (told->second = change.isOnline, true);
 }
 
 bool CEventQueue::DeliverMessage()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <map>
+
 #include "devicelib/services/DeviceList.h"
 
 namespace GX_LIB {
@@ -47,6 +49,7 @@ private:
     void EventThreadProc();
     // False when none was waiting.
     bool DeliverState();
+    bool IsNews(const StateChange& change);
     bool DeliverMessage();
 
     const CDeviceList& m_devices;
@@ -55,6 +58,8 @@ private:
     Callback<SdkReconnectCallback> m_onReconnect;
     Callback<SdkMessageCallback> m_onMessage;
     std::deque<StateChange> m_states;
+    // What each device's user was told last: a state is told only when it is news. Before any, online.
+    std::map<const void*, bool> m_toldOnline;
     std::vector<DvrAlarmMessage> m_messages;
     COSThread m_thread;
 };

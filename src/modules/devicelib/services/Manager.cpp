@@ -119,6 +119,9 @@ SdkHandle CDvrManager::Login(DvrLoginParams params, SdkDeviceInfo& info, int& lo
     if (!device)
         return FailWith(LastErrorOfLogin(loginError));
     m_devices.Add(device);
+    // A loss while the login ended was told to no one, as the device was not listed yet.
+    if (!device->IsOnline() || !device->Links().Main().Transport().IsConnected())
+        device->OnDisconnect();
     if ((type == kLoginMulticast || type == kLoginUdp) &&
         !OpenReceiversFromNetRecord(*device, type == kLoginMulticast)) {
         Drop(*device);

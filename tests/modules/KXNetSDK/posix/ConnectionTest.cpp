@@ -76,10 +76,30 @@ TEST_F(ZutaConnection, APageHearsOnlyTheDevicesOwnStateAndALateListenerHearsItTo
     missing.Open();
     ASSERT_TRUE(missing.Hears("2104:" + std::to_string(int(0x80000005))));
     m_device.CutLinks();
+    ASSERT_TRUE(late.Hears("4101 4102"));
+    EXPECT_TRUE(Listener(*connection).Hears("4102"));
     ASSERT_TRUE(live.HearsTheDeviceReturn());
     EXPECT_TRUE(late.Hears("4101 4102 4103"));
     const Listener later(*connection);
     EXPECT_TRUE(later.Hears("4101"));
+}
+
+// The device drops the link while the library still asks it for its details.
+TEST_F(ZutaConnection, ALinkLostAsTheLoginEndsIsToldAfterTheLogin)
+{
+    bool hasCut = false;
+    m_device.Intercept([&](const sim::Request& request) -> std::optional<sim::Bytes> {
+        if (request.Command() == 0xA0 && !std::exchange(hasCut, true))
+            m_device.CutLinks();
+        return std::nullopt;
+    });
+    const KXPtr<IKXDevice> connection = OpenConnection(m_device.Url());
+    const Listener listener(*connection);
+    Tap live(LiveUrl());
+    live.Open();
+    EXPECT_TRUE(listener.Hears("4101 4102"));
+    EXPECT_TRUE(live.HearsTheDeviceReturn());
+    EXPECT_TRUE(listener.Hears("4101 4102 4103"));
 }
 
 TEST_F(ZutaConnection, AWrongPasswordIsToldOnceAsARefusalAndNotTriedAgain)
@@ -124,7 +144,7 @@ TEST_F(ZutaConnection, ANewLoginAfterACutStopsAtAWrongPasswordAndGoesOnWhileTheD
         options.password = "changed";
     });
     ASSERT_TRUE(listener.Hears("4101 4102 4102"));
-    EXPECT_TRUE(live.Hears("4101:-29"));
+    EXPECT_TRUE(live.Hears("4101 2116 4102 4101:-29"));
     const size_t logins = m_device.Count(kLoginCommand);
     LetAMinutePass();
     EXPECT_EQ(m_device.Count(kLoginCommand), logins);

@@ -220,6 +220,16 @@ TEST_F(ZutaLive, StreamsOfASilentDeviceOpenAtOnceAndAFailedSubStreamLoginIsNotTr
     laterSub.Open();
     EXPECT_TRUE(WaitFor([&] { return laterSub.Events() == "2116"; }, 5s));
     EXPECT_EQ(otherMain.Events(), "2116");
+
+    // Once the device is back, the next sub-stream is given a login of its own again.
+    m_device.Stall(false);
+    m_device.CutLinks();
+    ASSERT_TRUE(main.HearsTheDeviceReturn());
+    const size_t logins = m_device.Count(kLoginCommand);
+    Tap backSub(LiveUrl(3, 2));
+    backSub.Open();
+    EXPECT_TRUE(backSub.GetsFrames());
+    EXPECT_EQ(m_device.Count(kLoginCommand), logins + 1);
 }
 
 TEST_F(ZutaLive, FollowsTheConfiguration)
