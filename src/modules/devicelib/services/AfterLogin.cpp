@@ -99,7 +99,8 @@ std::optional<SdkDeviceInfo> GatherDeviceInfo(CDvrDevice& device, uint64_t deadl
                       .protocolVersion = uint8_t(device.Setup().protocolVersion)};
     if (device.Info().Number(kItemHasExtendedLogin)) {
         FillFromAbilities(device, out);
-        CDvrConfigModule::QueryAbility(device, WaitUntil(deadlineMs, kAbilityWaitMs));
+        // Nothing depends on it, so a device that does not answer at once is not waited for.
+        CDvrConfigModule::QueryAbility(device, kAbilityWaitMs);
     } else if (!FillFromQueries(device, out, deadlineMs)) {
         return std::nullopt;
     }
