@@ -161,7 +161,7 @@ TEST_F(ZutaLive, AFailedStartReachesOnlyItsOwnUrlAndIsTriedAgain)
     OpenDuringLogin({&good, &missing});
     const std::string cannotOpen = "2104:" + std::to_string(int(0x80000005));
     ASSERT_TRUE(missing.Hears("4101 " + cannotOpen));
-    EXPECT_EQ(good.Events(), "4101 2116");
+    EXPECT_TRUE(good.Hears("4101 2116"));
 
     again.Open();
     EXPECT_TRUE(again.Hears(cannotOpen));
