@@ -49,6 +49,8 @@ public:
     uint64_t Size() const;
     // Cuts the file to the size and goes to its end.
     bool Truncate(uint64_t size);
+    // The path that the open file really has, links resolved, in the form that Open takes; empty when unknown.
+    std::string FinalPath() const;
 
 private:
     static constexpr intptr_t kClosed = -1;

@@ -32,11 +32,25 @@ std::vector<uint8_t> MakeBitmapFile(const CPacket& picture)
     return out.Take();
 }
 
+// A folder of the path may have been turned into a link since the check, so what was opened is asked again; a file
+// that is not where it was checked goes again.
+bool IsWhereItWasChecked(os::File& file, const std::string& checked, KXFileKind kind)
+{
+    const std::string opened = file.FinalPath();
+    if (opened.empty() || opened == checked || KX_MayWrite(opened, kind))
+        return true;
+    file.Close();
+    os::RemoveFile(opened);
+    return false;
+}
+
 int WriteNewFile(const std::string& path, ByteSpan content)
 {
     os::File file;
     if (!file.Open(path, os::File::Mode::Create))
         return kFailed;
+    if (!IsWhereItWasChecked(file, path, KXFileKind::Picture))
+        return kBadArgument;
     const int written = KX_WriteFile(file, content);
     const int closed = KX_CloseFile(file);
     const int result = written != kOk ? written : closed;
@@ -79,7 +93,9 @@ int KX_CreateFile(os::File& file, std::string_view path, KXFileKind kind)
         return result;
     if (const int result = KX_MakeDirs(*checked); result != kOk)
         return result;
-    return file.Open(*checked, os::File::Mode::Create) ? kOk : kFileNotOpened;
+    if (!file.Open(*checked, os::File::Mode::Create))
+        return kFileNotOpened;
+    return IsWhereItWasChecked(file, *checked, kind) ? kOk : kBadArgument;
 }
 
 int KX_WriteFile(os::File& file, ByteSpan bytes)

@@ -3,6 +3,7 @@
 #include "os/Native.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -91,6 +92,15 @@ bool FileExists(const std::string& path)
 {
     struct stat status {};
     return stat(path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
+}
+
+std::string File::FinalPath() const
+{
+    std::string path(PATH_MAX, '\0');
+    const ssize_t length =
+        readlink(("/proc/self/fd/" + std::to_string(m_handle)).c_str(), path.data(), path.size() - 1);
+    path.resize(length > 0 ? size_t(length) : 0);
+    return path;
 }
 
 bool FolderExists(const std::string& path)

@@ -82,6 +82,19 @@ uint64_t File::Size() const
     return GetFileSizeEx(AsHandle(m_handle), &size) ? uint64_t(size.QuadPart) : 0;
 }
 
+std::string File::FinalPath() const
+{
+    constexpr DWORD kLongestPath = 32768;
+    constexpr std::string_view kSharePrefix = R"(\\?\UNC\)";
+    constexpr std::string_view kDrivePrefix = R"(\\?\)";
+    std::string path(kLongestPath, '\0');
+    const DWORD length = GetFinalPathNameByHandleA(AsHandle(m_handle), path.data(), kLongestPath, 0);
+    path.resize(length < kLongestPath ? length : 0);
+    if (path.starts_with(kSharePrefix))
+        return R"(\\)" + path.substr(kSharePrefix.size());
+    return path.starts_with(kDrivePrefix) ? path.substr(kDrivePrefix.size()) : path;
+}
+
 bool File::Truncate(uint64_t size)
 {
     return Seek(size) && SetEndOfFile(AsHandle(m_handle));

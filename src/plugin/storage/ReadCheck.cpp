@@ -124,14 +124,15 @@ std::optional<std::wstring> SiteFiles::Check(const std::wstring& path, ReadPurpo
 
     // Of the site's folders, only what the control wrote there for the site.
     const std::wstring resolved = KXResolvePath(named);
-    bool isInPlace = false;
+    bool isInSiteFolder = false;
     bool isChosen = false;
     for (const Place& place : places) {
         if (place.Holds(resolved, place.resolved)) {
-            isInPlace = isInPlace || place.isChosen || KXWasWrittenFor(m_site, resolved);
+            isInSiteFolder = isInSiteFolder || !place.isChosen;
             isChosen = isChosen || place.isChosen;
         }
     }
+    const bool isInPlace = isChosen || (isInSiteFolder && KXWasWrittenFor(m_site, resolved));
     if (!isInPlace)
         return std::nullopt;
     // Without a look inside: the method may be asked about a file that it holds open without sharing.

@@ -7,6 +7,8 @@
 
 #include <gmock/gmock.h>
 
+#include <filesystem>
+
 namespace {
 
 const std::string kRecordUrl = "filew://local/type=rec&size=256&format=kvr&pathname=time=9";
@@ -185,4 +187,32 @@ TEST(LocalFiles, AreOpenedByThePathThatTheWriteCheckGives)
     EXPECT_EQ(KX_WritePictureFile(test::LocalPath(folder.Path("named/b.jpg")).c_str(), picture.Get()), kOk);
     KX_SetWriteCheck(nullptr);
     EXPECT_THAT(folder.Files(), testing::ElementsAre("checked/a.kvr", "checked/b.jpg"));
+}
+
+// Refuses every path but the one that it answers with.
+std::optional<std::string> AllowOnlyChecked(const std::string& path, KXFileKind)
+{
+    return path == g_checkedPath || path.find("named") != std::string::npos ? std::optional(g_checkedPath)
+                                                                            : std::nullopt;
+}
+
+TEST(LocalFiles, WhatWasOpenedElsewhereThanItWasCheckedIsRefusedAndGone)
+{
+    const test::TempFolder folder;
+    std::filesystem::create_directories(folder.Path("elsewhere"));
+    // The checked folder is a link to another one by the time that the file is opened. The end-to-end tests turn
+    // links under Wine, whose C library makes none.
+    std::error_code unsupported;
+    std::filesystem::create_directory_symlink(folder.Path("elsewhere"), folder.Path("checked"), unsupported);
+    if (unsupported)
+        GTEST_SKIP() << unsupported.message();
+    g_checkedPath = test::LocalPath(folder.Path("checked/a.kvr"));
+    KX_SetWriteCheck(&AllowOnlyChecked);
+    os::File file;
+    EXPECT_EQ(KX_CreateFile(file, test::LocalPath(folder.Path("named/a.kvr")), KXFileKind::Recording), kBadArgument);
+    g_checkedPath = test::LocalPath(folder.Path("checked/b.jpg"));
+    const KXPtr<CPacket> picture = CPacket::Create(kFramePicture, kCodecJpeg, AsBytes("x"));
+    EXPECT_EQ(KX_WritePictureFile(test::LocalPath(folder.Path("named/b.jpg")).c_str(), picture.Get()), kBadArgument);
+    KX_SetWriteCheck(nullptr);
+    EXPECT_TRUE(std::filesystem::is_empty(folder.Path("elsewhere")));
 }
