@@ -11,11 +11,10 @@ TEST(Demo, ShowsEveryCameraInItsCellAndKeepsAScreenshot)
     const ColourCameras cameras;
     const std::vector<std::pair<std::string, Rgb>> shown{
         {"red", kRed}, {"lime", kLime}, {"blue", kBlue}, {"yellow", kYellow}};
-    std::string command =
-        "exec wine " + Quote(RigBinPath("kxhost.exe")) + " " + Quote(WinePath(SourcePath("examples/demo.js")));
+    std::vector<std::string> arguments{WinePath(SourcePath("examples/demo.js"))};
     for (const auto& [colour, rgb] : shown)
-        command += " " + Quote(cameras.Camera(colour));
-    Process host(command);
+        arguments.push_back(cameras.Camera(colour));
+    WineHost host(RigBinPath("kxhost.exe"), arguments);
 
     std::string line;
     while (!(line = host.ReadLine()).starts_with("demo: ")) {

@@ -10,6 +10,7 @@ namespace {
 
 constexpr std::string_view kAnswerMark = "@page ";
 constexpr std::string_view kValueMark = "@page value ";
+constexpr std::string_view kHostMark = "@host ";
 
 std::string RigVariable(const char* name)
 {
@@ -93,10 +94,22 @@ Installation::Installation()
         std::filesystem::copy_file(RigBinPath(name), Path(name));
 }
 
+namespace {
+
+// kxhost's words: the page's address, if any, and its script.
+std::vector<std::string> HostArguments(const std::string& url, const std::string& by)
+{
+    std::vector<std::string> arguments;
+    if (!url.empty())
+        arguments = {"--url", url, "--by", by};
+    arguments.push_back(WinePath(SourcePath("tests/e2e/page.js")));
+    return arguments;
+}
+
+} // namespace
+
 Page::Page(const std::string& nativeFolder, const std::string& url, const std::string& by)
-    : m_host("exec wine " + Quote(nativeFolder + "/kxhost.exe") + " " +
-             (url.empty() ? "" : "--url " + Quote(url) + " --by " + Quote(by) + " ") +
-             Quote(WinePath(SourcePath("tests/e2e/page.js"))))
+    : m_host(nativeFolder + "/kxhost.exe", HostArguments(url, by))
 {
     Finish();
 }
@@ -122,6 +135,8 @@ Page::~Page()
 void Page::Start(const std::string& script)
 {
     NoteSecrets(script);
+    constexpr size_t kShownScript = 300;
+    m_host.SetActivity(script.substr(0, kShownScript));
     m_host.WriteLine(UriEncoded(script));
 }
 
@@ -211,7 +226,9 @@ Area Page::Cell(int place, int columns)
 std::string Page::Log() const
 {
     std::vector<std::string> lines = Split(m_host.Output(), '\n');
-    std::erase_if(lines, [](const std::string& line) { return line.empty() || line.starts_with(kAnswerMark); });
+    std::erase_if(lines, [](const std::string& line) {
+        return line.empty() || line.starts_with(kAnswerMark) || line.starts_with(kHostMark);
+    });
     return Joined(lines, "\n") + "\n" + m_host.Errors();
 }
 

@@ -6,9 +6,9 @@
 // Scripts may use all that tools/kxhost/Helpers.cpp lists, and `record` of page.js.
 #pragma once
 
-#include "support/Process.h"
 #include "support/Screen.h"
 #include "support/Wait.h"
+#include "support/WineHost.h"
 
 #include <gmock/gmock.h>
 
@@ -127,7 +127,7 @@ private:
     static std::string Joined(const std::vector<std::string>& texts, const std::string& separator);
     void NoteSecrets(const std::string& script);
 
-    Process m_host;
+    WineHost m_host;
     std::set<std::string> m_secrets;
     size_t m_memoryBase = 0;
 };

@@ -1,4 +1,5 @@
 #include "kxhost/Host.h"
+#include "kxhost/Stage.h"
 
 #include "os/CodePage.h"
 #include "os/Library.h"
@@ -44,6 +45,7 @@ Host::Host() : m_library(LoadLibraryW(os::AnsiToWide(os::ModuleFolder() + "Talmo
 {
     if (!m_library)
         throw std::runtime_error("cannot load Talmora.dll: error " + std::to_string(GetLastError()));
+    TellStage("loaded Talmora.dll");
 }
 
 KXPtr<IUnknown> Host::CreateInstance(Embedding embedding) const

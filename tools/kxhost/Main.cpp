@@ -4,6 +4,7 @@
 // What the script can use is listed in Helpers.cpp.
 #include "kxhost/Helpers.h"
 #include "kxhost/Script.h"
+#include "kxhost/Stage.h"
 #include "os/CodePage.h"
 
 #include <cstdio>
@@ -49,6 +50,8 @@ int Run(const std::wstring& scriptPath, std::vector<std::wstring> arguments, con
 
 int wmain(int count, wchar_t** words)
 {
+    // Before anything that may wait: the DLL, COM and the display.
+    TellStage("started");
     PageAddress page;
     int first = 1;
     for (; first + 1 < count && std::wstring_view(words[first]).starts_with(L"--"); first += 2) {

@@ -38,10 +38,11 @@ int BootSeconds()
 // Its scratch folder, and so its prefix, is in a folder of the test's own, by which its processes are known.
 class InnerRig {
 public:
-    InnerRig()
+    // The command is a shell's.
+    explicit InnerRig(const std::string& command = "wine cmd /c echo " + std::string(kHosted))
         : m_rig("TMPDIR=" + Quote(m_folder.Path()) + " TALMORA_BOOT_SECONDS=" + std::to_string(BootSeconds()) +
-                " exec " + Quote(SourcePath("scripts/rig")) + " " + std::getenv("TALMORA_PRESET") +
-                " wine cmd /c echo " + std::string(kHosted))
+                " exec " + Quote(SourcePath("scripts/rig")) + " " + std::getenv("TALMORA_PRESET") + " bash -c " +
+                Quote(command))
     {
     }
     // Whatever a failed test left stopped ends with it.
@@ -112,6 +113,28 @@ TEST_P(Boot, ThatHangsIsToldEndedAndMadeOnceMoreAndLeavesNoProcess)
         EXPECT_THAT(errors, HasSubstr("error: Wine did not boot twice"));
     }
     // The rig's guard, which is no Wine program, goes within a second of the rig.
+    std::vector<ProcessInfo> left;
+    EXPECT_TRUE(WaitFor([&] { return (left = inner.Processes()).empty(); }, 5s))
+        << left.size() << " processes left, the first " << left.front().id << ": " << left.front().commandLine;
+}
+
+// Programs of the prefix that the rig's wineserver does not serve, in a session of their own with init for their
+// parent, as a fork that hangs before its exec is: here a second wineserver of the prefix, which a program that looks
+// for the server in another socket folder starts, and the programs that it serves. "wineserver --kill" reaches none of
+// them, and the rig ends them by their pids.
+TEST(Rig, EndsTheProcessesOfItsPrefixThatItsWineserverDoesNotServe)
+{
+    const TempFolder signals;
+    const std::string go = signals.Path("go");
+    const std::string astray = "(TMPDIR=$(mktemp -d) setsid wine ping -n 3600 127.0.0.1 </dev/null >/dev/null 2>&1 &)";
+    InnerRig inner("wine cmd /c echo " + std::string(kHosted) + " && " + astray + " && until test -e " + Quote(go) +
+                   "; do sleep 0.1; done");
+    ASSERT_TRUE(WaitFor([&] { return inner.Rig().Output().find(kHosted) != std::string::npos; }, 2 * kPatience))
+        << inner.Rig().Errors();
+    ASSERT_TRUE(WaitFor([&] { return !inner.Processes("ping").empty(); }, 2 * kPatience));
+    WriteText(go, "");
+
+    EXPECT_EQ(inner.Rig().Wait(), 0) << inner.Rig().Errors();
     std::vector<ProcessInfo> left;
     EXPECT_TRUE(WaitFor([&] { return (left = inner.Processes()).empty(); }, 5s))
         << left.size() << " processes left, the first " << left.front().id << ": " << left.front().commandLine;
