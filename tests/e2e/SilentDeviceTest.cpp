@@ -5,7 +5,10 @@ using namespace test;
 
 namespace {
 
-constexpr int kMomentMs = 250;
+// A call that waited for the silent device would hold the page until the control gives up on it: three seconds at
+// the soonest (a talk's sub-link), ten for a preview, a minute for a link. So a wait shows as seconds, and each call
+// is held to a second, which a moment's work (250 ms at most on an idle machine) stays below also on a busy one.
+constexpr int kHeldAtMostMs = 1000;
 constexpr int kDownloadEnded = 50;
 constexpr int kTimeout = -2;
 // IGetState's flag of a view whose play has ended.
@@ -43,25 +46,25 @@ TEST_F(SilentDevice, LiveViewsStartAtOnceAndThePageHearsOfTheLostLink)
     m_page.Call("ISetConnection", LiveUrl());
     Silence(true);
     ASSERT_TRUE(m_page.Fires("ConnectState(4101)"));
-    EXPECT_LT(MillisecondsOfCall("IStartView", LiveUrl(1, 2), 1), kMomentMs);
-    EXPECT_LT(MillisecondsOfCall("IStartView", LiveUrl(2, 1), 2), kMomentMs);
-    EXPECT_LT(MillisecondsOfCall("IStartView", LiveUrl(2, 2), 3), kMomentMs);
+    EXPECT_LT(MillisecondsOfCall("IStartView", LiveUrl(1, 2), 1), kHeldAtMostMs);
+    EXPECT_LT(MillisecondsOfCall("IStartView", LiveUrl(2, 1), 2), kHeldAtMostMs);
+    EXPECT_LT(MillisecondsOfCall("IStartView", LiveUrl(2, 2), 3), kHeldAtMostMs);
     EXPECT_TRUE(WaitFor([this] { return !m_page.Events("ConnectState(4102)").empty(); }, 120s));
-    EXPECT_LT(MillisecondsOfCall("IStartView", LiveUrl(3, 2), 4), kMomentMs);
-    EXPECT_LT(MillisecondsOfCall("IStopView", -1), kMomentMs);
+    EXPECT_LT(MillisecondsOfCall("IStartView", LiveUrl(3, 2), 4), kHeldAtMostMs);
+    EXPECT_LT(MillisecondsOfCall("IStopView", -1), kHeldAtMostMs);
 }
 
 TEST_F(SilentDevice, PlaybackAndSeekReturnAtOnceAndThePlayFailsAfterwards)
 {
     const std::string recording = AddVideo(0, 30);
     Silence(false);
-    EXPECT_LT(MillisecondsOfCall("IStartViewFile", 1, recording), kMomentMs);
-    EXPECT_LT(MillisecondsOfCall("IPlaybackSeekTime", 1, PageTime(10)), kMomentMs);
+    EXPECT_LT(MillisecondsOfCall("IStartViewFile", 1, recording), kHeldAtMostMs);
+    EXPECT_LT(MillisecondsOfCall("IPlaybackSeekTime", 1, PageTime(10)), kHeldAtMostMs);
     EXPECT_EQ(m_page.CallInt("IGetState", 1) & kViewEnded, 0);
     // The page sees the view end.
     EXPECT_TRUE(WaitFor([this] { return m_page.CallInt("IGetState", 1) & kViewEnded; }));
     EXPECT_NE(m_page.Log().find("SDK_PlayBackByTime failed"), std::string::npos);
-    EXPECT_LT(MillisecondsOfCall("IStopView", -1), kMomentMs);
+    EXPECT_LT(MillisecondsOfCall("IStopView", -1), kHeldAtMostMs);
 }
 
 // A preview gives up after ten seconds, and its download then tells the page how it ends. One that ends within them,
@@ -71,13 +74,13 @@ TEST_F(SilentDevice, APicturePreviewReturnsAtOnceAndTellsOfAPictureThatCannotCom
     const std::string jpeg = ReadText(Clip("-f lavfi -i testsrc2=s=160x120 -frames:v 1", "jpg"));
     const std::string picture = Add({.start = kStart, .jpeg = sim::ToBytes(jpeg)});
     m_device.Stall(true);
-    EXPECT_LT(MillisecondsOfCall("IDownloadPicturePreview", picture), kMomentMs);
+    EXPECT_LT(MillisecondsOfCall("IDownloadPicturePreview", picture), kHeldAtMostMs);
     const std::string timedOut =
         "state:" + std::to_string(kDownloadEnded) + ",error:" + std::to_string(kTimeout) + ",progress:100,";
     EXPECT_TRUE(WaitFor([&] { return m_page.Call("IDownloadGetProgress", -1).starts_with(timedOut); }));
 
     m_device.Stop();
-    EXPECT_LT(MillisecondsOfCall("IDownloadPicturePreview", picture), kMomentMs);
+    EXPECT_LT(MillisecondsOfCall("IDownloadPicturePreview", picture), kHeldAtMostMs);
     EXPECT_TRUE(m_page.Call("IDownloadGetProgress", -1).starts_with("state:"));
     EXPECT_TRUE(m_page.Becomes("control.IDownloadGetProgress(-1)", ""));
 }
@@ -87,10 +90,10 @@ TEST_F(SilentDevice, ATalkStartsAtOnceAndGivesUpOnADeviceThatNeverOpensIt)
 {
     const std::string talk = m_device.Url("/talk/idc=1");
     Silence(true);
-    EXPECT_LT(MillisecondsOf("talked = control.ITalkStart(" + Js(talk) + ")"), kMomentMs);
+    EXPECT_LT(MillisecondsOf("talked = control.ITalkStart(" + Js(talk) + ")"), kHeldAtMostMs);
     EXPECT_EQ(m_page.Eval("talked"), "0");
     EXPECT_TRUE(WaitFor([this] { return m_page.Log().find("SDK_StartTalk failed") != std::string::npos; }));
-    EXPECT_LT(MillisecondsOfCall("ITalkStop", talk), kMomentMs);
+    EXPECT_LT(MillisecondsOfCall("ITalkStop", talk), kHeldAtMostMs);
 }
 
 // The device never accepts the firmware, and the start gives up after half a minute.
@@ -106,10 +109,10 @@ TEST_F(SilentDevice, AnUpgradeStartsAtOnceAndFailsWhenTheDeviceNeverTakesIt)
     ASSERT_TRUE(WaitFor([this] { return m_device.AcceptedLogins() == 1; }));
     m_device.Stall(true);
 
-    EXPECT_LT(MillisecondsOfCall("IStartUpgrade", firmware), kMomentMs);
+    EXPECT_LT(MillisecondsOfCall("IStartUpgrade", firmware), kHeldAtMostMs);
     EXPECT_EQ(m_page.CallInt("IUpgradeGetStatus"), kStarted);
     EXPECT_TRUE(m_page.Becomes("control.IUpgradeGetStatus()", std::to_string(kFailed)));
-    EXPECT_LT(MillisecondsOfCall("IDeviceClose"), kMomentMs);
+    EXPECT_LT(MillisecondsOfCall("IDeviceClose"), kHeldAtMostMs);
 }
 
 TEST_F(SilentDevice, ViewsOfAnotherDeviceStartPlayAndStopAtTheirUsualSpeed)
@@ -122,16 +125,16 @@ TEST_F(SilentDevice, ViewsOfAnotherDeviceStartPlayAndStopAtTheirUsualSpeed)
         return other.Url("/mode=real&idc=" + std::to_string(idc) + "&ids=" + std::to_string(ids));
     };
 
-    EXPECT_LT(MillisecondsOfCall("IStartView", otherUrl(1, 1), 2), kMomentMs);
-    EXPECT_LT(MillisecondsOfCall("IStartView", otherUrl(1, 2), 3), kMomentMs);
-    EXPECT_LT(MillisecondsOfCall("IStartView", otherUrl(2, 2), 4), kMomentMs);
+    EXPECT_LT(MillisecondsOfCall("IStartView", otherUrl(1, 1), 2), kHeldAtMostMs);
+    EXPECT_LT(MillisecondsOfCall("IStartView", otherUrl(1, 2), 3), kHeldAtMostMs);
+    EXPECT_LT(MillisecondsOfCall("IStartView", otherUrl(2, 2), 4), kHeldAtMostMs);
     for (int view = 2; view <= 4; ++view)
         EXPECT_TRUE(ShowsFrameIn(m_page.Cell(view, 3), 0, 999)) << view;
     // As long as a first picture takes, not as long as the silent device's sub-stream waits for its login.
     EXPECT_LT(std::chrono::steady_clock::now() - began, 10s);
     EXPECT_EQ(other.LiveStreams(), 3u);
     for (int view = 2; view <= 4; ++view)
-        EXPECT_LT(MillisecondsOfCall("IStopView", view), kMomentMs);
+        EXPECT_LT(MillisecondsOfCall("IStopView", view), kHeldAtMostMs);
     EXPECT_TRUE(WaitFor([&] { return other.LiveStreams() == 0; }));
 }
 

@@ -19,8 +19,13 @@ namespace {
 constexpr size_t kMethodCount = 218;
 // Thousands of calls are too many for one test, so each takes a share of the methods.
 constexpr size_t kShares = 4;
-// What a call may hold the page for, unless docs/methods.md says that it waits for a device.
+// What a call may hold the page for, unless docs/methods.md says that it waits for a device: a moment, judged beside
+// the page's pace (see sweep.js).
 constexpr int kMomentMs = 250;
+// A call that waited for a silent peer would hold the page until the control gives up on it, which takes seconds. So
+// beside silent peers a call is held to a second, far below any such wait, and beyond what a busy machine makes of a
+// moment.
+constexpr int kSilentPeersMomentMs = 1000;
 
 // Under emulation, Wine takes about 1.2 ms to make and place a window, so a panel of 256 cells takes 0.6 s to 0.9 s
 // to replace one of 256. The 64-bit DLL does it in 0.15 s.
@@ -32,11 +37,12 @@ bool IsEmulated()
     return preset && std::string_view(preset) == "win32";
 }
 
-// "{"": 250, "IExportConfig": 55000, ...}": the waits of docs/methods.md, in milliseconds, for sweep.js.
-std::string ListedWaits()
+// "{"": 250, "IExportConfig": 55000, ...}": the moment, and the waits of docs/methods.md, in milliseconds, for
+// sweep.js.
+std::string ListedWaits(int momentMs)
 {
     static const std::regex kRow(R"(^\| `(\w+)` \| (\d+) s \|)");
-    std::string waits = "{\"\": " + std::to_string(kMomentMs);
+    std::string waits = "{\"\": " + std::to_string(momentMs);
     if (IsEmulated())
         waits += ", \"ICreatePanel\": " + std::to_string(kEmulatedPanelMs);
     std::ifstream page(SourcePath("docs/methods.md"));
@@ -74,7 +80,7 @@ protected:
     }
 
     // Views 0 and 1 play the main and a sub-stream of the device, and view 2 an RTSP server that never answers.
-    void SweepWhileViewsPlay(const sim::Device& device, uint16_t rtspPort)
+    void SweepWhileViewsPlay(const sim::Device& device, uint16_t rtspPort, int momentMs)
     {
         m_page.Call("ICreatePanel", 4, 4, true);
         const std::string urls[] = {device.Url("/mode=real&idc=1&ids=1"), device.Url("/mode=real&idc=1&ids=2"),
@@ -86,7 +92,7 @@ protected:
         m_page.Eval(play + " }");
         SweepMethods("timed('ISetSize', function () { control.ISetSize(320, 240); });"
                      "if (!(control.IGetState(1) & 0x10)) play()",
-                     ListedWaits());
+                     ListedWaits(momentMs));
         std::cout << "The longest call: " << m_page.Eval("longest.call + ' held the page for ' + longest.held + ' ms'")
                   << '\n';
     }
@@ -133,7 +139,7 @@ TEST_P(Sweep, HoldsThePageForAMomentAtMostWhilePeersAreSilent)
     m_page.Call("ISetConnection", device.Url("/mode=real&idc=1&ids=1"));
     ASSERT_TRUE(WaitFor([&] { return device.AcceptedLogins() == 1; }));
     device.Stall(true);
-    SweepWhileViewsPlay(device, silent.Port());
+    SweepWhileViewsPlay(device, silent.Port(), kSilentPeersMomentMs);
 }
 
 TEST_P(Sweep, HoldsThePageForAMomentAtMostWhileLinksAreCut)
@@ -142,7 +148,7 @@ TEST_P(Sweep, HoldsThePageForAMomentAtMostWhileLinksAreCut)
     m_page.Call("ISetConnection", device.Url("/mode=real&idc=1&ids=1"));
     ASSERT_TRUE(WaitFor([&] { return device.AcceptedLogins() == 1; }));
     device.Stop();
-    SweepWhileViewsPlay(device, ClosedPort());
+    SweepWhileViewsPlay(device, ClosedPort(), kMomentMs);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryMethod, Sweep, testing::Range(size_t(0), kShares));

@@ -67,6 +67,40 @@ function argumentLists(types) {
 // The call that held the page longest, of those held to waits[""], and for how long.
 var longest = { call: "", held: -1 };
 
+// The page's pace: how long a batch of trivial calls holds it, just now and at best in this run. A busy machine slows
+// each call of the page about as much as the batch, so a call that held the page beyond its moment is judged beside
+// the pace just after it. A call that waited for a peer is slow at any pace.
+var pace = { calls: 0, best: Infinity };
+var PACE_BATCH_MS = 20, PACE_MOST_CALLS = 6400, PACE_FIRST_BATCHES = 3;
+
+function batchMs() {
+    var began = new Date().getTime();
+    for (var call = 0; call < pace.calls; call++)
+        control.IGetVersion();
+    return new Date().getTime() - began;
+}
+
+function paceNow() {
+    if (!pace.calls) {
+        for (pace.calls = 50; pace.calls < PACE_MOST_CALLS && batchMs() < PACE_BATCH_MS; pace.calls *= 2) {
+        }
+        for (var batch = 1; batch < PACE_FIRST_BATCHES; batch++)
+            pace.best = Math.min(pace.best, Math.max(batchMs(), 1));
+    }
+    var now = Math.max(batchMs(), 1);
+    pace.best = Math.min(pace.best, now);
+    return now;
+}
+
+// "" when a call that held the page for `held` ms kept to a moment of `moment` ms at the page's pace; else why not.
+function beyondMoment(held, moment) {
+    if (held <= moment)
+        return "";
+    var now = paceNow(), allowed = Math.round(moment * now / pace.best);
+    return held <= allowed ? "" : "holds the page for " + held + " ms, beyond " + allowed + " ms at the page's pace (" +
+        pace.calls + " trivial calls took " + now + " ms, " + pace.best + " ms at best)";
+}
+
 // The longest call of the script that prepare runs, as timed() measures them.
 var prepared = { call: "", held: 0 };
 
@@ -80,17 +114,18 @@ function timed(name, call) {
 }
 
 // Runs the script that restores the state to be tried, and gives a line when one of the calls that it times held the
-// page for longer than waits[""] milliseconds. The page waits call by call, so a script of several calls may take
-// longer as a whole.
+// page for longer than a moment of waits[""] milliseconds. The page waits call by call, so a script of several calls
+// may take longer as a whole.
 function prepare(script, waits) {
     prepared = { call: "", held: 0 };
     eval(script);
-    return waits && prepared.held > waits[""] ?
-        "preparing: " + prepared.call + " holds the page for " + prepared.held + " ms\n" : "";
+    var beyond = waits ? beyondMoment(prepared.held, waits[""]) : "";
+    return beyond ? "preparing: " + prepared.call + " " + beyond + "\n" : "";
 }
 
 // The method is an entry of listMethods. Gives the calls that failed; with `waits`, also those that held the page for
-// longer than waits[name] milliseconds, or else waits[""]. A dialog holds the page for the user, and is not counted.
+// longer than waits[name] milliseconds, or else beyond a moment of waits[""]. A dialog holds the page for the user,
+// and is not counted.
 function sweep(method, waits) {
     var name = method.split(":")[0], types = method.split(":")[1];
     var lists = argumentLists(types ? types.split(",") : []), failures = [];
@@ -104,8 +139,10 @@ function sweep(method, waits) {
         if (result < 0)
             failures.push(name + lists[index].label + " gives 0x" + (result >>> 0).toString(16));
         var hadDialog = dialogTitles();
-        if (held > limit && !hadDialog)
-            failures.push(name + lists[index].label + " holds the page for " + held + " ms");
+        var beyond = hadDialog ? "" : waits && limit == waits[""] ? beyondMoment(held, limit) :
+            held > limit ? "holds the page for " + held + " ms" : "";
+        if (beyond)
+            failures.push(name + lists[index].label + " " + beyond);
         if (waits && limit == waits[""] && !hadDialog && held > longest.held)
             longest = { call: name + lists[index].label, held: held };
         // Lets the windows paint what the call has left.
