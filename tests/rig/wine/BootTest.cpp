@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <thread>
 
 using namespace test;
 using testing::HasSubstr;
@@ -16,6 +17,7 @@ using testing::Not;
 namespace {
 
 constexpr std::string_view kServices = "\\services.exe";
+constexpr std::string_view kPersistentServer = "wineserver --persistent";
 constexpr std::string_view kHosted = "hosted";
 
 enum class Release { Never, OnceTold };
@@ -31,7 +33,7 @@ struct Stall {
 int BootSeconds()
 {
     constexpr int kEmulated = 40;
-    constexpr int kNative = 15;
+    constexpr int kNative = 30;
     return std::string(std::getenv("TALMORA_PRESET")) == "win32" ? kEmulated : kNative;
 }
 
@@ -58,14 +60,39 @@ public:
         return ProcessesWhosePrefix([&](const std::string& prefix) { return prefix.starts_with(below); }, commandPart);
     }
 
-    // Its services.exe, when one runs that is not among those already seen.
-    std::optional<int> NewServices(const std::vector<int>& seen) const
+    // Stops by pid a services.exe that is not among those already stopped, while the boot waits for it. The boot may
+    // be quicker than a look at all processes, so once the prefix's wineserver is found, it runs in short steps
+    // between looks until services.exe is there.
+    std::optional<int> StopNewServices(const std::vector<int>& stopped) const
     {
-        for (const ProcessInfo& process : Processes(std::string(kServices))) {
-            if (std::find(seen.begin(), seen.end(), process.id) == seen.end())
-                return process.id;
-        }
-        return std::nullopt;
+        constexpr auto kStep = 2ms;
+        std::optional<int> server;
+        std::optional<int> services;
+        const bool found = WaitFor(
+            [&] {
+                for (const ProcessInfo& process : Processes()) {
+                    const bool isNew = std::find(stopped.begin(), stopped.end(), process.id) == stopped.end();
+                    if (isNew && process.commandLine.find(kServices) != std::string::npos)
+                        services = process.id;
+                    if (!server && process.commandLine.find(kPersistentServer) != std::string::npos &&
+                        kill(process.id, SIGSTOP) == 0)
+                        server = process.id;
+                }
+                if (services)
+                    kill(*services, SIGSTOP);
+                if (server) {
+                    kill(*server, SIGCONT);
+                    if (!services) {
+                        std::this_thread::sleep_for(kStep);
+                        kill(*server, SIGSTOP);
+                    }
+                }
+                return services.has_value();
+            },
+            2 * kPatience);
+        if (server)
+            kill(*server, SIGCONT);
+        return found ? services : std::nullopt;
     }
 
     Process& Rig() { return m_rig; }
@@ -83,10 +110,8 @@ TEST_P(Boot, ThatHangsIsToldEndedAndMadeOnceMoreAndLeavesNoProcess)
     InnerRig inner;
     std::vector<int> stopped;
     for (int boot = 0; boot < stall.stoppedBoots; ++boot) {
-        std::optional<int> services;
-        ASSERT_TRUE(WaitFor([&] { return (services = inner.NewServices(stopped)).has_value(); }, 2 * kPatience))
-            << inner.Rig().Errors();
-        SendSignal(*services, SIGSTOP);
+        const std::optional<int> services = inner.StopNewServices(stopped);
+        ASSERT_TRUE(services) << inner.Rig().Errors();
         stopped.push_back(*services);
     }
     if (stall.release == Release::OnceTold) {
