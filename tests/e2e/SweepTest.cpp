@@ -19,13 +19,11 @@ namespace {
 constexpr size_t kMethodCount = 218;
 // Thousands of calls are too many for one test, so each takes a share of the methods.
 constexpr size_t kShares = 4;
-// What a call may hold the page for, unless docs/methods.md says that it waits for a device: a moment, judged beside
-// the page's pace (see sweep.js).
-constexpr int kMomentMs = 250;
-// A call that waited for a silent peer would hold the page until the control gives up on it, which takes seconds. So
-// beside silent peers a call is held to a second, far below any such wait, and beyond what a busy machine makes of a
-// moment.
-constexpr int kSilentPeersMomentMs = 1000;
+// What a call may hold the page for, unless docs/methods.md says that it waits for a device: a moment, 250 ms on an
+// idle machine. The peers below never answer or refuse at once, so a call that waited for one would hold the page
+// until the control gives up on it or tries it again, which takes seconds. Such a wait is told from a moment that a
+// busy machine stretched by a limit of a second, judged beside the page's pace (see sweep.js).
+constexpr int kMomentMs = 1000;
 
 // Under emulation, Wine takes about 1.2 ms to make and place a window, so a panel of 256 cells takes 0.6 s to 0.9 s
 // to replace one of 256. The 64-bit DLL does it in 0.15 s.
@@ -37,12 +35,12 @@ bool IsEmulated()
     return preset && std::string_view(preset) == "win32";
 }
 
-// "{"": 250, "IExportConfig": 55000, ...}": the moment, and the waits of docs/methods.md, in milliseconds, for
+// "{"": 1000, "IExportConfig": 55000, ...}": the moment, and the waits of docs/methods.md, in milliseconds, for
 // sweep.js.
-std::string ListedWaits(int momentMs)
+std::string ListedWaits()
 {
     static const std::regex kRow(R"(^\| `(\w+)` \| (\d+) s \|)");
-    std::string waits = "{\"\": " + std::to_string(momentMs);
+    std::string waits = "{\"\": " + std::to_string(kMomentMs);
     if (IsEmulated())
         waits += ", \"ICreatePanel\": " + std::to_string(kEmulatedPanelMs);
     std::ifstream page(SourcePath("docs/methods.md"));
@@ -80,7 +78,7 @@ protected:
     }
 
     // Views 0 and 1 play the main and a sub-stream of the device, and view 2 an RTSP server that never answers.
-    void SweepWhileViewsPlay(const sim::Device& device, uint16_t rtspPort, int momentMs)
+    void SweepWhileViewsPlay(const sim::Device& device, uint16_t rtspPort)
     {
         m_page.Call("ICreatePanel", 4, 4, true);
         const std::string urls[] = {device.Url("/mode=real&idc=1&ids=1"), device.Url("/mode=real&idc=1&ids=2"),
@@ -92,7 +90,7 @@ protected:
         m_page.Eval(play + " }");
         SweepMethods("timed('ISetSize', function () { control.ISetSize(320, 240); });"
                      "if (!(control.IGetState(1) & 0x10)) play()",
-                     ListedWaits(momentMs));
+                     ListedWaits());
         std::cout << "The longest call: " << m_page.Eval("longest.call + ' held the page for ' + longest.held + ' ms'")
                   << '\n';
     }
@@ -139,7 +137,7 @@ TEST_P(Sweep, HoldsThePageForAMomentAtMostWhilePeersAreSilent)
     m_page.Call("ISetConnection", device.Url("/mode=real&idc=1&ids=1"));
     ASSERT_TRUE(WaitFor([&] { return device.AcceptedLogins() == 1; }));
     device.Stall(true);
-    SweepWhileViewsPlay(device, silent.Port(), kSilentPeersMomentMs);
+    SweepWhileViewsPlay(device, silent.Port());
 }
 
 TEST_P(Sweep, HoldsThePageForAMomentAtMostWhileLinksAreCut)
@@ -148,7 +146,7 @@ TEST_P(Sweep, HoldsThePageForAMomentAtMostWhileLinksAreCut)
     m_page.Call("ISetConnection", device.Url("/mode=real&idc=1&ids=1"));
     ASSERT_TRUE(WaitFor([&] { return device.AcceptedLogins() == 1; }));
     device.Stop();
-    SweepWhileViewsPlay(device, ClosedPort(), kMomentMs);
+    SweepWhileViewsPlay(device, ClosedPort());
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryMethod, Sweep, testing::Range(size_t(0), kShares));

@@ -118,6 +118,9 @@ function timed(name, call) {
 // may take longer as a whole.
 function prepare(script, waits) {
     prepared = { call: "", held: 0 };
+    // Each method adds a look at the pace, so that the best of the run is near the pace of an idle machine.
+    if (waits)
+        paceNow();
     eval(script);
     var beyond = waits ? beyondMoment(prepared.held, waits[""]) : "";
     return beyond ? "preparing: " + prepared.call + " " + beyond + "\n" : "";
