@@ -4,6 +4,7 @@
 #include "support/RtspServer.h"
 
 #include <filesystem>
+#include <thread>
 
 using namespace test;
 using testing::ElementsAre;
@@ -201,6 +202,61 @@ TEST_F(Download, ALiveStreamOfSoundAloneIsRecordedIntoKvrAndRefusedByAvi)
 
     m_page.Call("IDownloadStartLive", 1, server.Url("/sound"), kRemoteFolder, kAvi);
     EXPECT_THAT(Finish("control.IDownloadGetProgress(1)"), StartsWith("state:50,error:-10,"));
+}
+
+// The recording host is killed; the file is all that its writer had written.
+TEST_F(Download, AnAviWhoseHostWasKilledPlaysUpToTheKill)
+{
+    using namespace std::chrono;
+    constexpr auto kRecorded = seconds(5);
+    constexpr int kLost = 2 * kRate;
+    const std::string sound =
+        "audio='audiotestsrc is-live=true ! audio/x-raw,rate=8000,channels=1 ! alawenc ! rtppcmapay'";
+    const struct {
+        const char* name;
+        std::string encoder;
+        const char* extension;
+    } cases[] = {{"h264", "libx264 -g 25 -bf 0", "h264"}, {"hevc", "libx265 -x265-params keyint=25:bframes=0", "hevc"}};
+    m_page.Call("ICreatePanel", 1, 1, false);
+    for (const auto& [name, encoder, extension] : cases) {
+        SCOPED_TRACE(name);
+        const TempFolder folder;
+        const std::string clip = Clip("-f lavfi -i testsrc2=s=320x240:r=25 -frames:v 500 -c:v " + encoder, extension);
+        const RtspServer server(RtspServer::Loop("/cam", clip) + sound);
+        {
+            Page recording;
+            recording.SetPath(WinePath(folder.Path()), kRemoteFolder);
+            recording.Call("IDownloadStartLive", 0, server.Url("/cam"), kRemoteFolder, kAvi);
+            ASSERT_TRUE(WaitFor([&] {
+                const std::string progress = recording.Call("IDownloadGetProgress", 0);
+                return std::stoi(progress.substr(progress.find("size:") + 5)) > 0;
+            }));
+            std::this_thread::sleep_for(kRecorded);
+            recording.Kill();
+        }
+        std::vector<std::string> files = folder.Files();
+        std::erase_if(files, [](const std::string& file) { return !file.ends_with(".avi"); });
+        ASSERT_EQ(files.size(), 1u);
+        const std::string path = folder.Path(files[0]);
+
+        EXPECT_EQ(Probe(path, "format=format_name"), "avi");
+        EXPECT_EQ(Probe(path, "stream=codec_name"), name + std::string("\npcm_s16le"));
+        const int pictures = std::stoi(test::Run("ffprobe -v error -count_frames -select_streams v -of csv=p=0 "
+                                                 "-show_entries stream=nb_read_frames " +
+                                                 Quote(path)));
+        EXPECT_GE(pictures, int(kRecorded / seconds(1)) * kRate - kLost);
+        EXPECT_GT(test::Run("ffmpeg -v error -i " + Quote(path) + " -vn -f s16le -").size(), 16'000u);
+
+        m_page.Choose(WinePath(path));
+        m_page.Call("IPlayFile", 0, "filer://local/type=rec&format=avi&filename=" + WinePath(path));
+        const std::string times = m_page.Call("IGetFileTime", 0);
+        ASSERT_THAT(times, StartsWith("2000-1-1-0-0-0,2000-1-1-0-0-")) << times;
+        EXPECT_GE(std::stoi(times.substr(times.rfind('-') + 1)), int(kRecorded / seconds(1)) - kLost / kRate);
+        const std::string start = "(new Date(2000, 0, 1).getTime() / 1000)";
+        m_page.Eval("control.IPlaybackSeekTime(0, " + start + " + 2)");
+        EXPECT_TRUE(m_page.Becomes("Math.abs(control.IPlaybackGetTime(0) - " + start + " - 2.5) <= 1.5"));
+        m_page.Call("IStopView", 0);
+    }
 }
 
 TEST_F(Download, RefusesViewsAndDestinationsThatItCannotServe)

@@ -114,8 +114,16 @@ Page::Page(const std::string& nativeFolder, const std::string& url, const std::s
     Finish();
 }
 
+void Page::Kill()
+{
+    m_host.Kill();
+    m_isKilled = true;
+}
+
 Page::~Page()
 {
+    if (m_isKilled)
+        return;
     m_host.WriteLine("");
     EXPECT_TRUE(WaitFor([&] { return m_host.Status().has_value(); })) << "the host hangs while it closes";
     // On a busy machine wineserver kills a program that has ended but is slow to go. A host that fails says why.

@@ -63,6 +63,8 @@ public:
     static Page At(const std::string& url, const std::string& by = "services") { return Page(RigBinPath(""), url, by); }
     // Closes the page. The test fails when the host does not end well, or when its log holds a secret.
     ~Page();
+    // Ends the host at once, as a crash would: it finishes nothing.
+    void Kill();
 
     // The value of the script's last statement as text; undefined is empty. Throws the script's error.
     std::string Eval(const std::string& script) { return Start(script), Finish(); }
@@ -130,6 +132,7 @@ private:
     WineHost m_host;
     std::set<std::string> m_secrets;
     size_t m_memoryBase = 0;
+    bool m_isKilled = false;
 };
 
 } // namespace test
