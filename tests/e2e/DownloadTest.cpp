@@ -259,6 +259,52 @@ TEST_F(Download, AnAviWhoseHostWasKilledPlaysUpToTheKill)
     }
 }
 
+// The same stream into a ".kvr" beside the AVI tells the times of its frames.
+TEST_F(Download, AnAviRecordedAcrossAnOutageLastsAsLongAsItsFramesWithItsSoundBesideThem)
+{
+    using namespace std::chrono;
+    constexpr double kFrameSeconds = 1.0 / kRate;
+    constexpr double kSoundBytesPerSecond = 16'000;
+    const std::string clip = Clip("-f lavfi -i testsrc2=s=320x240:r=25 -frames:v 500 -c:v libx264 -g 25 -bf 0", "h264");
+    RtspServer server(RtspServer::Loop("/cam", clip) +
+                      "audio='audiotestsrc is-live=true ! audio/x-raw,rate=8000,channels=1 ! alawenc ! rtppcmapay'");
+    const auto grows = [&] {
+        const int avi = Progress("size", 0);
+        const int kvr = Progress("size", 1);
+        return WaitFor([&] { return Progress("size", 0) > avi && Progress("size", 1) > kvr; });
+    };
+    m_page.Call("IDownloadStartLive", 0, server.Url("/cam"), kRemoteFolder, kAvi);
+    m_page.Call("IDownloadStartLive", 1, server.Url("/cam"), kRemoteFolder, kKvr);
+    ASSERT_TRUE(grows());
+    std::this_thread::sleep_for(seconds(4));
+    server.Kill();
+    std::this_thread::sleep_for(seconds(10));
+    server.Restart();
+    ASSERT_TRUE(grows());
+    std::this_thread::sleep_for(seconds(4));
+    m_page.Call("IDownloadStop", 0);
+    m_page.Call("IDownloadStop", 1);
+    ASSERT_EQ(Files(".avi").size(), 1u);
+    ASSERT_EQ(Files(".kvr").size(), 1u);
+
+    const std::string frames = ReadText(m_folder.Path(Files(".kvr")[0]));
+    std::vector<int64_t> times;
+    for (ByteSpan rest = AsBytes(frames); !rest.empty();) {
+        const KXPtr<CPacket> frame = CPacket::FromFrame(rest);
+        ASSERT_TRUE(frame);
+        if (frame->IsVideoFrame())
+            times.push_back(frame->GetTime().ToCalendarMs());
+        rest = rest.subspan(std::min<size_t>(rest.size(), kFrameHeaderSize + frame->GetPayloadLength()));
+    }
+    ASSERT_GT(times.size(), 2u);
+    const double recorded = (times.back() - times.front()) / 1000.0 + kFrameSeconds;
+    const std::string avi = m_folder.Path(Files(".avi")[0]);
+    const double video = std::stod(Probe(avi, "stream=duration -select_streams v"));
+    EXPECT_NEAR(video, recorded, kFrameSeconds);
+    const size_t sound = test::Run("ffmpeg -v error -i " + Quote(avi) + " -vn -f s16le -").size();
+    EXPECT_NEAR(sound / kSoundBytesPerSecond, video, 0.5);
+}
+
 TEST_F(Download, RefusesViewsAndDestinationsThatItCannotServe)
 {
     const std::string url = AddVideo(0, 1);
