@@ -1,10 +1,13 @@
 #include "e2e/Cameras.h"
 #include "e2e/Page.h"
 #include "support/Clip.h"
+#include "support/Folders.h"
 #include "support/HttpServer.h"
 
+#include <chrono>
 #include <filesystem>
 #include <iostream>
+#include <thread>
 
 using namespace test;
 using testing::ElementsAre;
@@ -52,10 +55,66 @@ TEST(Panel, TakesItsColoursAndFollowsTheControlsSizeAndFullScreen)
     EXPECT_TRUE(ScreenShows(whole.At(0.98, 0.98), kHostWindow));
     EXPECT_TRUE(ScreenShows(page.Cell(3, 2).Centre(), kBackground));
 
+    Mouse::Click(page.Cell(3, 2).Centre());
     page.Call("ISetFullScreen", true);
     EXPECT_TRUE(ScreenShows(whole.At(0.98, 0.98), kBackground));
     page.Call("ISetFullScreen", false);
     EXPECT_TRUE(ScreenShows(whole.At(0.98, 0.98), kHostWindow));
+}
+
+// A page cannot take the whole screen to show what it likes: only the user's own click or key in the control starts
+// full screen, once for each, and the control then says how to leave it.
+TEST(Panel, FullScreenStartsOnlyOnTheUsersInputAndSaysHowToLeave)
+{
+    constexpr Rgb kBackground{0, 0, 200};
+    constexpr Rgb kHostWindow{255, 255, 255};
+    constexpr Rgb kNotice{32, 32, 32};
+    const Area screen{0, 0, 1280, 800};
+    const Area notice{(screen.width - 560) / 2, 24, 560, 64};
+    const ColourCameras cameras;
+    Page page;
+    page.Eval("resize(800, 600)");
+    page.Call("ICreatePanel", 4, 4, true);
+    page.Call("ISetColor", "RGB(0,0,200)", "RGB(0,0,0)", "RGB(255,0,0)");
+    const Point outside = page.Screen().At(0.98, 0.98);
+    page.Call("ISetSize", 400, 300);
+    page.Call("IStartView", cameras.Camera("lime"), 1);
+    ASSERT_TRUE(ScreenShows(page.Cell(1, 2).Centre(), kLime));
+    const auto refused = [&](const char* when) {
+        EXPECT_EQ(page.ResultOf("ISetFullScreen", true), kSFalse) << when;
+        EXPECT_TRUE(Stays([&] {
+            const Picture shot = Screenshot();
+            return shot.Count(kBackground, {outside.x - 5, outside.y - 5, 10, 10}) == 0 &&
+                   shot.Count(kNotice, notice, 4) == 0;
+        })) << when;
+    };
+    refused("without input");
+
+    Mouse::Click(page.Cell(0, 2).Centre());
+    const auto shownAt = std::chrono::steady_clock::now();
+    EXPECT_EQ(page.ResultOf("ISetFullScreen", true), kSOk);
+    EXPECT_TRUE(ScreenShows(outside, kBackground));
+    EXPECT_TRUE(ScreenShows([&](const Picture& shot) {
+        return shot.Count(kNotice, notice, 4) > notice.width * notice.height / 2 &&
+               shot.Count(kHostWindow, notice) > 200 &&
+               shot.Count(kLime, {notice.At(0.9, 1.5).x, notice.At(0.9, 1.5).y, 4, 4}) > 0;
+    })) << "the notice, in white on dark grey over the picture";
+    Screenshot().SavePng(SourcePath("build/screenshots/full-screen-notice.png"));
+    EXPECT_TRUE(ScreenShows(notice.At(0.25, 0.5), kBackground)) << "gone after a while";
+    EXPECT_GE(std::chrono::steady_clock::now() - shownAt, std::chrono::milliseconds(3000));
+
+    page.Call("ISetFullScreen", false);
+    refused("one click starts it once");
+
+    Mouse::Click(page.Cell(1, 2).Centre());
+    page.Call("ISetFullScreen", true);
+    ASSERT_TRUE(ScreenShows(outside, kBackground));
+    Keyboard::Press("Escape");
+    EXPECT_TRUE(ScreenShows(outside, kHostWindow));
+    for (int call = 0; call < 6; ++call) {
+        refused("after Escape");
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
 }
 
 TEST(Panel, TakesEverySizeThatAWindowCanHaveAndRefusesLargerOnes)
@@ -93,10 +152,12 @@ TEST(Panel, FullScreenShowsTheOverlaysEachTime)
     const Area screen{0, 0, 1280, 800};
     for (int round = 0; round < 4; ++round) {
         SCOPED_TRACE(round);
-        if (round % 2)
+        if (round % 2) {
+            Mouse::Click(page.Cell(0, 2).At(0.75, 0.75));
             page.Call("ISetFullScreen", true);
-        else
+        } else {
             Mouse::DoubleClick(page.Cell(0, 2).At(0.75, 0.75));
+        }
         EXPECT_TRUE(ScreenShows(screen.At(0.375, 0.375), kBlue));
         EXPECT_TRUE(ScreenShows(screen.At(0.125, 0.125), kYellow));
         page.Call("ISetFullScreen", false);

@@ -50,7 +50,7 @@ int KXCore_PanelGetPageIndex(IMRVVideoPanel* panel)
 
 int KXCore_PanelSetFullScreen(IMRVVideoPanel* panel, bool on)
 {
-    return WithPanel(panel, [=](auto& it) { it.SetFullScreen(on); });
+    return WithPanel(panel, [=](auto& it) { return it.RequestFullScreen(on) ? kOk : kWrongState; });
 }
 
 int KXCore_PanelResize(IMRVVideoPanel* panel, int width, int height)

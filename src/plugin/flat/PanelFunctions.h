@@ -18,6 +18,7 @@ int KXCore_PanelPageDown(IMRVVideoPanel* panel);
 int KXCore_PanelPageUp(IMRVVideoPanel* panel);
 // The page on show, from 0.
 int KXCore_PanelGetPageIndex(IMRVVideoPanel* panel);
+// A page's request (IMRVVideoPanel::RequestFullScreen): kWrongState when no input of the user's allows the start.
 int KXCore_PanelSetFullScreen(IMRVVideoPanel* panel, bool on);
 int KXCore_PanelResize(IMRVVideoPanel* panel, int width, int height);
 int KXCore_PanelSetColor(IMRVVideoPanel* panel, COLORREF background, COLORREF border, COLORREF selected);

@@ -70,14 +70,14 @@ STDMETHODIMP PanelMethods::IPageUp()
 
 STDMETHODIMP PanelMethods::ISetFullScreen(VARIANT_BOOL fullScreen)
 {
-    return Guard([&] { SetPanelFullScreen(fullScreen != 0); });
+    return Guard([&] { return SetPanelFullScreen(fullScreen != 0) ? S_OK : S_FALSE; });
 }
 
-void PanelMethods::SetPanelFullScreen(bool on)
+bool PanelMethods::SetPanelFullScreen(bool on)
 {
     if (Window())
         SetFocus(Window());
-    CKXPluginCore::PanelSetFullScreen(m_panel, on);
+    return CKXPluginCore::PanelSetFullScreen(m_panel, on) != kWrongState;
 }
 
 STDMETHODIMP PanelMethods::IGetSelectView(LONG* view)

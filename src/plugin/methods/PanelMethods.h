@@ -36,7 +36,8 @@ protected:
     void OnRightClick();
 
 private:
-    void SetPanelFullScreen(bool on);
+    // False when the start is refused for want of the user's input.
+    bool SetPanelFullScreen(bool on);
 
     bool m_rightClickStopAll = false;
     // The browser's zoom before the first ISetIEScale.

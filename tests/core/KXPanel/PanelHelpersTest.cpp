@@ -3,6 +3,7 @@
 #include "KXPanel/NetworkCheck.h"
 #include "KXPanel/PanelGeometry.h"
 #include "KXPanel/SnapshotFolders.h"
+#include "KXPanel/UserGesture.h"
 #include "kxbase/KXPacket.h"
 #include "support/Geometry.h"
 
@@ -115,4 +116,25 @@ TEST(FontFamilies, AreListedOnceEachInTheSystemsOrderWithoutVerticalForms)
         families.Add(name);
     EXPECT_EQ(families.Joined(), L"Tahoma,Liberation Serif,MS Gothic");
     EXPECT_EQ(FontFamilies().Joined(), L"");
+}
+
+TEST(UserGesture, AnswersForOneStartWithinASecondOfTheInput)
+{
+    UserGesture gesture;
+    EXPECT_FALSE(gesture.Take(5000)) << "no input yet";
+
+    gesture.Note(5000);
+    EXPECT_TRUE(gesture.Take(5000 + UserGesture::kLifetimeMs));
+    EXPECT_FALSE(gesture.Take(5000 + UserGesture::kLifetimeMs)) << "one input starts one thing";
+
+    gesture.Note(5000);
+    EXPECT_FALSE(gesture.Take(5001 + UserGesture::kLifetimeMs)) << "too late";
+    EXPECT_FALSE(gesture.Take(5002));
+
+    gesture.Note(5000);
+    gesture.Forget();
+    EXPECT_FALSE(gesture.Take(5001)) << "what came before leaving no longer counts";
+
+    gesture.Note(5000);
+    EXPECT_FALSE(gesture.Take(4999)) << "a clock that went back";
 }

@@ -4,6 +4,7 @@
 #include "KXCore/player/MRVPlayer.h"
 #include "KXPanel/win/FisheyeLink.h"
 #include "kxbase/KXLog.h"
+#include "kxbase/KXTime.h"
 
 #include <algorithm>
 
@@ -200,13 +201,18 @@ void IMRVVideoPanel::SetFullScreen(bool on)
         return;
 
     m_dragSource = kNoView;
-    if (on)
+    m_userInput.Forget();
+    if (on) {
         m_fullScreen.emplace(*this, std::initializer_list<SidePanel*>{m_faceComparisonPanel, m_smartSnapPanel});
-    else
+    } else {
+        m_fullScreenNotice.reset();
         m_fullScreen.reset();
+    }
     Arrange();
     for (const Cell& cell : m_cells)
         cell.view->BringPopupToTop();
+    if (on)
+        m_fullScreenNotice.emplace().ShowOn(WindowRectOf(Window()), Window());
 
     // The keys that end full screen have to reach the panel.
     if (on) {
@@ -548,10 +554,28 @@ void IMRVVideoPanel::OnPaint()
     }
 }
 
+bool IMRVVideoPanel::RequestFullScreen(bool on)
+{
+    if (on && !IsFullScreen() && Window() && !m_userInput.Take(KX_GetTickMs())) {
+        KX_Log("Full screen starts only on the user's click or key in the control\n");
+        return false;
+    }
+    SetFullScreen(on);
+    return true;
+}
+
+void IMRVVideoPanel::NoteUserInput()
+{
+    m_userInput.Note(KX_GetTickMs());
+}
+
+// The keys that leave full screen allow no start: a page could start it again at once.
 void IMRVVideoPanel::OnKeyDown(WPARAM key)
 {
     if (key == VK_MENU || key == VK_ESCAPE || key == VK_LWIN || key == VK_RWIN || key == VK_F5)
         SetFullScreen(false);
+    else
+        NoteUserInput();
 }
 
 void IMRVVideoPanel::ReportMouseAtTop()

@@ -3,8 +3,10 @@
 #include "KXPanel/PanelEvents.h"
 #include "KXPanel/SnapshotFolders.h"
 #include "KXPanel/SplitLayout.h"
+#include "KXPanel/UserGesture.h"
 #include "KXPanel/captures/CaptureWorkers.h"
 #include "KXPanel/win/FullScreen.h"
+#include "KXPanel/win/FullScreenNotice.h"
 #include "KXPanel/win/HoverBar.h"
 #include "KXPanel/win/MRVVideoView.h"
 
@@ -51,8 +53,14 @@ public:
     // SetSize shares the area with the side panels, and is Resize while they have no placement.
     void Resize(int width, int height);
     void SetSize(int width, int height);
+    // Each start shows the notice of how to leave, and ends what the user's input before it allowed.
     void SetFullScreen(bool on);
     bool IsFullScreen() const { return m_fullScreen.has_value(); }
+    // A page's request: it leaves full screen at any time, and starts it only in answer to the user's own click or key
+    // in the panel, within UserGesture::kLifetimeMs, once for each input. False when that refuses the start.
+    bool RequestFullScreen(bool on);
+    // A click or a key of the user's in a cell or the panel, which a page cannot make.
+    void NoteUserInput();
     // kNoView unless one view fills the panel.
     int GetMaximizedView() const;
     // Where the layout puts a view, in the panel's client area; nothing while it is not on the page.
@@ -148,6 +156,8 @@ private:
     std::atomic<IMRVVideoView*> m_maximizedView = nullptr;
     bool m_everMaximized = false;
     std::optional<FullScreen> m_fullScreen;
+    std::optional<FullScreenNotice> m_fullScreenNotice;
+    UserGesture m_userInput;
 
     COLORREF m_backgroundColour = 0x313131;
     COLORREF m_borderColour = 0x000000;

@@ -305,9 +305,16 @@ LRESULT IMRVVideoView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         PostToPanel(WM_KEYDOWN, wParam, lParam);
         return CKXWindow::WindowProc(message, wParam, lParam);
     case WM_MOUSEMOVE: OnMouseMove(MousePoint(lParam)); break;
-    case WM_LBUTTONDOWN: OnLeftButtonDown(MousePoint(lParam)); break;
+    case WM_LBUTTONDOWN:
+        m_panel.NoteUserInput();
+        OnLeftButtonDown(MousePoint(lParam));
+        break;
     case WM_LBUTTONUP: OnLeftButtonUp(MousePoint(lParam)); break;
-    case WM_LBUTTONDBLCLK: OnDoubleClick(); break;
+    case WM_LBUTTONDBLCLK:
+        m_panel.NoteUserInput();
+        OnDoubleClick();
+        break;
+    case WM_RBUTTONDOWN: m_panel.NoteUserInput(); break;
     case WM_RBUTTONUP: OnRightButtonUp(MousePoint(lParam)); break;
     case WM_MOUSEWHEEL: OnWheel(wParam, MousePoint(lParam)); break;
     case WM_TIMER: OnTimer(wParam); break;

@@ -234,6 +234,27 @@ TEST_F(VideoPanel, GoesFullScreenWithItsOverlaysUntilEscape)
     EXPECT_TRUE(PanesShow({kRed, kLime, kBackground, kWhite}));
 }
 
+// The page asks; only a key or a click of the user's in the panel, once each, lets it start.
+TEST_F(VideoPanel, StartsFullScreenForAPageOnlyOnTheUsersKeyOrClick)
+{
+    Open(4, 4);
+    EXPECT_FALSE(panel->RequestFullScreen(true));
+    EXPECT_FALSE(panel->IsFullScreen());
+
+    Mouse::Click({kPanes[1].x + 20, kPanes[1].y + 20});
+    EXPECT_TRUE(test::WaitFor([&] { return panel->RequestFullScreen(true) && panel->IsFullScreen(); }));
+    test::Keyboard::Press("Escape");
+    EXPECT_TRUE(test::WaitFor([&] { return !panel->IsFullScreen(); }));
+    EXPECT_FALSE(panel->RequestFullScreen(true)) << "Escape itself allows nothing";
+
+    SetForegroundWindow(panel->Window());
+    SetFocus(panel->Window());
+    test::Keyboard::Press("a");
+    EXPECT_TRUE(test::WaitFor([&] { return panel->RequestFullScreen(true); }));
+    EXPECT_TRUE(panel->RequestFullScreen(false));
+    EXPECT_FALSE(panel->RequestFullScreen(true)) << "one key starts it once";
+}
+
 TEST_F(VideoPanel, AOneCellPanelGoesFullScreenByDoubleClickAndFitsAPanoramicCell)
 {
     Open(1, 1);
