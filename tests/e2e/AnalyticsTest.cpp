@@ -199,6 +199,28 @@ TEST_F(Captures, ATileShowsNoCaptureThatIsLargerThanAScreenNeeds)
     EXPECT_TRUE(ScreenShows(Tile(1).Centre(), kEmptyTile));
 }
 
+// Each object claims a cut of the whole picture; what no camera sends is refused, not paid for.
+TEST_F(Captures, APacketThatClaimsManyCutsCostsWhatItsPictureHolds)
+{
+    using namespace std::chrono;
+    constexpr int kObjects = 300;
+    constexpr size_t kMemoryBound = 128 << 20;
+    constexpr auto kTimeBound = seconds(15);
+    LinkRow();
+    StartStream();
+    const std::string whole = ReadText(Clip("-f lavfi -i color=gray:s=1280x720 -frames:v 1", "jpg"));
+    const std::vector<std::string> faces(kObjects, Object(1, {0, 0, 8192, 8192}));
+    page.PeakMemoryGrowth();
+    const auto start = steady_clock::now();
+    Send({Section(kFrame, {Item(kPicture, JpegFrame(whole, 1280, 720))}), Section(kFaces, faces)});
+    Send({Section(kFaces, {Object(2, {}, {Jpeg(kPicture, "blue")})})});
+    EXPECT_TRUE(ScreenShows(Tile(0).Centre(), kBlue));
+    EXPECT_LT(steady_clock::now() - start, kTimeBound);
+    const size_t held = page.PeakMemoryGrowth();
+    EXPECT_LT(held, kMemoryBound);
+    std::cout << "a packet of " << kObjects << " cuts: at most " << held / 1024 << " KB more held\n";
+}
+
 TEST_F(Captures, TheOldestTileOfAFloodReportsAPictureThatWasSentToAHandlerThatDeletesTheStrip)
 {
     device.Change([](sim::Options& options) {
