@@ -166,7 +166,7 @@ int RtspSession::OnReply(Request request)
         if (isAccepted)
             ChooseKeepAlive();
         break;
-    case Request::KeepAlive: OnKeepAliveReply(); break;
+    case Request::KeepAlive: return OnKeepAliveReply();
     case Request::None: KX_Log("RTSP Client(%s): State Error\n", m_url.ForLog().c_str()); break;
     case Request::Teardown: break;
     }
@@ -189,12 +189,16 @@ int RtspSession::OnUnauthorized()
 }
 
 // Any other answer will do: a server that does not know the method has still heard from us. One that says so is asked
-// the next way from then on.
-void RtspSession::OnKeepAliveReply()
+// the next way at once, since waiting for the next tick would let its session lapse, and that way from then on.
+int RtspSession::OnKeepAliveReply()
 {
-    if (m_reply.code == kMethodNotAllowed || m_reply.code == kNotImplemented)
-        m_keepAliveMethod = std::min(m_keepAliveMethod + 1, kOptions);
+    const bool isRefused = m_reply.code == kMethodNotAllowed || m_reply.code == kNotImplemented;
+    if (isRefused && m_keepAliveMethod < kOptions) {
+        ++m_keepAliveMethod;
+        return Send(Request::KeepAlive, kKeepAlives[m_keepAliveMethod].second, m_sessionUrl);
+    }
     m_keepAlive.Set(m_keepAliveMs);
+    return kOk;
 }
 
 // Some servers close the connection on a method that they do not know, so the keep-alive is one that they list.

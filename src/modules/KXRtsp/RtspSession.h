@@ -56,7 +56,7 @@ private:
     void ReportTracks();
     int OnSetupReply();
     int OnPlayReply();
-    void OnKeepAliveReply();
+    int OnKeepAliveReply();
     void ChooseKeepAlive();
     int SendSetupOrPlay();
     // kBadArgument, and nothing sent, for credentials that cannot be written.

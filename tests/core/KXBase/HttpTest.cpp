@@ -133,6 +133,9 @@ TEST(HttpChallenge, ReadsParametersInAnyOrder)
         {R"(Digest realm="r", nonce="n", qop="auth-int", Basic realm="b")", Kind::Digest, "r", "n", false, false, "",
          ""},
         {R"(Basic charset="UTF-8", realm="b")", Kind::Basic, "b", "", false, false, "", ""},
+        // Tokens carry "-": neither of these is plain MD5 with qop=auth, and what follows them is still read.
+        {R"(Digest realm="r", nonce="n", algorithm=MD5-sess, qop=auth-int, opaque="o")", Kind::Digest, "r", "n", false,
+         false, "MD5-sess", "o"},
     };
     for (const auto& each : cases) {
         CKXHTTPAuthen authen;
@@ -146,8 +149,9 @@ TEST(HttpChallenge, ReadsParametersInAnyOrder)
 
     CKXHTTPAuthen authen;
     ASSERT_EQ(authen.Parse(R"(Digest realm="r", nonce="n", stale=true)"), 0);
-    for (const char* refused : {R"(Digest realm="r")", R"(Digest realm="r", nonce=")", R"(Digest nonce="n")",
-                                R"(Bearer realm="r", nonce="n")", R"(Basic realm="")", "Basic"})
+    for (const char* refused : {R"(Digest realm="r")", R"(Digest realm="r", nonce=")", R"(Digest realm="r", nonce="")",
+                                R"(Digest realm="r", nonce=)", R"(Digest nonce="n")", R"(Bearer realm="r", nonce="n")",
+                                R"(Basic realm="")", "Basic"})
         EXPECT_EQ(authen.Parse(refused), -1) << refused;
     EXPECT_EQ(authen.Parse(""), -4);
     EXPECT_EQ(std::tie(authen.kind, authen.realm, authen.nonce, authen.stale),

@@ -177,6 +177,44 @@ TEST(AudioCodec, ACallbackMayLeaveJoinOrReleaseItWhileOthersComeAndGo)
     }
 }
 
+// A backlog is decoded whole as soon as the pool runs, not a packet at each of its passes; a backlog beyond the
+// queue's room loses its oldest packets, since the newest are what is to be heard now.
+TEST(AudioCodec, DecodesABacklogAtOnceAndDropsItsOldestWhenFull)
+{
+    const test::Packets tone = AacPackets(Tone(48000, "", "aac"), 1);
+    constexpr int kSent = 300;
+    const auto stamp = [](int index) { return CKXTime::FromFields(2024, 1, 1, 0, index / 60, index % 60); };
+    struct Heard {
+        std::mutex mutex;
+        std::vector<uint64_t> times;
+    } heard;
+    const auto codec = Make<IKXAudioCodec>();
+    codec->Connect(&heard, [](void* user, void*, KXEvent code, void* data, intptr_t) {
+        auto& [mutex, times] = *static_cast<Heard*>(user);
+        const std::lock_guard lock(mutex);
+        if (code == KXEvent::AudioDecoded)
+            times.push_back(static_cast<CPacket*>(data)->GetTimeMs());
+        return 0;
+    });
+    // Before Open nothing runs, so all of it waits.
+    for (int index = 0; index < kSent; ++index) {
+        const KXPtr<CPacket> frame = KX_CreateAudioPacket(kCodecAac, tone[size_t(index) % tone.size()]->Payload());
+        frame->ReplaceTime(stamp(index));
+        ASSERT_EQ(codec->Decode(frame.Get()), kOk);
+    }
+    codec->Open(false);
+    // A pass a packet would take many times longer: the pool's idle pass comes every 100 ms.
+    const auto last = uint64_t(stamp(kSent - 1).ToTimeT()) * 1000;
+    EXPECT_TRUE(test::WaitFor([&] { return !codec->IsBusy(); }, std::chrono::seconds(2)));
+    codec->Close();
+    const std::lock_guard lock(heard.mutex);
+    ASSERT_FALSE(heard.times.empty());
+    EXPECT_LT(heard.times.size(), size_t(kSent));
+    EXPECT_EQ(heard.times.back(), last);
+    for (size_t index = 1; index < heard.times.size(); ++index)
+        ASSERT_EQ(heard.times[index] - heard.times[index - 1], 1000u) << index;
+}
+
 TEST(ConvertToPCM, GivesAsManySamplesAsFfmpeg)
 {
     for (const std::string& path :

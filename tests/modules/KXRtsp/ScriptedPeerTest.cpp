@@ -127,6 +127,56 @@ TEST_F(RtspPeer, KeepsTheSessionByAMethodThatTheServerLists)
     }
 }
 
+// The server drops a session that hears no accepted request for its time-out, and lists both methods that it then
+// refuses. Each refused way is followed by the next at once, and the way that worked is kept: two minutes of pictures,
+// a second at a time, without a gap.
+TEST_F(RtspPeer, TriesTheNextKeepAliveAtOnceWhenOneIsRefused)
+{
+    constexpr int kTimeoutSeconds = 30;
+    const Viewer viewer(Url());
+    Play(KX_Format("Session: s1;timeout=%d\r\nTransport: RTP/AVP/TCP;interleaved=2-3\r\n", kTimeoutSeconds));
+    Reply("Public: DESCRIBE, SETUP, PLAY, TEARDOWN, SET_PARAMETER, GET_PARAMETER\r\n");
+    int lastAccepted = 0;
+    std::string methods;
+    for (int second = 1; second <= 120; ++second) {
+        m_link->Send(Interleaved(2, Rtp(char(second), "x")));
+        ASSERT_TRUE(test::WaitFor([&] { return viewer.Frames(true).size() == size_t(second - 1); })) << second;
+        os::AdvanceClock(1'000);
+        if (second % (kTimeoutSeconds / 2) != 0)
+            continue;
+        for (;;) {
+            const std::string request = m_link->ReceiveThrough("\r\n\r\n");
+            methods += request.substr(0, request.find(' ') + 1);
+            if (!request.starts_with("OPTIONS ")) {
+                Reply("", "405 Method Not Allowed");
+                continue;
+            }
+            Reply();
+            ASSERT_LE(second - lastAccepted, kTimeoutSeconds) << "the server would have dropped the session";
+            lastAccepted = second;
+            break;
+        }
+    }
+    EXPECT_EQ(methods, "SET_PARAMETER GET_PARAMETER OPTIONS OPTIONS OPTIONS OPTIONS OPTIONS OPTIONS OPTIONS OPTIONS ");
+    EXPECT_EQ(viewer.Events(), "4101:0 2116:0 ");
+}
+
+// A session that the server no longer knows is worth a new one at once; the delay between failures is for servers
+// that fail.
+TEST_F(RtspPeer, StartsAgainAtOnceWhenTheServerForgetsTheSession)
+{
+    const Viewer viewer(Url());
+    Play("Session: s1;timeout=2\r\nTransport: RTP/AVP/TCP;interleaved=2-3\r\n");
+    Reply("Public: DESCRIBE, SETUP, PLAY, TEARDOWN, GET_PARAMETER\r\n");
+    os::AdvanceClock(1'000);
+    EXPECT_THAT(Answer("", "", "454 Session Not Found"), StartsWith("GET_PARAMETER "));
+    const auto forgotten = std::chrono::steady_clock::now();
+    m_link = m_listener.Accept();
+    EXPECT_THAT(m_link->ReceiveThrough("\r\n\r\n"), StartsWith("DESCRIBE "));
+    EXPECT_LT(std::chrono::steady_clock::now() - forgotten, std::chrono::seconds(3));
+    EXPECT_TRUE(viewer.Sees("4101:0 2116:0 4101:-28 4102:0 "));
+}
+
 // Cameras answer in their own ways: a keep-alive refused by its name is asked the next way, and a stale nonce is
 // renewed without a word.
 TEST_F(RtspPeer, AnswersDigestChallengesInAnyOrderWithAndWithoutQop)
@@ -160,7 +210,6 @@ TEST_F(RtspPeer, AnswersDigestChallengesInAnyOrderWithAndWithoutQop)
 
         os::AdvanceClock(1'000);
         EXPECT_THAT(Answer("", "", "501 Not Implemented"), StartsWith("SET_PARAMETER "));
-        os::AdvanceClock(1'000);
         EXPECT_THAT(Answer("WWW-Authenticate: " + KX_Replaced(stale, "n2", "n3") + "\r\n", "", "401 Unauthorized"),
                     StartsWith("GET_PARAMETER "));
         const std::string renewed = Answer();
