@@ -28,6 +28,7 @@ After a path:
     fields=1                 each two pictures of the clip are the fields of one frame, sent under one time
     pay=PROPERTIES           of the clip's payloader
     audio=PIPELINE           a GStreamer pipeline that ends in a payloader
+    only=udp, only=tcp       the one lower transport served; SETUP for the other gets 461
 )";
 
 constexpr const char* kRole = "viewer";
@@ -62,6 +63,9 @@ void Mount(GstRTSPServer* server, const std::string& path, const Settings& setti
     if (settings.contains("audio"))
         launch += " " + settings.Get("audio") + (launch.empty() ? " name=pay0" : " name=pay1");
     gst_rtsp_media_factory_set_launch(factory, ("( " + launch + " )").c_str());
+    if (const std::string only = settings.Get("only"); !only.empty())
+        gst_rtsp_media_factory_set_protocols(factory,
+                                             only == "tcp" ? GST_RTSP_LOWER_TRANS_TCP : GST_RTSP_LOWER_TRANS_UDP);
     gst_rtsp_media_factory_add_role(factory, kRole, GST_RTSP_PERM_MEDIA_FACTORY_ACCESS, G_TYPE_BOOLEAN, TRUE,
                                     GST_RTSP_PERM_MEDIA_FACTORY_CONSTRUCT, G_TYPE_BOOLEAN, TRUE, nullptr);
     gst_rtsp_mount_points_add_factory(gst_rtsp_server_get_mount_points(server), path.c_str(), factory);

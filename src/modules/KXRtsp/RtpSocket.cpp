@@ -138,6 +138,13 @@ std::string CRTPSocket::BuildTransport(Transport transport, os::Family family)
     }
 }
 
+void CRTPSocket::ForgetSetup()
+{
+    m_state = State::New;
+    m_rtp.Close();
+    m_rtcp.Close();
+}
+
 // RTP takes an even port and RTCP the next. They are not shared, or another session could be given the same pair.
 void CRTPSocket::OpenPortPair(os::Family family)
 {

@@ -21,6 +21,8 @@ public:
     // Datagrams are taken only from the server. kNotSupported for a transport that cannot be received.
     int ParseTransport(std::string_view value, const os::SocketAddress& server);
     void Play() { m_state = State::Playing; }
+    // A SETUP that the server refused is asked again, by another transport.
+    void ForgetSetup();
 
     // Reads the datagrams that have come. True when more may be waiting.
     bool Poll(SocketWatcher& watcher);

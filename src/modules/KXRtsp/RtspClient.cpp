@@ -13,6 +13,8 @@ constexpr int kPassMs = 5;
 constexpr uint32_t kRetryMs = 10000;
 constexpr uint32_t kReplyTimeoutMs = 20000;
 constexpr uint32_t kFrameTimeoutMs = 10000;
+// A firewall or NAT that keeps datagrams out shows as silence after PLAY; interleaved TCP passes where they do not.
+constexpr uint32_t kUdpSilenceMs = 3000;
 constexpr int kBitsPerKilobyte = 8192;
 
 constexpr std::pair<std::string_view, Transport> kSchemes[] = {{"rtsp", Transport::Interleaved},
@@ -88,6 +90,7 @@ int CRTSPClient::Start()
         return kNotSupported;
 
     m_transport = scheme->second;
+    m_hasFallenBack = false;
     m_requestUrl.Parse("rtsp" + Url().Full().substr(scheme->first.size()));
     m_retry.Set(0);
     m_run = std::make_shared<bool>();
@@ -153,7 +156,8 @@ int CRTSPClient::OnStart()
         return kFailed;
     KX_Log("RTSP Client(%s): OnStart.\n", m_requestUrl.ForLog().c_str());
     m_silence.Set(kReplyTimeoutMs);
-    m_session = std::make_unique<RtspSession>(static_cast<Owner&>(*this), m_requestUrl, m_transport);
+    m_udpSilence.Set(0);
+    m_session = std::make_unique<RtspSession>(static_cast<Owner&>(*this), m_requestUrl, m_transport, m_hasFallenBack);
     return m_session->SendDescribe();
 }
 
@@ -169,6 +173,12 @@ int CRTSPClient::OnTimer()
         return consumed;
     m_socket->Consume(consumed);
 
+    if (m_udpSilence.IsExpired() && m_session->FallBack("No packet over UDP")) {
+        // The new session starts on the next pass, and the viewer hears of it only as a new start.
+        OnStop();
+        m_retry.Set(0);
+        return kOk;
+    }
     if (m_silence.IsExpired()) {
         KX_Log("RTSP Client(%s): Timeout.\n", m_requestUrl.ForLog().c_str());
         return kTimeout;
@@ -179,6 +189,11 @@ int CRTSPClient::OnTimer()
 void CRTSPClient::OnStop()
 {
     if (m_session) {
+        // A later session of this start begins where this one ended.
+        if (m_session->HasFallenBack()) {
+            m_transport = m_session->GetTransport();
+            m_hasFallenBack = true;
+        }
         if (m_session->SendTeardown())
             m_socket->FlushNow();
         KX_Log("RTSP Client(%s): OnStop.\n", m_requestUrl.ForLog().c_str());
@@ -237,6 +252,7 @@ void CRTSPClient::OnDescribed(KXPtr<CKXMediaDesc> desc)
 void CRTSPClient::OnPlaying()
 {
     m_silence.Set(kReplyTimeoutMs);
+    m_udpSilence.Set(m_session->GetTransport() == Transport::Udp ? kUdpSilenceMs : 0);
     m_events.push_back({KXEvent::DeviceLogin});
     m_events.push_back({KXEvent::SourceStarted});
 }
@@ -245,6 +261,7 @@ int CRTSPClient::OnPacket(const KXPtr<CPacket>& frame)
 {
     m_bitRate.AddBytes(frame->GetPayloadLength());
     m_silence.Set(kFrameTimeoutMs);
+    m_udpSilence.Set(0);
     m_events.push_back({KXEvent::PacketReceived, kOk, frame});
     return kOk;
 }

@@ -56,11 +56,15 @@ private:
     // While the client is started, these belong to the worker's thread.
     CKXUrl m_requestUrl;
     Transport m_transport = Transport::Interleaved;
+    // Once a session has left the first transport, the later ones of this start keep to the other.
+    bool m_hasFallenBack = false;
     SocketWatcher* m_watcher = nullptr;
     std::unique_ptr<CRTSPSocket> m_socket;
     std::unique_ptr<RtspSession> m_session;
     CKXTimeout m_retry;
     CKXTimeout m_silence;
+    // From PLAY over unicast UDP until the first packet.
+    CKXTimeout m_udpSilence;
     // Emitted at the end of a pass, since a subscriber may stop or release the client; that expires m_run.
     std::vector<Event> m_events;
     std::shared_ptr<bool> m_run;

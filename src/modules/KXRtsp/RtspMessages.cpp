@@ -131,6 +131,14 @@ int CSDPParser::Load(const CRTSPCommand& reply)
     return reply.body.IsEmpty() ? kBadArgument : kOk;
 }
 
+bool IsMulticastAddress(std::string_view address)
+{
+    constexpr int kFirstGroupOctet = 224;
+    constexpr int kLastGroupOctet = 239;
+    const int firstOctet = KX_LeadingNumber(address).value_or(0);
+    return firstOctet >= kFirstGroupOctet && firstOctet <= kLastGroupOctet && address.find('.') != address.npos;
+}
+
 TransportAnswer TransportAnswer::Parse(std::string_view value)
 {
     TransportAnswer answer;
@@ -156,8 +164,11 @@ TransportAnswer TransportAnswer::Parse(std::string_view value)
             answer.ssrc = KX_LeadingNumber<uint32_t>(argument, 16).value_or(0);
         }
     }
-    // Some cameras name the profile without "/TCP" and give the channels.
+    // Some cameras name the profile without "/TCP" and give the channels, and some servers name a group only by its
+    // address.
     if (answer.namesChannels && answer.kind == Transport::Udp)
         answer.kind = Transport::Interleaved;
+    else if (answer.kind == Transport::Udp && IsMulticastAddress(answer.group))
+        answer.kind = Transport::Multicast;
     return answer;
 }

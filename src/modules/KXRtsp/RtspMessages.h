@@ -48,7 +48,20 @@ public:
 // "192.168.1.10:554/stream0/", which is taken for an authority and a path.
 std::string ResolveContentBase(std::string_view reference, const CKXUrl& request);
 
+// An IPv4 group address, 224.0.0.0 to 239.255.255.255.
+bool IsMulticastAddress(std::string_view address);
+
 enum class Transport { None = 0, Udp = 1, Interleaved = 2, Tunnel = 3, Multicast = 4 };
+
+// Unicast UDP for interleaved TCP and the reverse; None for the others, which have no second way.
+constexpr Transport OtherTransport(Transport transport)
+{
+    switch (transport) {
+    case Transport::Udp: return Transport::Interleaved;
+    case Transport::Interleaved: return Transport::Udp;
+    default: return Transport::None;
+    }
+}
 
 // The server's "Transport: " value.
 struct TransportAnswer {

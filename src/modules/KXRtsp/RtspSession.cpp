@@ -10,6 +10,7 @@ namespace {
 constexpr int kUnauthorized = 401;
 constexpr int kMethodNotAllowed = 405;
 constexpr int kSessionNotFound = 454;
+constexpr int kUnsupportedTransport = 461;
 constexpr int kNotImplemented = 501;
 constexpr char kInterleavedMark = '$';
 // A first challenge, then one with a new nonce.
@@ -42,16 +43,10 @@ bool IsMediaLine(std::string_view line)
     return line.starts_with("m=");
 }
 
-bool IsMulticastAddress(std::string_view address)
-{
-    const int firstOctet = KX_LeadingNumber(address).value_or(0);
-    return firstOctet >= 224 && firstOctet <= 239;
-}
-
 } // namespace
 
-RtspSession::RtspSession(Owner& owner, const CKXUrl& url, Transport transport)
-    : m_owner(owner), m_url(url), m_transport(transport), m_sessionUrl(url.Plain()),
+RtspSession::RtspSession(Owner& owner, const CKXUrl& url, Transport transport, bool hasFallenBack)
+    : m_owner(owner), m_url(url), m_transport(transport), m_hasFallenBack(hasFallenBack), m_sessionUrl(url.Plain()),
       m_awaitsEnd(KX_TextAfter(url.Path(), "starttime=") || ParsePlaybackStart(url.Plain()))
 {
     m_authen.SetUser(url.User(), url.Password());
@@ -160,7 +155,10 @@ int RtspSession::OnReply(Request request)
     const bool isAccepted = m_reply.code == CRTSPCommand::kStatusOk;
     switch (request) {
     case Request::Describe: return isAccepted ? OnDescribeReply() : kFailed;
-    case Request::Setup: return isAccepted ? OnSetupReply() : kFailed;
+    case Request::Setup:
+        if (m_reply.code == kUnsupportedTransport)
+            return OnTransportRefused();
+        return isAccepted ? OnSetupReply() : kFailed;
     case Request::Play: return isAccepted ? OnPlayReply() : kFailed;
     case Request::Options:
         if (isAccepted)
@@ -301,6 +299,30 @@ int RtspSession::OnSetupReply()
             KX_Log("RTSP Client(%s): Unsupported transport: %s\n", m_url.ForLog().c_str(), m_reply.transport.c_str());
             return kNotSupported;
         }
+    }
+    return SendSetupOrPlay();
+}
+
+bool RtspSession::FallBack(const char* reason)
+{
+    const Transport other = OtherTransport(m_transport);
+    if (m_hasFallenBack || other == Transport::None)
+        return false;
+    KX_Log("RTSP Client(%s): %s, trying %s\n", m_url.ForLog().c_str(), reason,
+           other == Transport::Udp ? "UDP" : "interleaved TCP");
+    m_hasFallenBack = true;
+    m_transport = other;
+    return true;
+}
+
+// Some servers give only UDP, and others only TCP; either answers 461 to the other.
+int RtspSession::OnTransportRefused()
+{
+    if (!FallBack("Transport refused"))
+        return kFailed;
+    for (const auto& track : m_tracks) {
+        if (track->GetState() == CRTPSocket::State::SetupSent)
+            track->ForgetSetup();
     }
     return SendSetupOrPlay();
 }

@@ -23,7 +23,13 @@ public:
     // What OnReceived returns when the server has forgotten the session, which is worth starting again at once.
     static constexpr int kSessionGone = kNotFound;
 
-    RtspSession(Owner& owner, const CKXUrl& url, Transport transport);
+    // `hasFallenBack` when an earlier session of the same start already left the first transport.
+    RtspSession(Owner& owner, const CKXUrl& url, Transport transport, bool hasFallenBack = false);
+
+    // Unicast UDP becomes interleaved TCP and the reverse, once: true when it did. `reason` goes into the log.
+    bool FallBack(const char* reason);
+    Transport GetTransport() const { return m_transport; }
+    bool HasFallenBack() const { return m_hasFallenBack; }
 
     // These return what Send does.
     int SendDescribe();
@@ -55,6 +61,7 @@ private:
     void AddTrack(std::span<const std::string_view> section, const std::string& controlBase);
     void ReportTracks();
     int OnSetupReply();
+    int OnTransportRefused();
     int OnPlayReply();
     int OnKeepAliveReply();
     void ChooseKeepAlive();
@@ -67,6 +74,7 @@ private:
     const CKXUrl m_url;
     const uint64_t m_startTick = KX_GetTickMs();
     Transport m_transport;
+    bool m_hasFallenBack;
     CRTSPAuthen m_authen;
     CRTSPCommand m_reply;
     Request m_pending = Request::None;

@@ -177,6 +177,46 @@ TEST_F(RtspPeer, StartsAgainAtOnceWhenTheServerForgetsTheSession)
     EXPECT_TRUE(viewer.Sees("4101:0 2116:0 4101:-28 4102:0 "));
 }
 
+// Datagrams that never come, as behind a firewall, make the next session ask for interleaved TCP, and only once.
+TEST_F(RtspPeer, AsksForInterleavedTcpWhenNoDatagramComes)
+{
+    const Viewer viewer(Url("rtspu://"));
+    EXPECT_THAT(Play("Session: s1\r\nTransport: RTP/AVP;unicast;client_port=5000-5001;server_port=6000-6001\r\n"),
+                StartsWith("OPTIONS "));
+    Reply();
+    os::AdvanceClock(3'000);
+    EXPECT_THAT(m_link->ReceiveUntilClosed(), StartsWith("TEARDOWN "));
+    m_link = m_listener.Accept();
+    Answer("", kSound);
+    EXPECT_THAT(Answer("Session: s2\r\nTransport: RTP/AVP/TCP;interleaved=2-3\r\n"),
+                HasSubstr("Transport: RTP/AVP/TCP;unicast;interleaved=2-3\r\n"));
+    Answer();
+    Reply();
+    m_link->Send(Interleaved(2, Rtp(1, "by tcp")) + Interleaved(2, Rtp(2, "more")));
+    ASSERT_TRUE(test::WaitFor([&] { return test::Payloads(viewer.Frames(true)) == "by tcp"; }));
+    EXPECT_EQ(viewer.Events(), "4101:0 2116:0 4101:0 2116:0 ");
+}
+
+// A 461 to SETUP is asked again at once by the other transport, in the same session; a second 461 ends it.
+TEST_F(RtspPeer, AsksByTheOtherTransportWhenOneIsRefused)
+{
+    {
+        const Viewer viewer(Url());
+        Answer("", kSound);
+        EXPECT_THAT(Answer("", "", "461 Unsupported Transport"), HasSubstr("Transport: RTP/AVP/TCP;"));
+        EXPECT_THAT(Answer("Session: s1\r\nTransport: RTP/AVP;unicast;client_port=5000-5001;server_port=6000-6001\r\n"),
+                    HasSubstr("Transport: RTP/AVP;unicast;client_port="));
+        EXPECT_THAT(Answer(), StartsWith("PLAY "));
+        EXPECT_TRUE(viewer.Sees("4101:0 2116:0 "));
+    }
+    m_link.reset();
+    const Viewer viewer(Url("rtspu://"));
+    Answer("", kSound);
+    EXPECT_THAT(Answer("", "", "461 Unsupported Transport"), HasSubstr("Transport: RTP/AVP;unicast;"));
+    EXPECT_THAT(Answer("", "", "461 Unsupported Transport"), HasSubstr("Transport: RTP/AVP/TCP;"));
+    EXPECT_TRUE(viewer.Sees("4101:-28 4102:0 "));
+}
+
 // Cameras answer in their own ways: a keep-alive refused by its name is asked the next way, and a stale nonce is
 // renewed without a word.
 TEST_F(RtspPeer, AnswersDigestChallengesInAnyOrderWithAndWithoutQop)

@@ -172,6 +172,20 @@ TEST(RtspServer, KeepsSessionsThatExpireSoonOrRefuseAKeepAlive)
     }
 }
 
+// A server that serves one lower transport answers 461 to the other, and the client asks again by the one it serves.
+TEST(RtspServer, TakesTheOtherTransportWhenTheServerRefusesTheFirst)
+{
+    const std::string clip = test::TestClip(kCodecH264);
+    for (const auto& [only, scheme] : {std::pair("tcp", "rtspu://"), std::pair("udp", "rtsp://")}) {
+        const RtspServer server(RtspServer::Loop("/cam", clip) + " only=" + only);
+        const auto start = std::chrono::steady_clock::now();
+        const Viewer viewer(server.Url("/cam", scheme));
+        ASSERT_TRUE(viewer.GetsFrames(1)) << only;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << only;
+        EXPECT_EQ(viewer.Events(), "4101:0 2116:0 ") << only;
+    }
+}
+
 // It forgets each session after a second, stops its stream and answers the keep-alive 454. Waiting for the client's
 // own time-out would show -2.
 TEST(RtspServer, StartsAgainAtOnceWhenTheServerForgetsTheSession)
