@@ -4,6 +4,7 @@
 #include "support/Folders.h"
 #include "support/HttpServer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <iostream>
@@ -231,6 +232,19 @@ TEST(Panel, PrivateMessagesBecomeEventsWithTheirArgumentsInOrder)
                                            "ConnectState(4102)", "IExchangeView(200:1)"));
 }
 
+// The files of a native folder, below it, in order; none when it is not there.
+std::vector<std::string> FilesBelow(const std::string& folder)
+{
+    std::vector<std::string> names;
+    if (std::filesystem::is_directory(folder))
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+            if (entry.is_regular_file())
+                names.push_back(std::filesystem::relative(entry.path(), folder).generic_string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The logo is fetched on a worker into the site's own folder of pictures; the install folder takes nothing.
 TEST(Panel, TheLogoComesOnlyFromAPictureOnTheWebAndStaysInItsFolder)
 {
     constexpr Rgb kLogo{255, 0, 255};
@@ -242,20 +256,70 @@ TEST(Panel, TheLogoComesOnlyFromAPictureOnTheWebAndStaysInItsFolder)
     const Installation installation;
     Page page(installation.Path());
     page.Call("ICreatePanel", 4, 4, true);
+    const std::string pictures = NativePath(page.Call("IGetPath", 3));
 
-    page.Call("ISetVideolostLogo", server.Url("/logo.dll"), "C1");
-    page.Call("ISetVideolostLogo", "file:///" + WinePath(site.Path("logo.png")), "C2");
-    page.Call("ISetVideolostLogo", server.Url("/logo.png"), "C3\\below");
-    page.Call("ISetVideolostLogo", server.Url("/logo.png"), "C4");
+    EXPECT_EQ(page.ResultOf("ISetVideolostLogo", server.Url("/logo.dll"), "C1"), kSFalse);
+    EXPECT_EQ(page.ResultOf("ISetVideolostLogo", "file:///" + WinePath(site.Path("logo.png")), "C2"), kSFalse);
+    EXPECT_EQ(page.ResultOf("ISetVideolostLogo", server.Url("/logo.png"), "C3\\below"), kSFalse);
     page.Call("ISetVideolostLogo", "http://127.0.0.1:1/unreachable.png", "C5");
-    EXPECT_THAT(installation.Files(), ElementsAre("C4/logo.png", "Talmora.dll", "kxhost.exe"));
+    EXPECT_TRUE(WaitFor([&] { return page.ResultOf("ISetVideolostLogo", server.Url("/logo.png"), "C4") == kSOk; }));
     EXPECT_TRUE(ScreenShows(page.Cell(1, 2).Centre(), kLogo));
+    EXPECT_THAT(FilesBelow(pictures), ElementsAre("C4-logo.png"));
+    EXPECT_THAT(installation.Files(), ElementsAre("Talmora.dll", "kxhost.exe"));
 
     page.Call("IShowVideolostLogo", 1, 0);
     EXPECT_TRUE(ScreenShows(page.Cell(1, 2).Centre(), kBackground));
     EXPECT_TRUE(ScreenShows(page.Cell(2, 2).Centre(), kLogo));
     page.Call("IShowVideolostLogo", -1, 1);
     EXPECT_TRUE(ScreenShows(page.Cell(1, 2).Centre(), kLogo));
+}
+
+// A logo that is too large or too slow is refused on the worker, the page's call returns at once, and an installed
+// logo is used as it is, never fetched over.
+TEST(Panel, ALogoTooLargeOrTooSlowIsRefusedAndAnInstalledOneIsNeverReplaced)
+{
+    constexpr int kAtOnceMs = 200;
+    const TempFolder site;
+    std::filesystem::copy_file(Clip("-f lavfi -i color=lime:s=64x64 -frames:v 1", "png"), site.Path("other.png"));
+    const HttpServer server(site.Path());
+    const Installation installation;
+    std::filesystem::create_directory(installation.Path("Shipped"));
+    const std::string installed = installation.Path("Shipped/logo.png");
+    std::filesystem::copy_file(Clip("-f lavfi -i color=magenta:s=64x64 -frames:v 1", "png"), installed);
+    const auto installedSize = std::filesystem::file_size(installed);
+    Page page(installation.Path());
+    page.Call("ICreatePanel", 4, 4, true);
+    const std::string pictures = NativePath(page.Call("IGetPath", 3));
+
+    // Starts a fetch as soon as the last one has ended, and gives how long the call took.
+    const auto startMs = [&](const std::string& url, const std::string& customer) {
+        int ms = -1;
+        EXPECT_TRUE(WaitFor([&] {
+            const std::string answer =
+                page.Eval("var start = new Date().getTime(); var r = resultOf(control, 'ISetVideolostLogo', " +
+                          Js(url) + ", " + Js(customer) + "); r + ' ' + (new Date().getTime() - start)");
+            ms = std::stoi(answer.substr(answer.find(' ') + 1));
+            return answer.starts_with("0 ");
+        }));
+        return ms;
+    };
+    for (const char* path : {"/gigabyte.png", "/endless.png", "/slow.png"}) {
+        SCOPED_TRACE(path);
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_LT(startMs(server.Url(path), "Big"), kAtOnceMs);
+        startMs(server.Url("/none.png"), "Big");
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(15));
+        EXPECT_THAT(FilesBelow(pictures), testing::Not(testing::Contains(testing::HasSubstr("Big-"))));
+    }
+    EXPECT_THAT(page.Log(), testing::HasSubstr("is refused: it is larger than"));
+    EXPECT_THAT(page.Log(), testing::HasSubstr("is refused: it did not come in time"));
+
+    EXPECT_LT(startMs(server.Url("/other.png"), "Shipped"), kAtOnceMs);
+    EXPECT_TRUE(ScreenShows(page.Cell(1, 2).Centre(), Rgb{255, 0, 255}));
+    EXPECT_THAT(server.Requests(), testing::Not(testing::HasSubstr("other.png")));
+    EXPECT_EQ(std::filesystem::file_size(installed), installedSize);
+    EXPECT_THAT(FilesBelow(pictures), testing::Not(testing::Contains(testing::HasSubstr("Shipped"))));
+    EXPECT_THAT(FilesBelow(installation.Path()), ElementsAre("Shipped/logo.png", "Talmora.dll", "kxhost.exe"));
 }
 
 // Every view reads the file, but one copy of the picture serves them all, and none is made of a picture that no

@@ -5,6 +5,7 @@ import http.server
 import itertools
 import socket
 import sys
+import time
 
 
 class Handler(http.server.SimpleHTTPRequestHandler):
@@ -33,6 +34,26 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             self.send_header(name, value)
         self.end_headers()
         self.wfile.write(payload)
+
+    def do_GET(self):
+        if self.path in SLOW_GETS:
+            return self.send_slowly(SLOW_GETS[self.path])
+        if self.path in ENDLESS_GETS:
+            return self.send_endless(*ENDLESS_GETS[self.path])
+        return super().do_GET()
+
+    # A byte at a time, with that many seconds between them, until the client leaves.
+    def send_slowly(self, seconds):
+        self.send_response(200)
+        self.send_header("Content-Length", 1 << 20)
+        self.end_headers()
+        try:
+            while True:
+                self.wfile.write(b"\x89")
+                self.wfile.flush()
+                time.sleep(seconds)
+        except (BrokenPipeError, ConnectionResetError):
+            self.close_connection = True
 
     def send_endless(self, headers, piece, count):
         self.send_response(200)
@@ -65,6 +86,14 @@ ENDLESS = {
     "/endless-chunked": ({"Transfer-Encoding": "chunked"}, b"%x\r\n%b\r\n" % (len(PIECE), PIECE), None),
     "/gigabyte": ({"Content-Length": 1 << 30}, PIECE, (1 << 30) // len(PIECE)),
 }
+
+# Pictures, as far as their names tell, that no client should take whole.
+PNG_PIECE = b"\x89PNG\r\n\x1a\n" + b"\0" * (65536 - 8)
+ENDLESS_GETS = {
+    "/endless.png": ({}, PNG_PIECE, None),
+    "/gigabyte.png": ({"Content-Length": 1 << 30}, PNG_PIECE, (1 << 30) // len(PNG_PIECE)),
+}
+SLOW_GETS = {"/slow.png": 2}
 
 host = sys.argv[2] if len(sys.argv) > 2 else "127.0.0.1"
 http.server.ThreadingHTTPServer.address_family = socket.AF_INET6 if ":" in host else socket.AF_INET

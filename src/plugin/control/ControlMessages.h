@@ -15,4 +15,5 @@ enum ControlMessage : unsigned {
     kMsgCloudStatus = 0x1798,       // wParam: a CKXString, or null
     kMsgCloudIdInvalid = 0x1799,    // wParam: a CKXString, or null
     kMsgAlarmPass = 0x179B,
+    kMsgLogoFetched = 0x179C, // the logo's worker has stored it
 };

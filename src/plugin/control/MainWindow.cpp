@@ -97,6 +97,7 @@ bool CMainWindow::HandleReport(UINT message, WPARAM wParam, LPARAM lParam)
     case kMsgHostMaximize: OnViewDblClick(wParam, int(lParam)); break;
     case kMsgViewsChanged: OnViewsChanged(); break;
     case kMsgAlarmPass: OnAlarmPass(); break;
+    case kMsgLogoFetched: OnLogoFetched(); break;
     case kMsgConnectState: m_events.Fire_ConnectState(int(lParam)); break;
     case kMsgHostRightButtonUp: OnRightClick(); break;
     case kMsgViewsExchanged: OnExchangeView(int(wParam), int(lParam)); break;

@@ -3,6 +3,7 @@
 #include "KXCore/player/PlayerState.h"
 #include "KXPanel/win/MRVVideoPanel.h"
 #include "kxbase/KXInterface.h"
+#include "kxbase/KXLog.h"
 #include "plugin/control/BrowserZoom.h"
 #include "plugin/control/PanelCallback.h"
 #include "plugin/control/PluginCore.h"
@@ -166,9 +167,46 @@ STDMETHODIMP PanelMethods::IShowVideolostLogo(LONG view, LONG show)
 STDMETHODIMP PanelMethods::ISetVideolostLogo(BSTR url, BSTR customer)
 {
     return Guard([&] {
-        if (const auto path = FetchCustomerLogo(Wide(url), Wide(customer)))
-            KXCore_ViewSetVideolostLogo(m_panel, IMRVVideoPanel::kAllViews, os::WideToAnsi(*path).c_str());
+        const std::wstring wideUrl = Wide(url);
+        const std::wstring name = Wide(customer);
+        if (!KXIsLogoRequest(wideUrl, name))
+            return S_FALSE;
+        if (const auto present = KXPresentCustomerLogo(m_siteFiles, wideUrl, name)) {
+            KXCore_ViewSetVideolostLogo(m_panel, IMRVVideoPanel::kAllViews, os::WideToAnsi(*present).c_str());
+            return S_OK;
+        }
+        // The page's thread never waits for the web.
+        if (m_logoFetch.joinable()) {
+            const std::lock_guard guard(m_logo->lock);
+            if (!m_logo->done) {
+                KX_Log("a logo is being fetched already\n");
+                return S_FALSE;
+            }
+        }
+        m_logoFetch = {};
+        m_logo = std::make_shared<LogoResult>();
+        m_logoFetch =
+            std::jthread([site = m_siteFiles, wideUrl, name, result = m_logo, window = Window()](std::stop_token stop) {
+                auto path = KXStoreCustomerLogo(site, wideUrl, name, stop);
+                const std::lock_guard guard(result->lock);
+                result->path = std::move(path);
+                result->done = true;
+                if (result->path)
+                    PostMessageW(window, kMsgLogoFetched, 0, 0);
+            });
+        return S_OK;
     });
+}
+
+void PanelMethods::OnLogoFetched()
+{
+    std::optional<std::wstring> path;
+    {
+        const std::lock_guard guard(m_logo->lock);
+        path = std::exchange(m_logo->path, std::nullopt);
+    }
+    if (path)
+        KXCore_ViewSetVideolostLogo(m_panel, IMRVVideoPanel::kAllViews, os::WideToAnsi(*path).c_str());
 }
 
 STDMETHODIMP PanelMethods::ISetIEScale(LONG percent)

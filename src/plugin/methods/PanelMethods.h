@@ -2,6 +2,11 @@
 
 #include "plugin/control/ControlBase.h"
 
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+
 // The panel: its layout, selection, colours and mouse behaviour, and the size of the control.
 class PanelMethods : public virtual ControlBase {
 public:
@@ -34,12 +39,24 @@ protected:
     // Gives the browser its zoom back and destroys the panel, when the window goes.
     void ReleasePanel();
     void OnRightClick();
+    // Hands the logo that the worker stored to the views.
+    void OnLogoFetched();
 
 private:
+    // What the logo's worker hands to the window's thread.
+    struct LogoResult {
+        std::mutex lock;
+        std::optional<std::wstring> path;
+        bool done = false;
+    };
+
     // False when the start is refused for want of the user's input.
     bool SetPanelFullScreen(bool on);
 
     bool m_rightClickStopAll = false;
     // The browser's zoom before the first ISetIEScale.
     std::optional<int> m_savedZoom;
+    // One logo is fetched at a time. The worker is told to stop, and waited for, as the control goes.
+    std::shared_ptr<LogoResult> m_logo = std::make_shared<LogoResult>();
+    std::jthread m_logoFetch;
 };
