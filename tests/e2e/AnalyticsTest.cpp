@@ -345,6 +345,27 @@ TEST(SmartMethods, AStripInAnyColumnModeHasAsManyRowsAsFit)
     }
 }
 
+// A tile's windows are made once it has room: a strip asked for more columns than its width holds is made at once,
+// and the rows that its first height hid show as it grows.
+TEST(SmartMethods, AStripMakesOnlyTheTilesThatHaveRoomAndTheRestAsItGrows)
+{
+    const Installation installation;
+    std::filesystem::create_directory(installation.Path("pic"));
+    std::filesystem::copy_file(JpegPath("gray"), installation.Path("pic/smartsnap.jpg"));
+    Page page(installation.Path());
+    page.Eval("moveControl(control, 0, 0, 400, 300)");
+    const std::string held = page.Eval("var began = new Date().getTime(); control.ICreateSmartSnapPanel(0x7FFFFFFF, "
+                                       "5, 0x7FFFFFFF); new Date().getTime() - began");
+    EXPECT_LT(std::stoi(held), 250);
+
+    page.Call("ICreateSmartSnapPanel", 8, 2, 2);
+    page.Eval("moveControl(control, 0, 0, 400, 600)");
+    page.Call("ISmartSnapPanelSetSize", 400, 600);
+    const Area control = page.Screen();
+    for (const Point tile : {Point{100, 120}, Point{300, 120}, Point{100, 480}, Point{300, 480}})
+        EXPECT_TRUE(ScreenShows({control.x + tile.x, control.y + tile.y}, kGrey)) << tile.x << ',' << tile.y;
+}
+
 TEST(SmartMethods, AreHarmlessWithoutPanelsAndStreams)
 {
     Page page;

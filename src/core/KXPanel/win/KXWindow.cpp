@@ -8,7 +8,6 @@
 #include <mutex>
 #include <set>
 #include <string>
-#include <utility>
 
 namespace {
 
@@ -60,7 +59,7 @@ void CKXWindow::DestroyWindow()
     if (!m_window)
         return;
     SetWindowLongPtrW(m_window, GWLP_USERDATA, 0);
-    ::DestroyWindow(std::exchange(m_window, nullptr));
+    ::DestroyWindow(m_window.exchange(nullptr));
 }
 
 // Once while this module is loaded, as a panel makes hundreds of windows of one class.
@@ -129,8 +128,8 @@ void CKXWindow::ShowOver(const KXRect& rect)
 void CKXWindow::Invalidate()
 {
     // With a null window, Windows would repaint the whole desktop.
-    if (m_window)
-        InvalidateRect(m_window, nullptr, TRUE);
+    if (const HWND window = m_window)
+        InvalidateRect(window, nullptr, TRUE);
 }
 
 void CKXWindow::Float(const KXRect& screenRect)

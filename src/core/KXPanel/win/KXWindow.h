@@ -2,6 +2,8 @@
 
 #include "KXShow/win/Gdi.h"
 
+#include <atomic>
+
 // The base of the display's windows: owns one window, and is handed its messages. A derived class that handles
 // messages calls DestroyWindow in its own destructor.
 class CKXWindow {
@@ -54,7 +56,8 @@ private:
     static void RegisterClassOf(const Style& style);
     static LRESULT CALLBACK Dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-    HWND m_window = nullptr;
+    // Atomic for Invalidate on other threads, as a panel may make an item's window while a record reaches it.
+    std::atomic<HWND> m_window = nullptr;
     HWND m_parent = nullptr;
     GdiObject<HBRUSH> m_background;
 };

@@ -10,7 +10,8 @@
 #include <vector>
 
 // A side panel of equal child windows, each of which shows a record. It belongs to its window's thread, but for the
-// operations of RecordDisplay. A derived class calls Close in its destructor.
+// operations of RecordDisplay. An item keeps its record and looks until it has a window. A derived class calls Close
+// in its destructor.
 template <class Item, class Record>
 class CapturePanel : public CKXObject, public SidePanel, public RecordDisplay<Record> {
 public:
@@ -31,9 +32,13 @@ public:
         MoveWindowRect(rect);
         const std::vector<KXRect> places = PlaceItems(int(m_items.size()), rect.Size());
         for (size_t index = 0; index < m_items.size(); ++index) {
-            if (index < places.size())
-                m_items[index]->MoveWindowRect(places[index]);
-            m_items[index]->Show(index < places.size());
+            Item& item = *m_items[index];
+            // An item's windows are made once it first has a place: a strip may hold hundreds that its size hides,
+            // and making them all would hold the page for a second.
+            if (index < places.size() && (item.Window() || item.Create(0, 0, 0, 0, Window())))
+                item.MoveWindowRect(places[index]);
+            if (item.Window())
+                item.Show(index < places.size());
         }
         Invalidate();
     }
@@ -72,7 +77,7 @@ protected:
         if (!CreateWindowOf({.className = className}, rect, parent))
             return false;
         for (int index = 0; index < count; ++index)
-            m_items.emplace_back(std::make_unique<Item>(arguments...))->Create(0, 0, 0, 0, Window());
+            m_items.emplace_back(std::make_unique<Item>(arguments...));
         Layout(rect);
         Show(true);
         UpdateWindow(Window());
