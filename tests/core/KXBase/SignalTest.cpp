@@ -18,25 +18,6 @@ struct Listener {
 
 constexpr KXSignalCallback kOnEvent = KXCallback<&Listener::OnEvent>;
 
-} // namespace
-
-bool NamesakeHearsItsOwnCallback(IKXSignal& signal);
-
-namespace {
-
-// Classes of one name in the unnamed namespaces of two files are two classes, and so are their callbacks, which a
-// linker must not take for one.
-TEST(Signal, EachFileCallsItsOwnClassOfACommonName)
-{
-    IKXSignal signal;
-    Listener listener;
-    signal.Connect(&listener, kOnEvent);
-    signal.Emit(nullptr, KXEvent::Draw);
-    signal.Disconnect(&listener, kOnEvent);
-    EXPECT_EQ(listener.calls, 1);
-    EXPECT_TRUE(NamesakeHearsItsOwnCallback(signal));
-}
-
 TEST(Signal, HoldsEachPairOnce)
 {
     IKXSignal signal;

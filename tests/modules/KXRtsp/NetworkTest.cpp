@@ -76,19 +76,19 @@ int LoudspeakerModule(KXModuleOps* ops)
 }
 
 // A live view that counts what it decodes, and what sound reaches it.
-class View {
+class LinkView {
 public:
-    explicit View(const std::string& url, bool withSound = false)
+    explicit LinkView(const std::string& url, bool withSound = false)
     {
         // Pictures are relayed only to two or more subscribers.
-        player.PacketSignal().Connect(this, KXCallback<&View::OnDecoded>);
-        player.PacketSignal().Connect(this, KXCallback<&View::Ignore>);
-        player.StreamSignal().Connect(this, KXCallback<&View::OnPacket>);
+        player.PacketSignal().Connect(this, KXCallback<&LinkView::OnDecoded>);
+        player.PacketSignal().Connect(this, KXCallback<&LinkView::Ignore>);
+        player.StreamSignal().Connect(this, KXCallback<&LinkView::OnPacket>);
         EXPECT_EQ(player.OpenUrl(url.c_str()), kOk);
         EXPECT_EQ(player.Play(), kOk);
         player.EnableAudio(withSound);
     }
-    ~View() { player.Close(); }
+    ~LinkView() { player.Close(); }
 
     int Pictures() const { return m_pictures; }
     // Once no picture has come for a second.
@@ -204,7 +204,7 @@ TEST_F(SpoiltLink, UdpLossAndReorderingCostAMomentAndNeverThePicture)
         SCOPED_TRACE(settings);
         Relay relay(server, settings);
         FfmpegView theirs(relay.Url("rtsp"), "udp");
-        View ours(relay.Url("rtspu"));
+        LinkView ours(relay.Url("rtspu"));
         ASSERT_TRUE(test::WaitFor([&] { return ours.Pictures() > 0; }));
         const int pictures = ours.PicturesWhenStill();
         const int judged = theirs.Pictures();
@@ -227,7 +227,7 @@ struct Lateness {
     double soundMs;
 };
 
-Lateness LatenessOf(Relay& relay, const View& view)
+Lateness LatenessOf(Relay& relay, const LinkView& view)
 {
     const int pictures = view.Pictures();
     const int sounds = view.Sounds();
@@ -242,7 +242,7 @@ TEST_F(SpoiltLink, AViewCatchesUpAfterATcpBlackoutWithPictureAndSoundTogether)
     const RtspServer server(RtspServer::Loop("/cam", CameraClip()) + kSound);
     Relay relay(server, "blackout=4:2");
     const auto start = Clock::now();
-    View ours(relay.Url("rtsp"), true);
+    LinkView ours(relay.Url("rtsp"), true);
     ASSERT_TRUE(test::WaitFor([&] { return ours.Pictures() > 0; }));
 
     std::this_thread::sleep_until(start + kBlackoutAt - 500ms);

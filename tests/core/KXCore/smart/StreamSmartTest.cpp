@@ -212,7 +212,8 @@ TEST_F(StreamSmart, DecodesNoPictureThatIsLargerThanAScreenNeeds)
 TEST_F(StreamSmart, APacketThatClaimsManyPicturesCostsWhatItsPicturesHold)
 {
     constexpr int kObjects = 300;
-    constexpr size_t kMemoryBound = 128 << 20;
+    // Far below what the claims would cost, and above what a sanitizer adds to the decoder's own pictures.
+    constexpr size_t kMemoryBound = 384 << 20;
     constexpr auto kTimeBound = std::chrono::seconds(2);
     const std::string frame = JpegFrame(Jpeg("color=white:s=1280x720"), 1280, 720);
     const std::string claimsLarge = JpegFrame(Jpeg("color=red:s=2048x2048"), 2048, 2048);
