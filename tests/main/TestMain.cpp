@@ -1,8 +1,17 @@
+#include "kxbase/KXThread.h"
+#include "os/Clock.h"
 #include "os/Socket.h"
 
 #include <gmock/gmock.h>
 
 #include <cstdio>
+
+namespace {
+
+constexpr int kExitWaitMs = 10;
+constexpr int kMostExitWaits = 100;
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -10,7 +19,14 @@ int main(int argc, char** argv)
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     testing::InitGoogleMock(&argc, argv);
     os::StartNetwork();
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // A thread that released its own owner ends a moment later; each is joined before the process ends.
+    for (int wait = 0; wait < kMostExitWaits && CKXThread::GetCount() > 0; ++wait) {
+        CKXThread::ReapDestroyed(false);
+        os::Sleep(kExitWaitMs);
+    }
+    CKXThread::ReapDestroyed(true);
+    return result;
 }
 
 // Where the thread sanitizer only reports by default, make the first report end the test.

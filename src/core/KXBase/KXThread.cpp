@@ -11,9 +11,15 @@ namespace {
 
 std::atomic<int> g_threadCount = 0;
 
-// Threads that were destroyed from within, until another thread joins them. The list is never destroyed: no thread
-// may be joined under the loader lock.
-CKXMutex g_destroyedLock;
+// Threads that were destroyed from within, until another thread joins them. The list and its lock are never
+// destroyed: no thread may be joined under the loader lock, and a thread that released its own owner may still be
+// adding itself as the process ends.
+CKXMutex& DestroyedLock()
+{
+    static auto* lock = new CKXMutex;
+    return *lock;
+}
+
 std::vector<CKXThread*>& Destroyed()
 {
     static auto* threads = new std::vector<CKXThread*>;
@@ -153,7 +159,7 @@ void CKXThread::Destroy(CKXThread* thread)
         delete thread;
         return;
     }
-    CKXGuard guard(g_destroyedLock);
+    CKXGuard guard(DestroyedLock());
     Destroyed().push_back(thread);
 }
 
@@ -161,7 +167,7 @@ void CKXThread::ReapDestroyed(bool wait)
 {
     std::vector<CKXThread*> reaped;
     {
-        CKXGuard guard(g_destroyedLock);
+        CKXGuard guard(DestroyedLock());
         std::vector<CKXThread*>& threads = Destroyed();
         const auto first = std::partition(threads.begin(), threads.end(), [wait](const CKXThread* thread) {
             return wait ? thread->IsCurrentThread() : thread->m_state != State::Stopped;
