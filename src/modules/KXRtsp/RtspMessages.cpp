@@ -50,19 +50,25 @@ std::string CRTSPAuthen::Digest(const std::string& method, const std::string& ur
     }
     const std::string count = KX_Format("%08x", hasQop ? ++m_nonceCount : 0);
 
-    const std::string ha1 = KX_MD5Hex(user + ":" + realm + ":" + password);
+    // For a "-sess" algorithm the secret is bound to this nonce and client nonce (RFC 7616 3.4.2), so the client
+    // nonce goes with every answer.
+    const bool isSession = KX_EqualNoCase(algorithm, "MD5-sess");
+    const std::string secret = KX_MD5Hex(user + ":" + realm + ":" + password);
+    const std::string ha1 = isSession ? KX_MD5Hex(secret + ":" + nonce + ":" + m_clientNonce) : secret;
     const std::string ha2 = KX_MD5Hex(method + ":" + uri);
     const std::string response =
         KX_MD5Hex(ha1 + ":" + nonce + ":" + (hasQop ? count + ":" + m_clientNonce + ":auth:" : "") + ha2);
 
     std::string value = "Digest username=" + quoted(user) + ", realm=" + quoted(realm) + ", nonce=" + quoted(nonce) +
                         ", uri=" + quoted(uri) + ", response=\"" + response + "\"";
-    if (KX_EqualNoCase(algorithm, "MD5"))
+    if (KX_EqualNoCase(algorithm, "MD5") || isSession)
         value += ", algorithm=" + algorithm;
     if (!opaque.empty())
         value += ", opaque=" + quoted(opaque);
     if (hasQop)
-        value += ", qop=auth, nc=" + count + ", cnonce=" + quoted(m_clientNonce);
+        value += ", qop=auth, nc=" + count;
+    if (hasQop || isSession)
+        value += ", cnonce=" + quoted(m_clientNonce);
     return value;
 }
 

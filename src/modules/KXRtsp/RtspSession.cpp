@@ -35,7 +35,8 @@ bool Lists(std::string_view methods, std::string_view method)
 bool IsAnswerable(std::string_view challenge)
 {
     CKXHTTPAuthen offer;
-    return offer.Parse(challenge) == kOk && (offer.algorithm.empty() || KX_EqualNoCase(offer.algorithm, "MD5"));
+    return offer.Parse(challenge) == kOk && (offer.algorithm.empty() || KX_EqualNoCase(offer.algorithm, "MD5") ||
+                                             KX_EqualNoCase(offer.algorithm, "MD5-sess"));
 }
 
 bool IsMediaLine(std::string_view line)
@@ -178,7 +179,10 @@ int RtspSession::OnUnauthorized()
     using Kind = CRTSPAuthen::Kind;
     const bool heldDigest = m_authen.kind == Kind::Digest;
     // A server may offer SHA-256 first (RFC 7616), and MD5 after it.
+    // One of another algorithm alone is not answered at all: an answer by MD5 would only be refused.
     const bool takesSecond = !IsAnswerable(m_reply.challenge) && IsAnswerable(m_reply.secondChallenge);
+    if (!takesSecond && !IsAnswerable(m_reply.challenge))
+        return kCheckFailed;
     if (m_authen.Parse(takesSecond ? m_reply.secondChallenge : m_reply.challenge) != kOk ||
         m_authen.kind != Kind::Digest || (heldDigest && !m_authen.stale) || ++m_challenges > kMostChallenges)
         return kCheckFailed;

@@ -1,5 +1,6 @@
 // The answers to challenges, against the examples of RFC 2617 and RFC 7616.
 #include "KXRtsp/RtspMessages.h"
+#include "kxbase/KXMD5.h"
 
 #include <gmock/gmock.h>
 
@@ -52,6 +53,21 @@ TEST(RtspAuthen, AnswersDigestWithAndWithoutQop)
                                      R"(opaque="FQhe/qaU925kfnzjCev0ciny7QMkPqMAFRtzCUYo5tdS")",
                                      "f2/wE4q74E6zIJEtWaHKaf5wv/H5QzzpXusqGemxURZJ");
     EXPECT_THAT(Answer(rfc7616), HasSubstr(R"(response="8ca523f5e9506fed4657c9700eebdbec", algorithm=MD5, )"));
+}
+
+// RFC 7616 3.4.2: the "-sess" secret binds the nonce and the client nonce, which the answer then always carries.
+TEST(RtspAuthen, AnswersMd5SessWithAndWithoutQop)
+{
+    const std::string secret = KX_MD5Hex("u:r:p"), ha2 = KX_MD5Hex("GET:" + std::string(kUri));
+    const std::string ha1 = KX_MD5Hex(secret + ":n:c1");
+    CRTSPAuthen withQop = Challenged("u", "p", R"(Digest realm="r", nonce="n", qop="auth", algorithm=MD5-sess)", "c1");
+    EXPECT_EQ(Answer(withQop), R"(Digest username="u", realm="r", nonce="n", uri="/dir/index.html", response=")" +
+                                   KX_MD5Hex(ha1 + ":n:00000001:c1:auth:" + ha2) +
+                                   R"(", algorithm=MD5-sess, qop=auth, nc=00000001, cnonce="c1")");
+
+    CRTSPAuthen withoutQop = Challenged("u", "p", R"(Digest realm="r", nonce="n", algorithm=md5-sess)", "c1");
+    EXPECT_EQ(Answer(withoutQop), R"(Digest username="u", realm="r", nonce="n", uri="/dir/index.html", response=")" +
+                                      KX_MD5Hex(ha1 + ":n:" + ha2) + R"(", algorithm=md5-sess, cnonce="c1")");
 }
 
 TEST(RtspAuthen, CountsTheRequestsOfEachNonce)

@@ -266,6 +266,13 @@ TEST_F(RtspPeer, AnswersTheDigestChallengeThatItCan)
            "WWW-Authenticate: Digest realm=\"r\", nonce=\"n5\", algorithm=MD5\r\n",
            "", "401 Unauthorized");
     EXPECT_THAT(Answer(), testing::AllOf(HasSubstr("nonce=\"n5\""), HasSubstr("algorithm=MD5")));
+
+    // One that can only be answered by another algorithm is not answered by MD5 in vain.
+    m_link.reset();
+    const Viewer refused(Url("rtsp://user:pass@"));
+    Answer("WWW-Authenticate: Digest realm=\"r\", nonce=\"n256\", algorithm=SHA-256\r\n", "", "401 Unauthorized");
+    EXPECT_EQ(m_link->ReceiveUntilClosed(), "");
+    EXPECT_TRUE(refused.Sees("4101:-29 4102:0 "));
 }
 
 // A server may choose another transport than the one asked for; one that cannot be received is reported.
