@@ -140,4 +140,18 @@ std::string Run(const std::string& command)
     return std::move(result.output);
 }
 
+SymbolicLink::SymbolicLink(const std::string& nativeTarget, const std::string& nativeLink) : m_link(nativeLink)
+{
+    Run("ln -s " + Quote(nativeTarget) + " " + Quote(nativeLink));
+}
+
+SymbolicLink::~SymbolicLink()
+{
+    try {
+        Run("rm -f " + Quote(m_link));
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+    }
+}
+
 } // namespace test

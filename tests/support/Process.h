@@ -51,4 +51,17 @@ RunResult TryRun(const std::string& command);
 // The command's standard output, which may be binary. Throws with its standard error when it fails.
 std::string Run(const std::string& command);
 
+// A symbolic link, made and removed by the shell: Wine's C library makes none, and a Windows program that removes a
+// folder with a link to a folder in it never ends. Declare it after the folder that holds it.
+class SymbolicLink {
+public:
+    SymbolicLink(const std::string& nativeTarget, const std::string& nativeLink);
+    ~SymbolicLink();
+    SymbolicLink(const SymbolicLink&) = delete;
+    SymbolicLink& operator=(const SymbolicLink&) = delete;
+
+private:
+    std::string m_link;
+};
+
 } // namespace test

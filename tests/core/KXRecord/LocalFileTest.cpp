@@ -199,13 +199,9 @@ std::optional<std::string> AllowOnlyChecked(const std::string& path, KXFileKind)
 TEST(LocalFiles, WhatWasOpenedElsewhereThanItWasCheckedIsRefusedAndGone)
 {
     const test::TempFolder folder;
-    std::filesystem::create_directories(folder.Path("elsewhere"));
-    // The checked folder is a link to another one by the time that the file is opened. The end-to-end tests turn
-    // links under Wine, whose C library makes none.
-    std::error_code unsupported;
-    std::filesystem::create_directory_symlink(folder.Path("elsewhere"), folder.Path("checked"), unsupported);
-    if (unsupported)
-        GTEST_SKIP() << unsupported.message();
+    std::filesystem::create_directories(test::LocalPath(folder.Path("elsewhere")));
+    // The checked folder is a link to another one by the time that the file is opened.
+    const test::SymbolicLink checked(folder.Path("elsewhere"), folder.Path("checked"));
     g_checkedPath = test::LocalPath(folder.Path("checked/a.kvr"));
     KX_SetWriteCheck(&AllowOnlyChecked);
     os::File file;
@@ -214,5 +210,5 @@ TEST(LocalFiles, WhatWasOpenedElsewhereThanItWasCheckedIsRefusedAndGone)
     const KXPtr<CPacket> picture = CPacket::Create(kFramePicture, kCodecJpeg, AsBytes("x"));
     EXPECT_EQ(KX_WritePictureFile(test::LocalPath(folder.Path("named/b.jpg")).c_str(), picture.Get()), kBadArgument);
     KX_SetWriteCheck(nullptr);
-    EXPECT_TRUE(std::filesystem::is_empty(folder.Path("elsewhere")));
+    EXPECT_TRUE(std::filesystem::is_empty(test::LocalPath(folder.Path("elsewhere"))));
 }

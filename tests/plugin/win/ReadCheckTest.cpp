@@ -4,6 +4,7 @@
 #include "plugin/storage/SiteRecords.h"
 #include "plugin/storage/UserSettings.h"
 #include "plugin/storage/WriteCheck.h"
+#include "support/Process.h"
 
 #include <gtest/gtest.h>
 
@@ -99,4 +100,27 @@ TEST_F(ReadCheck, AFileIsTheSitesOnlyIfTheControlWroteItForTheSite)
     EXPECT_FALSE(other.Check(snapshots + L"a long picture name.jpg", ReadPurpose::Picture));
     other.AddChosenFiles(beside + L"another long name.jpg");
     EXPECT_FALSE(readable.Check(beside + L"another long name.jpg", ReadPurpose::Picture)) << "chosen for the other";
+}
+
+TEST_F(ReadCheck, ALinkInAChosenFolderLeadsNowhereOutOfIt)
+{
+    const test::TempFolder folder;
+    std::filesystem::create_directories(test::LocalPath(folder.Path("chosen/inside")));
+    std::filesystem::create_directories(test::LocalPath(folder.Path("outside")));
+    for (const char* name : {"chosen/inside/mine.jpg", "outside/secret.jpg", "secret.jpg"})
+        test::WriteText(folder.Path(name), kJpeg);
+    const test::SymbolicLink toFile(folder.Path("secret.jpg"), folder.Path("chosen/file.jpg"));
+    const test::SymbolicLink toFolder(folder.Path("outside"), folder.Path("chosen/folder"));
+    const test::SymbolicLink staysInside(folder.Path("chosen/inside/mine.jpg"), folder.Path("chosen/again.jpg"));
+    const auto in = [&](const std::string& name) { return os::AnsiToWide(test::WinePath(folder.Path(name))); };
+    readable.AddChosenFolder(in("chosen"));
+
+    EXPECT_TRUE(readable.Check(in("chosen\\inside\\mine.jpg"), ReadPurpose::Picture));
+    EXPECT_EQ(readable.Check(in("chosen\\again.jpg"), ReadPurpose::Picture),
+              KXResolvePath(in("chosen\\inside\\mine.jpg")))
+        << "a link that stays inside";
+    for (const char* name : {"chosen\\file.jpg", "chosen\\folder\\secret.jpg"}) {
+        for (ReadPurpose purpose : {ReadPurpose::Picture, ReadPurpose::AnyFile})
+            EXPECT_FALSE(readable.Check(in(name), purpose)) << name;
+    }
 }
