@@ -8,18 +8,19 @@ namespace GX_LIB {
 namespace {
 
 constexpr uint64_t kAnswerWaitMs = 10'000;
-constexpr int kProbeWaitMs = 20'000;
+constexpr uint64_t kProbeWaitMs = 20'000;
 
 } // namespace
 
-// A sub-link that is being opened holds the link lock while it waits for the device; the step then comes next time.
+// The step waits for no one: while the link lock is busy, it comes next time.
 void CRelogin::Step()
 {
     const std::unique_lock lock(m_device.Links().Lock(), std::try_to_lock);
     if (!lock)
         return;
     switch (m_state) {
-    case State::SendLogin: return SendLogin();
+    case State::SendLogin: return Begin();
+    case State::AwaitProbe: return AwaitProbe();
     case State::AwaitAnswer: return AwaitAnswer();
     case State::ReadAnswer: return ReadAnswer();
     case State::BindSubLinks: return BindSubLinks();
@@ -27,28 +28,50 @@ void CRelogin::Step()
     }
 }
 
+void CRelogin::Begin()
+{
+    CTcpSocket& link = m_device.Links().Main();
+    // A loss during the probe left the link in plain mode.
+    if (std::exchange(m_isProbing, false))
+        link.SetSecure(m_secureMode, m_hasCheckBlock);
+    if (link.Security()->mode == 0)
+        return SendLogin();
+    ProbeInPlain();
+}
+
+// On a new connection a device begins in plain mode, and turns secure with its answer to the probe. The answer is
+// waited for a step at a time, as the one tick thread serves every device.
+void CRelogin::ProbeInPlain()
+{
+    CTcpSocket& link = m_device.Links().Main();
+    const auto security = link.Security();
+    m_secureMode = security->mode;
+    m_hasCheckBlock = security->hasCheckBlock;
+    m_isProbing = true;
+    link.SetSecure(0, false);
+    link.ExpectReply(CTcpSocket::Reply::Any);
+    link.SendNow(BuildVersionProbe());
+    m_sentAt = os::TickMs();
+    m_state = State::AwaitProbe;
+}
+
+void CRelogin::AwaitProbe()
+{
+    CTcpSocket& link = m_device.Links().Main();
+    if (!link.AwaitReply(0) && os::TickMs() - m_sentAt <= kProbeWaitMs)
+        return;
+    m_isProbing = false;
+    link.SetSecure(m_secureMode, m_hasCheckBlock);
+    SendLogin();
+}
+
 void CRelogin::SendLogin()
 {
-    ProbeInPlain();
     const DvrDeviceSetup& setup = m_device.Setup();
     m_device.Links().Main().ExpectReply(CTcpSocket::Reply::Login);
     DvrSendRequest(m_device, DvrBuildLoginRequest({setup.credentials, kLoginTcp, setup.loginOption, DvrGetCustomId()}));
     m_sentAt = os::TickMs();
     m_state = State::AwaitAnswer;
-}
-
-// On a new connection a device begins in plain mode, and turns secure with its answer to the probe.
-void CRelogin::ProbeInPlain()
-{
-    CTcpSocket& link = m_device.Links().Main();
-    const auto security = link.Security();
-    if (security->mode == 0)
-        return;
-    link.SetSecure(0, false);
-    link.ExpectReply(CTcpSocket::Reply::Any);
-    link.SendNow(BuildVersionProbe());
-    link.AwaitReply(kProbeWaitMs);
-    link.SetSecure(security->mode, security->hasCheckBlock);
 }
 
 void CRelogin::AwaitAnswer()

@@ -21,10 +21,13 @@ public:
     bool IsAccepted() const { return m_state >= State::BindSubLinks; }
 
 private:
-    enum class State { SendLogin, AwaitAnswer, ReadAnswer, BindSubLinks, ResumeChannels };
+    enum class State { SendLogin, AwaitProbe, AwaitAnswer, ReadAnswer, BindSubLinks, ResumeChannels };
 
-    void SendLogin();
+    void Begin();
+    // A secure link is probed in plain mode first, and the login waits for the answer, or for the probe's time.
     void ProbeInPlain();
+    void AwaitProbe();
+    void SendLogin();
     void AwaitAnswer();
     void ReadAnswer();
     // The device may have gained or lost channels since the login before.
@@ -35,6 +38,10 @@ private:
     CDvrDevice& m_device;
     std::atomic<State> m_state = State::SendLogin;
     uint64_t m_sentAt = 0;
+    // The tick thread's: the link's secure mode while it is probed in plain mode.
+    bool m_isProbing = false;
+    int m_secureMode = 0;
+    bool m_hasCheckBlock = false;
     int m_nextSubLink = 0;
 };
 

@@ -263,5 +263,64 @@ TEST_F(DeviceLogin, WithACipherTheLoginTravelsInSecureFrames)
     device->Close();
 }
 
+// The one tick thread steps every device's new login, so a probe of a secure link that its device leaves unanswered
+// for its 20 s must not hold a step: the probe goes in plain mode, and the login follows its answer or its time-out at
+// a later step, in secure frames again.
+TEST_F(DeviceLogin, ANewLoginProbesASecureLinkWithoutWaitingInAStep)
+{
+    constexpr uint64_t kProbeWaitMs = 20'000;
+    const auto cipher = std::make_shared<KeyNotingCipher>();
+    CTcpSocket::SetCipher(cipher);
+    const test::Listener listener;
+    auto login = std::async(std::launch::async, [&] {
+        return DvrTransportLogin(
+            {.host = "127.0.0.1", .port = listener.Port(), .credentials = DvrCredentials{"a", "b"}, .waitMs = 30'000},
+            m_loginError);
+    });
+    test::Connection peer = listener.Accept();
+    peer.Receive(32);
+    const Bytes secureProbeAnswer = Wire("0:A9 10:0101");
+    peer.Send(AsText(secureProbeAnswer));
+    peer.Receive(112);
+    peer.Send(AsText(Wire("8:40 12:20 32:B0 42:07", 96)));
+    const auto device = login.get();
+    ASSERT_TRUE(device);
+    // The login's twin.
+    peer.Receive(112);
+
+    for (const bool answers : {false, true}) {
+        SCOPED_TRACE(answers);
+        const int32_t pending = 1;
+        device->SetInfo(kItemReloginPending, &pending, sizeof(pending));
+        auto step = std::async(std::launch::async, [&] { device->SetInfo(kItemReloginStep); });
+        const bool isPrompt = step.wait_for(std::chrono::seconds(1)) == std::future_status::ready;
+        EXPECT_TRUE(isPrompt);
+        const std::string probe = peer.Receive(32);
+        EXPECT_THAT((Bytes{uint8_t(probe[0]), uint8_t(probe[9])}), testing::ElementsAre(0xA9, 100));
+        if (!isPrompt)
+            os::AdvanceClock(kProbeWaitMs + 1);
+        step.get();
+
+        std::atomic<bool> isLoginSent = false;
+        auto steps = std::async(std::launch::async, [&] {
+            while (!isLoginSent) {
+                device->SetInfo(kItemReloginStep);
+                os::Sleep(10);
+            }
+        });
+        if (answers)
+            peer.Send(AsText(secureProbeAnswer));
+        else
+            os::AdvanceClock(kProbeWaitMs + 1);
+        const std::string logins = peer.Receive(2 * 112);
+        isLoginSent = true;
+        steps.get();
+        EXPECT_THAT((Bytes{uint8_t(logins[8]), uint8_t(logins[32]), uint8_t(logins[112 + 32])}),
+                    testing::ElementsAre(80, 0x0A, 0xA0));
+    }
+    CTcpSocket::SetCipher(nullptr);
+    device->Close();
+}
+
 } // namespace
 } // namespace GX_LIB
