@@ -32,6 +32,7 @@ int IMRVDecoder::Open(const CKXUrl& url)
 {
     Stop();
     m_url = url;
+    m_flags.ClearFlag(kPlayerEnded);
     m_flags.SetFlag(kPlayerOpened);
     return kOk;
 }
@@ -111,7 +112,10 @@ bool IMRVDecoder::UpdateStatus(KXEvent code, void* data)
     switch (code) {
     case KXEvent::PacketReceived: OnPacketArrived(); return true;
     case KXEvent::SourceStarted:
-    case KXEvent::DeviceReconnected: SetStatus(kViewStarted); return true;
+    case KXEvent::DeviceReconnected:
+        m_flags.ClearFlag(kPlayerEnded);
+        SetStatus(kViewStarted);
+        return true;
     case KXEvent::SourceOpening: status = kViewConnecting; break;
     case KXEvent::SourceFailed:
     case KXEvent::DeviceDisconnected:
@@ -125,6 +129,10 @@ bool IMRVDecoder::UpdateStatus(KXEvent code, void* data)
     const int error = static_cast<const IKXState*>(data)->GetValue();
     if (code != KXEvent::DeviceLogin || error != kOk)
         SetStatus(status, error);
+    // A source that has given up, or whose device refused the login, plays nothing more until it starts again, and the
+    // page must be able to tell.
+    if (code == KXEvent::SourceFailed || (code == KXEvent::DeviceLogin && error != kOk))
+        m_flags.SetFlag(kPlayerEnded);
     return true;
 }
 

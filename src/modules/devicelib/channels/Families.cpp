@@ -39,17 +39,23 @@ bool IsAllOrBelow(int channel, int count)
     return channel == kAllChannels || IsBelow(channel, count);
 }
 
+// No stream is opened over UDP or multicast.
+bool IsMediaOpenable(CDvrDevice& device, const DvrOpenParam& param)
+{
+    return IsAllOrBelow(param.channel, device.Info().LiveChannelCount()) &&
+           (param.key == kLinkTcp || param.key == kLinkTcpV6);
+}
+
 Opening PrepareMedia(CDvrDevice& device, const DvrOpenParam& param)
 {
-    // No stream is opened over UDP or multicast.
-    if (!IsAllOrBelow(param.channel, device.Info().LiveChannelCount()) ||
-        (param.key != kLinkTcp && param.key != kLinkTcpV6))
-        return std::nullopt;
-    CDeviceLinks& links = device.Links();
-    if ((param.key == kLinkTcp ? links.OpenSubLink(param.channel) : links.OpenSubLinkV6(param.channel)) !=
-        kSubLinkReady)
+    if (!IsMediaOpenable(device, param) || !device.Links().IsReady(param.channel))
         return std::nullopt;
     return Sending(BuildMediaRequest(DescribeMedia(device, param.channel), param.channel, param.subType, true));
+}
+
+bool IsDownloadable(CDvrDevice& device, const DownloadRequest& download)
+{
+    return IsBelow(download.file.channel, std::min(device.Info().RecordedChannelCount(), kAllChannels));
 }
 
 Opening PrepareQuery(CDvrDevice& device, const DvrOpenParam& param)
@@ -73,8 +79,7 @@ Opening PrepareConfig(const DvrOpenParam& param)
 // The stop comes first, in case the device still holds a transfer for the channel.
 Opening PrepareDownload(CDvrDevice& device, const DownloadRequest& download)
 {
-    if (!IsBelow(download.file.channel, std::min(device.Info().RecordedChannelCount(), kAllChannels)) ||
-        device.Links().OpenServiceSubLink(Type::Download) != kSubLinkReady)
+    if (!IsDownloadable(device, download) || !device.Links().IsServiceReady())
         return std::nullopt;
     DvrRequest request(BuildPlayBackStop(download.file));
     request.packets.push_back(BuildPlayBackStart(download));
@@ -90,15 +95,14 @@ Opening PreparePreview(CDvrDevice& device, PreviewGroup group)
 
 Opening PrepareTalk(CDvrDevice& device, const TalkValues& talk)
 {
-    if (!device.Info().Record().canTalk || device.Links().OpenServiceSubLink(Type::Talk) != kSubLinkReady)
+    if (!device.Info().Record().canTalk || !device.Links().IsServiceReady())
         return std::nullopt;
     return BuildTalkSwitch(talk, true);
 }
 
 Opening PrepareSnapshot(CDvrDevice& device, int channel)
 {
-    const bool isReady =
-        IsBelow(channel, device.Info().LiveChannelCount()) && device.Links().OpenSubLink(channel) == kSubLinkReady;
+    const bool isReady = IsBelow(channel, device.Info().LiveChannelCount()) && device.Links().IsReady(channel);
     return isReady ? Silently() : std::nullopt;
 }
 
@@ -140,6 +144,25 @@ bool NeedsLinkLock(Type type)
 {
     return type == Type::Media || type == Type::Preview || type == Type::Snapshot || type == Type::Download ||
            type == Type::Talk;
+}
+
+bool OpenLinkFor(CDvrDevice& device, Type type, const DvrOpenParam& param)
+{
+    CDeviceLinks& links = device.Links();
+    switch (type) {
+    case Type::Media:
+        return IsMediaOpenable(device, param) &&
+               (param.key == kLinkTcp ? links.OpenSubLink(param.channel) : links.OpenSubLinkV6(param.channel)) ==
+                   kSubLinkReady;
+    case Type::Snapshot:
+        return IsBelow(param.channel, device.Info().LiveChannelCount()) &&
+               links.OpenSubLink(param.channel) == kSubLinkReady;
+    case Type::Download:
+        return IsDownloadable(device, param.Get<DownloadRequest>()) &&
+               links.OpenServiceSubLink(Type::Download) == kSubLinkReady;
+    case Type::Talk: return device.Info().Record().canTalk && links.OpenServiceSubLink(Type::Talk) == kSubLinkReady;
+    default: return true;
+    }
 }
 
 std::optional<DvrRequest> PrepareOpen(CDvrDevice& device, Type type, const DvrOpenParam& param)

@@ -15,7 +15,10 @@ std::optional<ChannelKey> DuplicateKey(DvrChannelType type, const DvrOpenParam& 
 // Whether the family's opens and closes change sub-links or restate each other, and so need the link lock.
 bool NeedsLinkLock(DvrChannelType type);
 
-// Checks the parameter, makes the sub-link and builds what is to be sent, which may be nothing. None: refused.
+// Makes the sub-link that a channel of the family travels on, if it needs one. It may wait for the device, so it is
+// called without the link lock.
+bool OpenLinkFor(CDvrDevice& device, DvrChannelType type, const DvrOpenParam& param);
+// Checks the parameter and the sub-link, and builds what is to be sent, which may be nothing. None: refused.
 std::optional<DvrRequest> PrepareOpen(CDvrDevice& device, DvrChannelType type, const DvrOpenParam& param);
 KXPtr<CDvrChannel> MakeChannel(CDvrDevice& device, DvrChannelType type, const DvrOpenParam& param);
 

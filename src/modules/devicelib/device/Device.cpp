@@ -26,8 +26,11 @@ void CDvrDevice::Close()
 
 KXPtr<CDvrChannel> CDvrDevice::OpenChannel(Type type, const DvrOpenParam& param)
 {
+    if (!IsOpenable(type, param) || !OpenLinkFor(*this, type, param))
+        return nullptr;
+    // Another open of the same channel may have come first meanwhile.
     auto lock = LockLinksFor(type);
-    if (!Offers(type, param) || HasChannel(type, param))
+    if (!IsOpenable(type, param))
         return nullptr;
     // Built before the channel is stored, because a media request says whether its channel was open already.
     std::optional<DvrRequest> request = PrepareOpen(*this, type, param);
@@ -42,6 +45,12 @@ KXPtr<CDvrChannel> CDvrDevice::OpenChannel(Type type, const DvrOpenParam& param)
         return nullptr;
     }
     return channel;
+}
+
+bool CDvrDevice::IsOpenable(Type type, const DvrOpenParam& param)
+{
+    auto lock = LockLinksFor(type);
+    return Offers(type, param) && !HasChannel(type, param);
 }
 
 bool CDvrDevice::HasChannel(Type type, const DvrOpenParam& param) const

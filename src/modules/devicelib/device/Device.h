@@ -39,6 +39,7 @@ public:
     void Close();
 
     // None when the open is refused, is a duplicate or cannot be sent. The channel is there before its request goes.
+    // Its sub-link is made first, without the link lock, as that waits for the device.
     KXPtr<CDvrChannel> OpenChannel(DvrChannelType type, const DvrOpenParam& param);
     bool HasChannel(DvrChannelType type, const DvrOpenParam& param) const;
     KXPtr<CDvrChannel> FindChannel(const ChannelKey& key) const { return m_channels.Find(key); }
@@ -81,6 +82,7 @@ protected:
     virtual bool Offers(DvrChannelType type, const DvrOpenParam& param);
 
 private:
+    bool IsOpenable(DvrChannelType type, const DvrOpenParam& param);
     int OpenReceivers(bool isMulticast, ByteSpan data);
     void Report(DvrStateReport report);
 

@@ -57,6 +57,7 @@ void CDeviceLinks::Close()
 {
     std::lock_guard lock(m_lock);
     m_isClosed = true;
+    m_openings.clear();
     {
         std::lock_guard mainLock(m_mainLock);
         m_main->SetCallbacks({});
@@ -106,22 +107,22 @@ bool CDeviceLinks::IsReclaimable(int index)
 
 SubLinkResult CDeviceLinks::OpenMediaSubLink(int channel, os::Family family)
 {
-    std::lock_guard lock(m_lock);
+    std::unique_lock lock(m_lock);
     if (channel < 0 || channel >= kSubLinks || m_isClosed)
         return kSubLinkRefused;
     if (m_isSingleLink)
         return kSubLinkReady;
-
-    CTcpSocket& link = ReplaceSubLink(channel, SubLinkKind::Media);
-    if (!Connect(link, family, m_device))
-        return kSubLinkNotConnected;
-    link.Transport().SetAutoReconnect(true);
-    return Bind(link, SubLinkKind::Media, channel) ? kSubLinkReady : kSubLinkNotBound;
+    return OpenOutsideLock(lock, channel, SubLinkKind::Media, [&](CTcpSocket& link) {
+        if (!Connect(link, family, m_device))
+            return kSubLinkNotConnected;
+        link.Transport().SetAutoReconnect(true);
+        return Bind(link, SubLinkKind::Media, channel) ? kSubLinkReady : kSubLinkNotBound;
+    });
 }
 
 SubLinkResult CDeviceLinks::OpenServiceSubLink(DvrChannelType user)
 {
-    std::lock_guard lock(m_lock);
+    std::unique_lock lock(m_lock);
     const int index = ServiceIndex();
     if (index >= kSubLinks)
         return kSubLinkNoRoom;
@@ -130,23 +131,64 @@ SubLinkResult CDeviceLinks::OpenServiceSubLink(DvrChannelType user)
     const auto existing = m_subLinks.find(index);
     if (m_isSingleLink || (existing != m_subLinks.end() && existing->second.IsUsable()))
         return kSubLinkReady;
+    return OpenOutsideLock(lock, index, SubLinkKind::Service, [&](CTcpSocket& link) {
+        link.Transport().SetTimeoutCheck(false);
+        if (user == Type::Download) {
+            os::Sleep(kDownloadPauseMs);
+            link.Transport().SetReceiveBufferSize(kDownloadBufferSize);
+        }
+        if (!Connect(link, m_device.Host().find(':') == std::string::npos ? os::Family::V4 : os::Family::V6, m_device))
+            return kSubLinkNotConnected;
+        m_bindAnswered.Reset();
+        const bool isBound = Bind(link, SubLinkKind::Service, index) &&
+                             (!m_device.Info().AcknowledgesServiceBind() || m_bindAnswered.Wait(kBindWaitMs));
+        return isBound ? kSubLinkReady : kSubLinkNotBound;
+    });
+}
 
-    CTcpSocket& link = ReplaceSubLink(index, SubLinkKind::Service);
-    link.Transport().SetTimeoutCheck(false);
-    if (user == Type::Download) {
-        os::Sleep(kDownloadPauseMs);
-        link.Transport().SetReceiveBufferSize(kDownloadBufferSize);
+// The old link goes first, as the device then takes the new one's bind for its index. Those who open the index
+// meanwhile wait for this open's outcome rather than replace its link.
+SubLinkResult CDeviceLinks::OpenOutsideLock(std::unique_lock<os::Mutex>& lock, int index, SubLinkKind kind,
+                                            const Connector& connect)
+{
+    if (const auto under = m_openings.find(index); under != m_openings.end()) {
+        const std::shared_ptr<Opening> joined = under->second;
+        lock.unlock();
+        joined->done.Wait();
+        return joined->result;
     }
-    if (!Connect(link, m_device.Host().find(':') == std::string::npos ? os::Family::V4 : os::Family::V6, m_device))
-        return kSubLinkNotConnected;
+    m_subLinks.erase(index);
+    DropUnfinishedFrames(index, kind);
+    const auto opening = std::make_shared<Opening>();
+    m_openings[index] = opening;
+    std::unique_ptr<CTcpSocket> link = MakeSubLink(index, kind);
+    lock.unlock();
 
-    m_bindAnswered.Reset();
-    if (Bind(link, SubLinkKind::Service, index) &&
-        (!m_device.Info().AcknowledgesServiceBind() || m_bindAnswered.Wait(kBindWaitMs)))
-        return kSubLinkReady;
-    // Left connected, it would pass for bound at the next open.
-    CloseSubLink(index);
-    return kSubLinkNotBound;
+    SubLinkResult result = connect(*link);
+    lock.lock();
+    result = Settle(index, opening, link, kind, result);
+    lock.unlock();
+    opening->done.Set();
+    // A link that is not kept closes outside the lock.
+    link.reset();
+    return result;
+}
+
+SubLinkResult CDeviceLinks::Settle(int index, const std::shared_ptr<Opening>& opening,
+                                   std::unique_ptr<CTcpSocket>& link, SubLinkKind kind, SubLinkResult result)
+{
+    const auto entry = m_openings.find(index);
+    if (entry == m_openings.end() || entry->second != opening || m_isClosed) {
+        opening->result = kSubLinkRefused;
+        return opening->result;
+    }
+    m_openings.erase(entry);
+    // A service sub-link left connected without its bind would pass for bound at the next open; an unconnected media
+    // sub-link stays until it is replaced or reclaimed.
+    if (kind == SubLinkKind::Media || result == kSubLinkReady)
+        m_subLinks[index] = {std::move(link), os::TickMs()};
+    opening->result = result;
+    return result;
 }
 
 int CDeviceLinks::AddSubLinks(const std::string& host, uint16_t port, SubLinkKind kind, int count)
@@ -175,11 +217,8 @@ int CDeviceLinks::AddSubLinks(const std::string& host, uint16_t port, SubLinkKin
     return kLoginNoError;
 }
 
-CTcpSocket& CDeviceLinks::ReplaceSubLink(int index, SubLinkKind kind)
+std::unique_ptr<CTcpSocket> CDeviceLinks::MakeSubLink(int index, SubLinkKind kind)
 {
-    CloseSubLink(index);
-    DropUnfinishedFrames(index, kind);
-
     LinkCallbacks callbacks = PacketsTo(m_device);
     if (kind == SubLinkKind::Media)
         callbacks.onReconnect = [this, index] { RebindSubConnection(index); };
@@ -187,13 +226,28 @@ CTcpSocket& CDeviceLinks::ReplaceSubLink(int index, SubLinkKind kind)
         callbacks.onDisconnect = [this] { TellServiceUsersOfLoss(); };
     auto link = std::make_unique<CTcpSocket>();
     link->SetCallbacks(std::move(callbacks));
-    return *(m_subLinks[index] = {std::move(link), os::TickMs()}).link;
+    return link;
+}
+
+CTcpSocket& CDeviceLinks::ReplaceSubLink(int index, SubLinkKind kind)
+{
+    CloseSubLink(index);
+    DropUnfinishedFrames(index, kind);
+    return *(m_subLinks[index] = {MakeSubLink(index, kind), os::TickMs()}).link;
 }
 
 void CDeviceLinks::CloseSubLink(int index)
 {
     std::lock_guard lock(m_lock);
+    m_openings.erase(index);
     m_subLinks.erase(index);
+}
+
+bool CDeviceLinks::IsReady(int index)
+{
+    std::lock_guard lock(m_lock);
+    const auto entry = m_subLinks.find(index);
+    return !m_isClosed && (m_isSingleLink || (entry != m_subLinks.end() && entry->second.IsUsable()));
 }
 
 void CDeviceLinks::CloseServiceSubLink()
@@ -258,6 +312,8 @@ void CDeviceLinks::TellServiceUsersOfLoss()
 void CDeviceLinks::ForceSubLinksToReconnect()
 {
     std::lock_guard lock(m_lock);
+    // A link that binds meanwhile binds to the login before.
+    m_openings.clear();
     for (auto& entry : m_subLinks) {
         entry.second.link->Transport().ForceReconnect();
         entry.second.awaitsBind = true;
@@ -271,6 +327,7 @@ void CDeviceLinks::Renumber(int oldServiceIndex)
     const int serviceIndex = ServiceIndex();
     if (serviceIndex == oldServiceIndex)
         return;
+    m_openings.clear();
     std::optional<SubLink> service;
     if (const auto found = m_subLinks.find(oldServiceIndex); found != m_subLinks.end()) {
         service = std::move(found->second);

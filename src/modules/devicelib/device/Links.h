@@ -5,7 +5,9 @@
 #include "devicelib/protocol/Login.h"
 #include "devicelib/protocol/Routing.h"
 
+#include <functional>
 #include <map>
+#include <memory>
 
 namespace GX_LIB {
 
@@ -22,8 +24,9 @@ enum SubLinkResult : int {
 // A device's main link and its sub-links: one for each channel's media under the channel's number, and after those the
 // service sub-link, which talk and downloads share. A single-link device has everything on the main link.
 //
-// The link lock orders every change and tick of the sub-links; opening one waits for the device under it. The main
-// link has a lock of its own that no one holds across a wait, so that its keep-alive and its watch on silence are never
+// The link lock orders every change and tick of the sub-links, and is held across no wait: a sub-link connects and
+// binds outside it, and takes its place only if nothing has closed or voided its index meanwhile. The main link has a
+// lock of its own that no one holds across a wait either, so that its keep-alive and its watch on silence are never
 // late. Neither is taken by the network worker, and the tick waits for neither: what the tick finds busy is ticked next
 // time.
 class CDeviceLinks {
@@ -44,13 +47,17 @@ public:
     // Keep-alive, time-outs and reconnection, and the end of idle sub-links.
     void Tick();
 
-    // These replace the channel's sub-link.
+    // These replace the channel's sub-link. An open of an index that is being opened shares that open's outcome.
     SubLinkResult OpenSubLink(int channel) { return OpenMediaSubLink(channel, os::Family::V4); }
     SubLinkResult OpenSubLinkV6(int channel) { return OpenMediaSubLink(channel, os::Family::V6); }
     SubLinkResult OpenServiceSubLink(DvrChannelType user);
+    // Also voids an open of that index under way.
     void CloseSubLink(int index);
     // Unless a talk or a download still uses it.
     void CloseServiceSubLink();
+    // Whether a channel of the index has a link to travel on: a connected sub-link, or the main link.
+    bool IsReady(int index);
+    bool IsServiceReady() { return IsReady(ServiceIndex()); }
     // Binds `count` more links from the first free index on. Gives an SdkLoginError; on failure it leaves none of them.
     int AddSubLinks(const std::string& host, uint16_t port, SubLinkKind kind, int count);
 
@@ -74,8 +81,22 @@ private:
         bool IsUsable() const { return !awaitsBind && link->Transport().IsConnected(); }
     };
 
+    // An open under way, and once it is done, its outcome for those who joined it.
+    struct Opening {
+        COSEvent done;
+        SubLinkResult result = kSubLinkRefused;
+    };
+    // Connects and binds the new link, outside the link lock.
+    using Connector = std::function<SubLinkResult(CTcpSocket& link)>;
+
     void TickSubLinks();
     SubLinkResult OpenMediaSubLink(int channel, os::Family family);
+    SubLinkResult OpenOutsideLock(std::unique_lock<os::Mutex>& lock, int index, SubLinkKind kind,
+                                  const Connector& connect);
+    // Under the link lock: the index's new link, kept when it is still wanted.
+    SubLinkResult Settle(int index, const std::shared_ptr<Opening>& opening, std::unique_ptr<CTcpSocket>& link,
+                         SubLinkKind kind, SubLinkResult result);
+    std::unique_ptr<CTcpSocket> MakeSubLink(int index, SubLinkKind kind);
     CTcpSocket& ReplaceSubLink(int index, SubLinkKind kind);
     void RebindSubConnection(int index);
     void DropUnfinishedFrames(int index, SubLinkKind kind);
@@ -96,6 +117,7 @@ private:
     os::Mutex m_mainLock;
     const std::unique_ptr<CTcpSocket> m_main;
     std::map<int, SubLink> m_subLinks;
+    std::map<int, std::shared_ptr<Opening>> m_openings;
 };
 
 } // namespace GX_LIB
