@@ -39,6 +39,48 @@ int OrderOf(const std::vector<DvrRecordFileInfo>& page)
     return balance;
 }
 
+CKXTime ShiftedBy(CKXTime time, int64_t milliseconds)
+{
+    if (milliseconds >= 0)
+        time.AddMilliseconds(uint32_t(milliseconds));
+    else
+        time.SubMilliseconds(uint32_t(-milliseconds));
+    return time;
+}
+
+// Of the times of the page, the one nearest to `target` on the far side of it (later with `later`), if any. Each is a
+// time that the device's clock has shown, so none is of an hour that the clock skipped, which the device would read
+// as another.
+std::optional<CKXTime> NearestOnPage(const std::vector<DvrRecordFileInfo>& page,
+                                     CKXTime (*timeOf)(const DvrRecordFileInfo&), CKXTime target, bool later)
+{
+    std::optional<CKXTime> nearest;
+    for (const DvrRecordFileInfo& record : page) {
+        const CKXTime time = timeOf(record);
+        const bool isBeyond = later ? time >= target : time <= target;
+        if (isBeyond && (!nearest || (later ? time < *nearest : time > *nearest)))
+            nearest = time;
+    }
+    return nearest;
+}
+
+// A device that lists the newest first and has read the end as the second pass of an hour that its clock repeats
+// gives the first pass's last recordings, after a step of the clock back. No end inside that hour reaches the first
+// pass's earlier ones, but an end an hour before the latest of them lies before the hour, so the older recordings are
+// still found.
+std::optional<CKXTime> EndBeforeRepeatedHour(const std::vector<DvrRecordFileInfo>& page)
+{
+    for (size_t at = 1; at < page.size(); ++at) {
+        if (StartOf(page[at]) <= StartOf(page[at - 1]))
+            continue;
+        CKXTime latest = StartOf(page[at]);
+        for (size_t later = at; later < page.size(); ++later)
+            latest = std::max(latest, StartOf(page[later]));
+        return ShiftedBy(latest, -int64_t(kPageOverlapMs));
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 IZUTASearchFile::IZUTASearchFile(ZUTAManagerPtr manager) : IZUTASearch(std::move(manager), kLoginWaitMs) {}
@@ -99,22 +141,24 @@ bool IZUTASearchFile::NarrowSpan(const std::vector<DvrRecordFileInfo>& page, boo
         return false;
     if (m_order == Order::NewestFirst) {
         const CKXTime oldest = StartOf(page.back());
-        CKXTime next = oldest;
-        next.AddMilliseconds(kPageOverlapMs);
-        if (!hasNewFiles || next >= m_spanEnd)
+        std::optional<CKXTime> next =
+            hasNewFiles ? NearestOnPage(page, StartOf, ShiftedBy(oldest, kPageOverlapMs), true) : std::nullopt;
+        if (!next || *next >= m_spanEnd)
             next = oldest;
-        if (next >= m_spanEnd)
+        if (*next >= m_spanEnd && hasNewFiles)
+            next = EndBeforeRepeatedHour(page);
+        if (!next || *next >= m_spanEnd)
             return false;
-        m_spanEnd = next;
+        m_spanEnd = *next;
     } else {
         const CKXTime last = EndOf(page.back());
-        CKXTime next = last;
-        next.SubMilliseconds(kPageOverlapMs);
-        if (!hasNewFiles || next <= m_spanStart)
+        std::optional<CKXTime> next =
+            hasNewFiles ? NearestOnPage(page, EndOf, ShiftedBy(last, -int64_t(kPageOverlapMs)), false) : std::nullopt;
+        if (!next || *next <= m_spanStart)
             next = last;
-        if (next <= m_spanStart)
+        if (*next <= m_spanStart)
             return false;
-        m_spanStart = next;
+        m_spanStart = *next;
     }
     return m_spanStart <= m_spanEnd;
 }

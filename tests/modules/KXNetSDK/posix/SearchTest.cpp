@@ -3,6 +3,9 @@
 #include "KXNetSDK/search/ZUTASearchEvent.h"
 #include "kxbase/ByteWriter.h"
 
+#include <algorithm>
+#include <set>
+
 using namespace test;
 
 namespace {
@@ -124,6 +127,46 @@ TEST_F(ZutaSearch, FindsEachRecordingOnceAcrossTheHourThatTheClockRepeatsOrSkips
         for (const size_t perPage : {80, 200}) {
             m_device.Change([&](sim::Options& options) { options.recordsPerPage = perPage; });
             EXPECT_EQ(FindAll(0), expected) << localStart.month << " " << perPage;
+        }
+    }
+}
+
+// With pages shorter than an hour, no overlap of an hour fits in a page. A query gives only clock times, and a device
+// reads each of the repeated hour as one pass of it: the recordings of the other pass that lie beyond a page from the
+// hour's edge can be asked for by no time at all, and the client cannot tell where the hour lies before it has seen
+// both passes. What is found is found once and in time order, and every recording before and after that hour always.
+TEST_F(ZutaSearch, ShortPagesFindAllButWhatNoClockTimeCanAskForAcrossTheHourThatTheClockRepeatsOrSkips)
+{
+    // Every 20 s, so that a page of 80 spans less than the hour by which the clock goes back.
+    const sim::Zone zone{.standardMinutes = 60};
+    m_device.Change([&](sim::Options& options) { options.zone = zone; });
+    for (const sim::DateTime localStart : {sim::DateTime{2024, 10, 27, 1, 0, 0}, sim::DateTime{2024, 3, 31, 1, 0, 0}}) {
+        m_device.Change([&](sim::Options& options) { options.recordings.clear(); });
+        std::vector<std::string> all;
+        std::set<std::string> needed;
+        const sim::DateTime first = zone.ToUtc(localStart);
+        for (int step = 0; step < 3 * 180; ++step) {
+            const sim::DateTime start = first.Plus(step * 20);
+            all.push_back(AddRecording({.start = start, .clip = m_clip, .seconds = 10}));
+            // The clock repeats or skips the hour from 2 o'clock.
+            if (zone.ToLocal(start).hour != 2)
+                needed.insert(all.back());
+        }
+        m_files.start = CKXTime::FromPacked(localStart.Packed());
+        m_files.end = CKXTime::FromPacked(localStart.Plus(5 * 3600).Packed());
+        for (const bool newestFirst : {false, true}) {
+            SCOPED_TRACE(testing::Message() << localStart.month << (newestFirst ? " newest first" : " oldest first"));
+            m_device.Change([&](sim::Options& options) { options.newestFirst = newestFirst; });
+            const std::vector<std::string> found = FindAll(0);
+            std::vector<std::string> inOrder;
+            std::copy_if(all.begin(), all.end(), std::back_inserter(inOrder), [&](const std::string& url) {
+                return std::find(found.begin(), found.end(), url) != found.end();
+            });
+            EXPECT_EQ(found, inOrder) << "each once, in time order";
+            for (const std::string& url : needed)
+                EXPECT_NE(std::find(found.begin(), found.end(), url), found.end()) << url;
+            std::printf("%d, %s: %zu of %zu found\n", localStart.month, newestFirst ? "newest first" : "oldest first",
+                        found.size(), all.size());
         }
     }
 }
