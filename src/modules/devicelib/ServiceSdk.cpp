@@ -65,6 +65,13 @@ SdkHandle SDK_StartUpgrade(SdkHandle handle, const char* path, SdkUpgradeCallbac
     return device ? Manager().Upgrade().StartUpgrade(*device, path, onProgress, user) : nullptr;
 }
 
+SdkHandle SDK_StartUpgradeUnless(SdkHandle handle, const char* path, SdkUpgradeCallback onProgress, void* user,
+                                 SdkUpgradeAbandoned isAbandoned)
+{
+    const auto device = Manager().CheckDevice(handle);
+    return device ? Manager().Upgrade().StartUpgrade(*device, path, onProgress, user, isAbandoned) : nullptr;
+}
+
 bool SDK_SendUpgrade(SdkHandle upgrade)
 {
     return Succeeded(Manager().Upgrade().SendUpgrade(upgrade));

@@ -27,6 +27,8 @@ using SdkUpgradeCallback = void (*)(SdkHandle device, SdkHandle upgrade, int tot
 inline constexpr int kSdkUpgradeSucceeded = -1;
 inline constexpr int kSdkUpgradeFailed = -2;
 inline constexpr int kSdkUpgradeDeviceProgress = -1;
+// Asked, with the start's user value, while a start waits for the device: true gives it up.
+using SdkUpgradeAbandoned = bool (*)(void* user);
 
 extern "C" {
 
@@ -43,8 +45,12 @@ bool SDK_StopTalk(SdkHandle talk);
 bool SDK_StartListen(SdkHandle device);
 bool SDK_StopListen(SdkHandle device);
 
-// Announces the file and waits up to 30 s for the device to accept it. SDK_SendUpgrade then starts the upload.
+// Announces the file and waits up to 30 s for the device to accept it. SDK_SendUpgrade then starts the upload. A logout
+// of the device, or the library's end, ends the wait at once.
 SdkHandle SDK_StartUpgrade(SdkHandle device, const char* path, SdkUpgradeCallback onProgress, void* user);
+// The same, and the wait also ends, with no upgrade, once `isAbandoned` gives true; it is asked every 100 ms.
+SdkHandle SDK_StartUpgradeUnless(SdkHandle device, const char* path, SdkUpgradeCallback onProgress, void* user,
+                                 SdkUpgradeAbandoned isAbandoned);
 bool SDK_SendUpgrade(SdkHandle upgrade);
 // Waits for a running callback of this upgrade, unless it is called from one.
 bool SDK_StopUpgrade(SdkHandle upgrade);

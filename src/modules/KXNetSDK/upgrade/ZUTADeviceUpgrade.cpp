@@ -153,8 +153,8 @@ int IZUTADeviceUpgrade::StartUpgrade(const char* path)
 void IZUTADeviceUpgrade::Begin(IZUTADevice& device, const std::string& path, uint64_t ticket)
 {
     SdkHandle upgrade = nullptr;
-    if (device.EnsureLogin(LoginWaitMs(device)) == kOk)
-        upgrade = SDK_StartUpgrade(device.GetMainLogin(), path.c_str(), OnProgress, this);
+    if (device.EnsureLogin(LoginWaitMs(device)) == kOk && Await(ticket))
+        upgrade = SDK_StartUpgradeUnless(device.GetMainLogin(), path.c_str(), OnProgress, this, IsStartAbandoned);
     if (upgrade && !SDK_SendUpgrade(upgrade))
         SDK_StopUpgrade(std::exchange(upgrade, nullptr));
 
@@ -168,6 +168,21 @@ void IZUTADeviceUpgrade::Begin(IZUTADevice& device, const std::string& path, uin
     // A page learns of it in no other way.
     if (!upgrade)
         m_status.Reset(kUpgradeFailed);
+}
+
+// A stop that comes before the start's wait is noted by the library is seen at its first question.
+bool IZUTADeviceUpgrade::Await(uint64_t ticket)
+{
+    CKXGuard guard(m_lock);
+    m_waitingTicket = ticket;
+    return ticket == m_ticket;
+}
+
+bool IZUTADeviceUpgrade::IsStartAbandoned(void* user)
+{
+    auto& self = *static_cast<IZUTADeviceUpgrade*>(user);
+    CKXGuard guard(self.m_lock);
+    return self.m_waitingTicket != self.m_ticket;
 }
 
 int IZUTADeviceUpgrade::StopUpgrade()

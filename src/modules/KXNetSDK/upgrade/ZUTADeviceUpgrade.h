@@ -51,6 +51,10 @@ private:
     // Gives what the call does with the login, or why it cannot be made now.
     int WhileIdle(const std::function<int(SdkHandle login)>& call);
     static void OnProgress(SdkHandle device, SdkHandle upgrade, int total, int value, void* user);
+    // Whether a stop has overtaken the start that waits for the device.
+    static bool IsStartAbandoned(void* user);
+    // Notes the start that is to wait, unless a stop has overtaken it already.
+    bool Await(uint64_t ticket);
     void OnDeviceEvent(void* sender, KXEvent code, void* data, intptr_t param);
     // What a listener hears of this event of the device, if anything.
     static std::optional<KXEvent> StateEventOf(KXEvent code, int value);
@@ -62,6 +66,8 @@ private:
     SdkHandle m_upgrade = nullptr;
     // Counts the stops, so that a start that a stop has overtaken gives up what it made.
     uint64_t m_ticket = 0;
+    // Of the start that waits in the library for the device's word.
+    uint64_t m_waitingTicket = 0;
     // The library has reported success or failure of the running upgrade.
     std::atomic<bool> m_hasVerdict = false;
 

@@ -6,16 +6,8 @@
 
 namespace GX_LIB {
 
-namespace {
-
-constexpr int kAcceptWaitMs = 30'000;
-constexpr size_t kLongestPath = 255;
-
-// A progress callback may stop its upgrade, but cannot wait for the upload thread.
-thread_local bool t_isInCallback = false;
-
-// The device's first word on an upgrade: "start", or "error".
-class StartAnswer {
+// The device's first word on an upgrade: "start", or "error"; or that the start was given up.
+class UpgradeStartAnswer {
 public:
     // False once the start has been answered.
     bool Answer(bool isAccepted)
@@ -28,13 +20,24 @@ public:
         return true;
     }
 
-    bool AwaitAcceptance(int waitMs) { return m_answered.Wait(waitMs) && m_isAccepted; }
+    // Whether the start has been answered within the wait.
+    bool Await(int waitMs) { return m_answered.Wait(waitMs); }
+    bool IsAccepted() const { return m_isAccepted; }
 
 private:
     std::atomic<bool> m_isAnswered = false;
     std::atomic<bool> m_isAccepted = false;
     COSEvent m_answered;
 };
+
+namespace {
+
+constexpr uint64_t kAcceptWaitMs = 30'000;
+constexpr uint64_t kAbandonCheckMs = 100;
+constexpr size_t kLongestPath = 255;
+
+// A progress callback may stop its upgrade, but cannot wait for the upload thread.
+thread_local bool t_isInCallback = false;
 
 // Turns a channel's events into the user's progress.
 struct ProgressRelay {
@@ -64,7 +67,7 @@ struct ProgressRelay {
 
     SdkUpgradeCallback onProgress;
     void* user;
-    std::shared_ptr<StartAnswer> start = std::make_shared<StartAnswer>();
+    std::shared_ptr<UpgradeStartAnswer> start = std::make_shared<UpgradeStartAnswer>();
 };
 
 std::optional<UpgradeValues> DescribeFile(const std::string& path)
@@ -82,7 +85,7 @@ std::optional<UpgradeValues> DescribeFile(const std::string& path)
 } // namespace
 
 SdkHandle CDvrUpgradeModule::StartUpgrade(CDvrDevice& device, const char* path, SdkUpgradeCallback onProgress,
-                                          void* user)
+                                          void* user, SdkUpgradeAbandoned isAbandoned)
 {
     if (!path || std::strlen(path) > kLongestPath)
         return FailWith(SDK_ERR_PARAMETER);
@@ -95,13 +98,40 @@ SdkHandle CDvrUpgradeModule::StartUpgrade(CDvrDevice& device, const char* path, 
         device.OpenChannel(DvrChannelType::Upgrade, {.callback = relay, .values = *file});
     if (!channel)
         return nullptr;
-    if (!relay.start->AwaitAcceptance(kAcceptWaitMs)) {
+    if (!AwaitAcceptance(device, relay.start, user, isAbandoned)) {
         channel->Close();
         return nullptr;
     }
     std::lock_guard lock(m_lock);
     m_sessions.push_back({KXRetain(&device), KXCast<CDvrUpgradeChannel>(channel)});
     return channel.Get();
+}
+
+bool CDvrUpgradeModule::AwaitAcceptance(CDvrDevice& device, const std::shared_ptr<UpgradeStartAnswer>& answer,
+                                        void* user, SdkUpgradeAbandoned isAbandoned)
+{
+    {
+        std::lock_guard lock(m_lock);
+        m_starts.push_back({&device, answer});
+    }
+    const uint64_t deadline = os::TickMs() + kAcceptWaitMs;
+    bool isAnswered = false;
+    for (uint64_t now = os::TickMs(); !isAnswered && now < deadline; now = os::TickMs()) {
+        isAnswered = answer->Await(int(isAbandoned ? std::min(kAbandonCheckMs, deadline - now) : deadline - now));
+        if (!isAnswered && isAbandoned && isAbandoned(user))
+            break;
+    }
+    std::lock_guard lock(m_lock);
+    std::erase_if(m_starts, [&answer](const Start& start) { return start.answer == answer; });
+    return isAnswered && answer->IsAccepted();
+}
+
+void CDvrUpgradeModule::AbandonStarts(const CDvrDevice* device)
+{
+    std::lock_guard lock(m_lock);
+    for (const Start& start : m_starts)
+        if (!device || start.device == device)
+            start.answer->Answer(false);
 }
 
 int CDvrUpgradeModule::SendUpgrade(SdkHandle upgrade)
@@ -121,12 +151,14 @@ int CDvrUpgradeModule::StopUpgrade(SdkHandle upgrade)
 
 int CDvrUpgradeModule::Stop()
 {
+    AbandonStarts(nullptr);
     StopIf([](const Session&) { return true; });
     return SDK_OK;
 }
 
 int CDvrUpgradeModule::DropDevice(CDvrDevice& device)
 {
+    AbandonStarts(&device);
     StopIf([&device](const Session& session) { return session.device == &device; });
     return SDK_OK;
 }

@@ -6,12 +6,15 @@
 
 namespace GX_LIB {
 
-// The upgrades that devices have accepted, each known by its channel's address.
-// The module's lock is never held while a channel opens, closes or is waited for.
+class UpgradeStartAnswer;
+
+// The upgrades that devices have accepted, each known by its channel's address, and the starts that wait for a
+// device's word. The module's lock is never held while a channel opens, closes or is waited for.
 class CDvrUpgradeModule final : public IDvrModule {
 public:
     // A file that cannot be announced sets the last error; a device that does not accept leaves it alone.
-    SdkHandle StartUpgrade(CDvrDevice& device, const char* path, SdkUpgradeCallback onProgress, void* user);
+    SdkHandle StartUpgrade(CDvrDevice& device, const char* path, SdkUpgradeCallback onProgress, void* user,
+                           SdkUpgradeAbandoned isAbandoned = nullptr);
     int SendUpgrade(SdkHandle upgrade);
     int StopUpgrade(SdkHandle upgrade);
 
@@ -24,10 +27,20 @@ private:
         KXPtr<CDvrUpgradeChannel> channel;
     };
 
+    struct Start {
+        CDvrDevice* device;
+        std::shared_ptr<UpgradeStartAnswer> answer;
+    };
+
+    bool AwaitAcceptance(CDvrDevice& device, const std::shared_ptr<UpgradeStartAnswer>& answer, void* user,
+                         SdkUpgradeAbandoned isAbandoned);
+    // Those starts get no upgrade.
+    void AbandonStarts(const CDvrDevice* device);
     // Gives how many there were.
     size_t StopIf(const std::function<bool(const Session&)>& matches);
 
     os::Mutex m_lock;
+    std::vector<Start> m_starts;
     std::vector<Session> m_sessions;
     std::vector<Session> m_unjoined; // stopped from a callback; a later stop joins their threads
 };

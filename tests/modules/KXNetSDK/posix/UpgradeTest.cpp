@@ -106,6 +106,26 @@ TEST_F(ZutaUpgrade, AStartThatWaitsForTheDeviceHoldsUpNoLiveViewAndARefusalEndsI
     }
 }
 
+// The device says nothing to the first start; the stop gives it up, so that the next one goes at once.
+TEST_F(ZutaUpgrade, AStopEndsTheWaitForTheDevicesWordAndTheNextStartGoesAtOnce)
+{
+    constexpr auto kPrompt = std::chrono::seconds(5);
+    constexpr uint8_t kUpgradeCommand = 0xC7;
+    std::atomic<bool> isSilent = true;
+    m_device.Intercept([&](const sim::Request& request) {
+        return request.Command() == kUpgradeCommand && isSilent ? std::optional(sim::Bytes()) : std::nullopt;
+    });
+    Open("/");
+    ASSERT_EQ(Start(10), kOk);
+    ASSERT_TRUE(WaitFor([&] { return m_device.Count(kUpgradeCommand) == 1; }));
+    ASSERT_EQ(m_upgrade->StopUpgrade(), kOk);
+    isSilent = false;
+    ASSERT_EQ(Start(1000), kOk);
+    EXPECT_TRUE(WaitFor([&] { return m_upgrade->GetState() == kUpgradeSucceeded; }, kPrompt));
+    ASSERT_EQ(m_device.Uploads().size(), 1u);
+    EXPECT_TRUE(m_device.Uploads().at(0).data == m_firmware);
+}
+
 TEST_F(ZutaUpgrade, ASessionSendsBlocksAndShowsWhatTheDeviceHasConfirmed)
 {
     StaySilent();

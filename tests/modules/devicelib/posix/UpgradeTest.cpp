@@ -118,6 +118,33 @@ TEST_F(DeviceUpgrade, NeedsAFileAndADeviceThatAccepts)
     EXPECT_FALSE(Device().FindChannel({DvrChannelType::Upgrade}));
 }
 
+// Its owner may give up a start while the device says nothing, and a logout gives up every start on its device.
+TEST_F(DeviceUpgrade, AStartThatWaitsForTheDeviceEndsOnceAbandonedOrLoggedOut)
+{
+    constexpr auto kPrompt = std::chrono::seconds(1);
+    static std::atomic<bool> isAbandoned = false;
+    Login({});
+    Ignore(0xC7);
+    const std::string path = Write("firmware", Bytes(10));
+    const auto abandoned = [](void*) { return isAbandoned.load(); };
+    auto start = std::async(std::launch::async, [&] {
+        return SDK_StartUpgradeUnless(m_handle, path.c_str(), nullptr, nullptr, abandoned);
+    });
+    ASSERT_TRUE(WaitFor([&] { return m_sim->Count(0xC7) == 1; }));
+    EXPECT_EQ(start.wait_for(kPrompt), std::future_status::timeout);
+    isAbandoned = true;
+    ASSERT_EQ(start.wait_for(kPrompt), std::future_status::ready);
+    EXPECT_FALSE(start.get());
+    EXPECT_FALSE(Device().FindChannel({DvrChannelType::Upgrade}));
+
+    start = std::async(std::launch::async, [&] { return Start(path); });
+    ASSERT_TRUE(WaitFor([&] { return m_sim->Count(0xC7) == 2; }));
+    EXPECT_TRUE(SDK_Logout(m_handle));
+    ASSERT_EQ(start.wait_for(kPrompt), std::future_status::ready);
+    EXPECT_FALSE(start.get());
+    m_handle = nullptr;
+}
+
 TEST_F(DeviceUpgrade, ReportsARefusedImageAndAFileThatHasShrunk)
 {
     Login({.firmwareFails = true});
