@@ -72,6 +72,17 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return device.SmartSubscribers(0) == 1; }));
     }
 
+    // A red face and a blue one by turns, one every 5 ms.
+    void Flood()
+    {
+        device.Change([](sim::Options& options) {
+            options.smartIntervalMs = 5;
+            for (const char* colour : {"red", "blue"})
+                options.channels[0].smart.push_back(
+                    {BytesOf({Section(kFaces, {Object(1, {}, {Jpeg(kPicture, colour)})})})});
+        });
+    }
+
     void LinkRow() { page.Eval("control.IVideoPanelLinkSmartSnapPanel(side.ICreateSmartSnapPanel(10, 1, 1))"); }
     void Send(const std::vector<Section>& sections) { device.SendSmart(0, {BytesOf(sections), 64, 48}); }
 
@@ -223,12 +234,7 @@ TEST_F(Captures, APacketThatClaimsManyCutsCostsWhatItsPictureHolds)
 
 TEST_F(Captures, TheOldestTileOfAFloodReportsAPictureThatWasSentToAHandlerThatDeletesTheStrip)
 {
-    device.Change([](sim::Options& options) {
-        options.smartIntervalMs = 5;
-        for (const char* colour : {"red", "blue"})
-            options.channels[0].smart.push_back(
-                {BytesOf({Section(kFaces, {Object(1, {}, {Jpeg(kPicture, colour)})})})});
-    });
+    Flood();
     page.Eval("var small; on('IFaceStorage', function (big, picture) { deleteStrip(); small = picture }, side)");
 
     for (const std::string deletion : {"side.IDeleteSmartSnapPanel()", "side.ICreateSmartSnapPanel(1, 1, 1)",
@@ -250,6 +256,33 @@ TEST_F(Captures, TheOldestTileOfAFloodReportsAPictureThatWasSentToAHandlerThatDe
 
     page.Call("ISmartSnapStop", 0);
     EXPECT_TRUE(WaitFor([&] { return device.SmartSubscribers(0) == 0; }));
+}
+
+// Under emulation a tile takes longer to draw than captures take to come. The strip still reaches its last tiles,
+// which it once never drew while it kept drawing its first ones anew.
+TEST_F(Captures, EveryTileOfAStripThatDrawsSlowerThanCapturesComeShowsOne)
+{
+    constexpr int kRows = 3, kColumns = 10;
+    // Tiles are 87 pixels wide, 10 apart; their pictures are 99 high, and the rows 155 apart.
+    const auto pictureOf = [](Area strip, int row, int column) {
+        return Area{strip.x + column * 97, strip.y + row * 155, 87, 99}.Centre();
+    };
+    Flood();
+    page.Eval("moveControl(side, 0, 110, 960, 430); control.IVideoPanelLinkSmartSnapPanel(side.ICreateSmartSnapPanel(" +
+              std::to_string(kRows) + ", 0, " + std::to_string(kColumns) + "))");
+    StartStream();
+
+    const Area strip = page.Screen("side");
+    EXPECT_TRUE(ScreenShows([&](const Picture& screen) {
+        for (int row = 0; row < kRows; ++row) {
+            for (int column = 0; column < kColumns; ++column) {
+                const Rgb seen = screen.At(pictureOf(strip, row, column));
+                if (!seen.IsNear(kRed, kColourTolerance) && !seen.IsNear(kBlue, kColourTolerance))
+                    return false;
+            }
+        }
+        return true;
+    }));
 }
 
 TEST_F(Captures, PlatesAndComparisonsHaveTheirOwnLayoutsAndKindsOutsideTheAbilityAreIgnored)

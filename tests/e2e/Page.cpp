@@ -260,9 +260,10 @@ size_t Page::PeakMemoryGrowth()
 
 std::string Page::Complaints() const
 {
-    // Wine says so when a program asks for the volume of its root drive, which maps the whole file system.
+    // Wine says so when a program asks for the volume of its root drive, which maps the whole file system. It writes
+    // the name's backslashes doubled.
     constexpr std::string_view kNotice =
-        R"(wine: Read access denied for device L"\??\Z:\", FS volume label and serial are not available.)"
+        R"(wine: Read access denied for device L"\\??\\Z:\\", FS volume label and serial are not available.)"
         "\n";
     std::string errors = m_host.Errors();
     for (size_t at; (at = errors.find(kNotice)) != errors.npos;)

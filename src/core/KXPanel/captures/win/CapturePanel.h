@@ -6,6 +6,7 @@
 #include "KXPanel/captures/win/MRVSmartSnapPic.h"
 #include "KXPanel/win/MRVVideoPanel.h"
 
+#include <atomic>
 #include <set>
 #include <vector>
 
@@ -68,6 +69,16 @@ public:
 
     size_t Capacity() const override { return m_items.size(); }
 
+    // The window's thread draws every item that changed in one go, before it takes the next change.
+    void Draw() override
+    {
+        m_drawing = true;
+        const HWND window = Window();
+        if (!window || !PostMessageW(window, kMsgDrawItems, 0, 0))
+            m_drawing = false;
+    }
+    bool IsDrawing() const override { return m_drawing; }
+
 protected:
     // The arguments are those of each item's constructor.
     template <class... Arguments>
@@ -90,14 +101,24 @@ protected:
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message != WM_PAINT)
-            return CKXWindow::WindowProc(message, wParam, lParam);
-        const Canvas background(Window(), Background());
-        return 0;
+        switch (message) {
+        case WM_PAINT: {
+            const Canvas background(Window(), Background());
+            return 0;
+        }
+        case kMsgDrawItems:
+            UpdateWindow(Window());
+            m_drawing = false;
+            return 0;
+        default: return CKXWindow::WindowProc(message, wParam, lParam);
+        }
     }
 
 private:
+    static constexpr UINT kMsgDrawItems = WM_APP;
+
     // Fixed while a video panel is linked.
     std::vector<std::unique_ptr<Item>> m_items;
     std::set<IMRVVideoPanel*> m_sources;
+    std::atomic<bool> m_drawing = false;
 };
