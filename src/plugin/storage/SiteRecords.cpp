@@ -1,22 +1,39 @@
 #include "plugin/storage/SiteRecords.h"
 
+#include "kxbase/KXLog.h"
 #include "kxbase/KXMutex.h"
 #include "os/CodePage.h"
 #include "plugin/storage/LocalFiles.h"
+#include "plugin/storage/SitePlaces.h"
 #include "plugin/storage/UserSettings.h"
 #include "plugin/text/FileNames.h"
+#include "plugin/text/WritePaths.h"
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 namespace {
 
 // No writer makes these kinds, so that no page can place such a file, even where the user lets it write.
 constexpr wchar_t kFoldersFile[] = L"Folders.lst";
 constexpr wchar_t kWrittenFile[] = L"Written.lst";
+// Beside the record while it is rewritten; it takes the record's name only once it is whole.
+constexpr wchar_t kRewrittenSuffix[] = L".new";
 constexpr wchar_t kAgreed = L'+';
 constexpr wchar_t kRefused = L'-';
-constexpr size_t kLongestRecord = 64 * 1024 * 1024;
+constexpr char kLineEnd = '\n';
+// A full record of written files is rewritten with room for a quarter more before it is rewritten again.
+constexpr size_t kWrittenFilesKept = kMostWrittenFiles * 3 / 4;
+// No path that the control writes is longer, in UTF-8.
+constexpr size_t kLongestLine = 3 * 1024;
+// Of a longer record only its end is read: the newest lines.
+constexpr size_t kLongestRecord = kMostWrittenFiles * 256;
+// How long a change waits for that of another process.
+constexpr DWORD kChangeWait = 10'000;
+constexpr int kRenameAttempts = 5;
+constexpr DWORD kRenamePause = 20;
+constexpr DWORD kSharing = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 CKXMutex& RecordLock()
 {
@@ -24,37 +41,155 @@ CKXMutex& RecordLock()
     return lock;
 }
 
-std::vector<std::wstring> ReadLines(const std::wstring& path)
+// Changes of one site's records are made one at a time by all processes of the user: a record is read, then
+// appended to or rewritten, and no line of another process may come between.
+class RecordChange {
+public:
+    explicit RecordChange(const PageSite& site)
+        : m_guard(RecordLock()), m_mutex(CreateMutexW(nullptr, FALSE, MutexName(site).c_str()))
+    {
+        // An owner that ended without letting go left the record as whole as any torn write does.
+        m_owned = m_mutex && WaitForSingleObject(m_mutex.get(), kChangeWait) != WAIT_TIMEOUT;
+    }
+    ~RecordChange()
+    {
+        if (m_owned)
+            ReleaseMutex(m_mutex.get());
+    }
+    RecordChange(const RecordChange&) = delete;
+    RecordChange& operator=(const RecordChange&) = delete;
+
+private:
+    static std::wstring MutexName(const PageSite& site) { return L"Local\\Talmora.Records." + site.FolderName(); }
+
+    CKXGuard m_guard;
+    FileHandle m_mutex;
+    bool m_owned = false;
+};
+
+struct Lines {
+    std::vector<std::wstring> whole;
+    // The last line has no end: a write was cut short, and what it wrote counts for nothing.
+    bool isTorn = false;
+};
+
+// The whole lines at the end of the file, within the bounds; an empty or a longer line, or one of no UTF-8, is no
+// record.
+Lines ReadLines(const std::wstring& path)
 {
-    const FileHandle file = OpenFileHandle(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
-    std::vector<std::wstring> lines;
-    if (!file)
+    Lines lines;
+    const FileHandle file = OpenFileHandle(path, GENERIC_READ, kSharing, OPEN_EXISTING);
+    LARGE_INTEGER size{};
+    if (!file || !GetFileSizeEx(file.get(), &size))
         return lines;
-    const std::wstring text = os::Utf8ToWide(ReadUpTo(file, kLongestRecord));
-    for (size_t start = 0; start < text.size();) {
-        const size_t end = std::min(text.find(L'\n', start), text.size());
-        if (end > start)
-            lines.push_back(text.substr(start, end - start));
-        start = end + 1;
+    const bool isCut = uint64_t(size.QuadPart) > kLongestRecord;
+    if (isCut) {
+        const LARGE_INTEGER start{.QuadPart = size.QuadPart - LONGLONG(kLongestRecord)};
+        SetFilePointerEx(file.get(), start, nullptr, FILE_BEGIN);
+    }
+    const std::string text = ReadUpTo(file, kLongestRecord);
+    lines.isTorn = !text.empty() && !text.ends_with(kLineEnd);
+    // A line cut by the start of the reading is not whole either.
+    size_t start = isCut ? std::min(text.find(kLineEnd), text.size() - 1) + 1 : 0;
+    for (size_t end; start < text.size() && (end = text.find(kLineEnd, start)) != text.npos; start = end + 1) {
+        const std::string_view line = std::string_view(text).substr(start, end - start);
+        std::wstring wide = os::Utf8ToWide(line);
+        if (!line.empty() && line.size() <= kLongestLine && os::WideToUtf8(wide) == line)
+            lines.whole.push_back(std::move(wide));
     }
     return lines;
+}
+
+std::string LineOf(const std::wstring& text)
+{
+    return os::WideToUtf8(text) + kLineEnd;
 }
 
 // In one write, so that lines of two processes do not mix.
 void AppendLine(const PageSite& site, const wchar_t* name, const std::wstring& line)
 {
-    if (line.find(L'\n') != line.npos || !KXCreateDirectoryPath(KXSiteDataDir(site)))
+    if (!KXCreateDirectoryPath(KXSiteDataDir(site)))
         return;
-    const FileHandle file =
-        OpenFileHandle(KXSiteDataDir(site) + name, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_ALWAYS);
-    WriteAll(file, os::WideToUtf8(line) + '\n');
+    const FileHandle file = OpenFileHandle(KXSiteDataDir(site) + name, FILE_APPEND_DATA, kSharing, OPEN_ALWAYS);
+    WriteAll(file, LineOf(line));
+}
+
+// Whole or not at all: the new record is written beside the old one, which it then replaces. False when the old one
+// stays as it was.
+bool Rewrite(const PageSite& site, const wchar_t* name, const std::vector<std::wstring>& lines)
+{
+    const std::wstring path = KXSiteDataDir(site) + name;
+    const std::wstring written = path + kRewrittenSuffix;
+    std::string text;
+    for (const std::wstring& line : lines)
+        text += LineOf(line);
+    {
+        const FileHandle file = OpenFileHandle(written, GENERIC_WRITE, 0, CREATE_ALWAYS);
+        if (!WriteAll(file, text) || !FlushFileBuffers(file.get())) {
+            DeleteFileW(written.c_str());
+            return false;
+        }
+    }
+    // A reader of another process may hold the old record open for a moment.
+    for (int attempt = 0; attempt < kRenameAttempts; ++attempt) {
+        if (MoveFileExW(written.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return true;
+        Sleep(kRenamePause);
+    }
+    DeleteFileW(written.c_str());
+    return false;
+}
+
+// Appends the line, or writes the record anew with the kept lines when it must change more than at its end. A torn
+// line is left out so: one appended to it would make it whole.
+void AddLine(const PageSite& site, const wchar_t* name, std::vector<std::wstring> kept, bool mustRewrite,
+             const std::wstring& line)
+{
+    if (line.find(L'\n') != line.npos)
+        return;
+    if (!mustRewrite) {
+        AppendLine(site, name, line);
+        return;
+    }
+    kept.push_back(line);
+    if (!Rewrite(site, name, kept))
+        KX_Log("cannot rewrite the record %s of %s", os::WideToUtf8(name).c_str(),
+               os::WideToUtf8(site.Origin()).c_str());
+}
+
+// Only a plain path can name a file that the control wrote.
+bool IsRecordOfAFile(const std::wstring& line)
+{
+    return line.find(L'\0') == line.npos && KXPlainPath(line).has_value();
+}
+
+// Judged on this computer alone: a file on a share is kept, as asking would reach the network.
+bool IsGone(const std::wstring& file)
+{
+    if (!KXIsLocalPath(file) || GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES)
+        return false;
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+// The newest record of each file that is still there, at most as many as are kept, oldest first.
+std::vector<std::wstring> Bounded(const std::vector<std::wstring>& records)
+{
+    std::vector<std::wstring> kept;
+    std::set<std::wstring> seen;
+    for (auto record = records.rbegin(); record != records.rend() && kept.size() < kWrittenFilesKept; ++record) {
+        if (IsRecordOfAFile(*record) && seen.insert(LowerCase(*record)).second && !IsGone(*record))
+            kept.push_back(*record);
+    }
+    std::reverse(kept.begin(), kept.end());
+    return kept;
 }
 
 // The last answer for each folder.
 std::map<std::wstring, bool> Answers(const PageSite& site)
 {
     std::map<std::wstring, bool> answers;
-    for (const std::wstring& line : ReadLines(KXSiteDataDir(site) + kFoldersFile)) {
+    for (const std::wstring& line : ReadLines(KXSiteDataDir(site) + kFoldersFile).whole) {
         if (line.size() > 1 && (line[0] == kAgreed || line[0] == kRefused))
             answers[LowerCase(line.substr(1))] = line[0] == kAgreed;
     }
@@ -84,8 +219,9 @@ std::optional<bool> KXFolderAnswer(const PageSite& site, const std::wstring& fol
 
 void KXRecordFolderAnswer(const PageSite& site, const std::wstring& folder, bool agreed)
 {
-    const CKXGuard guard(RecordLock());
-    AppendLine(site, kFoldersFile, (agreed ? kAgreed : kRefused) + WithBackslash(folder));
+    const RecordChange change(site);
+    const Lines answers = ReadLines(KXSiteDataDir(site) + kFoldersFile);
+    AddLine(site, kFoldersFile, answers.whole, answers.isTorn, (agreed ? kAgreed : kRefused) + WithBackslash(folder));
 }
 
 std::vector<std::wstring> KXAgreedFolders(const PageSite& site)
@@ -101,8 +237,17 @@ std::vector<std::wstring> KXAgreedFolders(const PageSite& site)
 
 void KXRecordWrittenFile(const PageSite& site, const std::wstring& file)
 {
-    const CKXGuard guard(RecordLock());
-    AppendLine(site, kWrittenFile, file);
+    if (!IsRecordOfAFile(file))
+        return;
+    const RecordChange change(site);
+    Lines records = ReadLines(KXSiteDataDir(site) + kWrittenFile);
+    const std::wstring lower = LowerCase(file);
+    if (std::any_of(records.whole.begin(), records.whole.end(),
+                    [&](const std::wstring& record) { return LowerCase(record) == lower; }))
+        return;
+    const bool isFull = records.whole.size() >= kMostWrittenFiles;
+    AddLine(site, kWrittenFile, isFull ? Bounded(records.whole) : std::move(records.whole), isFull || records.isTorn,
+            file);
 }
 
 bool KXWasWrittenFor(const PageSite& site, const std::wstring& file)
@@ -116,5 +261,7 @@ bool KXWasWrittenFor(const PageSite& site, const std::wstring& file)
 std::vector<std::wstring> KXWrittenFiles(const PageSite& site)
 {
     const CKXGuard guard(RecordLock());
-    return ReadLines(KXSiteDataDir(site) + kWrittenFile);
+    std::vector<std::wstring> written = ReadLines(KXSiteDataDir(site) + kWrittenFile).whole;
+    std::erase_if(written, [](const std::wstring& record) { return !IsRecordOfAFile(record); });
+    return written;
 }

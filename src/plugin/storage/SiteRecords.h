@@ -18,7 +18,12 @@ void KXRecordFolderAnswer(const PageSite& site, const std::wstring& folder, bool
 // Those that the user chose in a dialog or agreed to, and did not refuse later.
 std::vector<std::wstring> KXAgreedFolders(const PageSite& site);
 
-// Each file as it is resolved. The record survives restarts, and every process of the user shares it.
+// The record of written files holds at most this many. When it is full, it forgets first the files that are gone,
+// then the oldest.
+inline constexpr size_t kMostWrittenFiles = 10'000;
+
+// Each file as it is resolved. The record survives restarts, and every process of the user shares it. A record that
+// a write left torn, or a line that names no file, counts for nothing.
 void KXRecordWrittenFile(const PageSite& site, const std::wstring& file);
 bool KXWasWrittenFor(const PageSite& site, const std::wstring& file);
 std::vector<std::wstring> KXWrittenFiles(const PageSite& site);

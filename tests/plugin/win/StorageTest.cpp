@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <shlobj.h>
 
@@ -19,6 +20,14 @@ protected:
     {
         ASSERT_TRUE(std::getenv("TALMORA_BIN")) << "outside the rig this would delete the user's own recordings";
         std::filesystem::remove_all(KXGetUserDataDir());
+    }
+
+    // What the control wrote for the site, as it stands between processes.
+    void WriteRecord(std::string_view text) const
+    {
+        ASSERT_TRUE(KXCreateDirectoryPath(KXSiteDataDir(site)));
+        ASSERT_TRUE(
+            WriteAll(OpenFileHandle(KXSiteDataDir(site) + L"Written.lst", GENERIC_WRITE, 0, CREATE_ALWAYS), text));
     }
 
     const std::wstring scratch = KXGetUserDataDir() + L"scratch\\";
@@ -159,4 +168,71 @@ TEST_F(Storage, NothingIsWrittenWhereWindowsOrOfficeRunsWhatItFinds)
     EXPECT_FALSE(KX_MayWrite(os::WideToAnsi(scratch) + "a.exe", KXFileKind::Recording));
     EXPECT_TRUE(KX_MayWrite(os::WideToAnsi(scratch) + "a.kvr", KXFileKind::Recording));
     KX_SetWriteCheck(nullptr);
+}
+
+TEST_F(Storage, TheRecordOfWrittenFilesForgetsFilesThatAreGoneAndThenTheOldestOnceItIsFull)
+{
+    // In folders of a hundred, as Wine looks through a whole folder for a name that is not there.
+    constexpr size_t kPerFolder = 100;
+    const auto file = [&](size_t number) {
+        return scratch + std::to_wstring(number / kPerFolder) + L"\\" + std::to_wstring(number) + L".jpg";
+    };
+    for (size_t number = 0; number <= kMostWrittenFiles; ++number) {
+        ASSERT_TRUE(number % kPerFolder != 0 || KXCreateDirectoryPath(KXGetDirectoryPart(file(number))));
+        ASSERT_TRUE(OpenFileHandle(file(number), GENERIC_WRITE, 0, CREATE_NEW));
+    }
+    std::string full;
+    for (size_t number = 0; number < kMostWrittenFiles; ++number)
+        full += os::WideToUtf8(file(number)) + "\n";
+
+    // When every file is still there, the oldest go.
+    WriteRecord(full);
+    KXRecordWrittenFile(site, file(kMostWrittenFiles));
+    std::vector<std::wstring> written = KXWrittenFiles(site);
+    EXPECT_LT(written.size(), kMostWrittenFiles);
+    EXPECT_GT(written.size(), kMostWrittenFiles / 2);
+    EXPECT_FALSE(KXWasWrittenFor(site, file(0)));
+    EXPECT_TRUE(KXWasWrittenFor(site, file(kMostWrittenFiles - 1)));
+    EXPECT_EQ(written.back(), file(kMostWrittenFiles));
+    KXRecordWrittenFile(site, file(kMostWrittenFiles));
+    KXRecordWrittenFile(site, file(0));
+    EXPECT_EQ(KXWrittenFiles(site).size(), written.size() + 1) << "each file once";
+
+    // Files that are gone go first.
+    for (size_t number = 1; number < kMostWrittenFiles; number += 2)
+        DeleteFileW(file(number).c_str());
+    WriteRecord(full);
+    KXRecordWrittenFile(site, file(kMostWrittenFiles));
+    written = KXWrittenFiles(site);
+    EXPECT_EQ(written.size(), kMostWrittenFiles / 2 + 1);
+    EXPECT_TRUE(std::all_of(written.begin(), written.end(), KXFileExists)) << "only files that are there";
+    EXPECT_TRUE(KXWasWrittenFor(site, file(0)));
+    EXPECT_TRUE(KXWasWrittenFor(site, file(kMostWrittenFiles)));
+}
+
+TEST_F(Storage, ATornOrForeignRecordOfWrittenFilesNamesNothingAndStaysUsable)
+{
+    const std::wstring kept = scratch + L"kept.jpg";
+    const std::wstring torn = scratch + L"torn";
+    // A write that was cut short ends the record without a line end, and a line of no path names no file.
+    const std::string junk[] = {std::string("C:\\x.jpg\0.txt", 13),       "relative.jpg",     "\\\\?\\C:\\x.jpg",
+                                "C:\\" + std::string(5000, 'x') + ".jpg", "C:\\\xFF\xFE.jpg", "C:\\aux.jpg"};
+    std::string record = os::WideToUtf8(kept) + "\n";
+    for (const std::string& line : junk)
+        record += line + "\n";
+    WriteRecord(record + os::WideToUtf8(torn));
+    EXPECT_EQ(KXWrittenFiles(site), std::vector{kept});
+    EXPECT_FALSE(KXWasWrittenFor(site, torn));
+
+    const std::wstring next = scratch + L"next.jpg";
+    KXRecordWrittenFile(site, next);
+    EXPECT_EQ(KXWrittenFiles(site), (std::vector{kept, next}));
+    EXPECT_FALSE(KXWasWrittenFor(site, torn));
+    EXPECT_FALSE(KXWasWrittenFor(site, torn + next));
+
+    // Of a record far larger than any that the control keeps, only the newest lines are read.
+    WriteRecord(std::string(64 << 20, 'x') + "\n" + os::WideToUtf8(kept) + "\n");
+    EXPECT_EQ(KXWrittenFiles(site), std::vector{kept});
+    KXRecordWrittenFile(site, next);
+    EXPECT_TRUE(KXWasWrittenFor(site, next));
 }
