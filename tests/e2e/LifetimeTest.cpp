@@ -98,3 +98,17 @@ TEST_F(Lifetime, AKeptCoreRunsOnAndARequestedStopWaitsForTheControls)
     page.Eval("destroyWindow()");
     ExpectNothingLeft();
 }
+
+TEST_F(Lifetime, ASiteKeepsTheCoreRunningWhateverAnotherSiteAsks)
+{
+    page.Eval(R"(left = createControl(0, 0, 480, 540, '', 'https://nvr.example/', 'moniker');
+                 right = createControl(480, 0, 480, 540, '', 'http://attacker.example:8080/', 'services');
+                 left.IInvalidateCore(1); right.IInvalidateCore(0); right.ICoreInvalidate())");
+    DestroyControls();
+    page.Eval("destroyWindow()");
+    EXPECT_EQ(page.Eval("canUnloadNow() + ' ' + (threadCount() > idleThreads)"), "false true");
+
+    page.Eval("left = createControl(0, 0, 480, 540, '', 'https://nvr.example/', 'moniker'); left.ICoreInvalidate()");
+    page.Eval("destroyControl(left); left = null; destroyWindow()");
+    ExpectNothingLeft();
+}

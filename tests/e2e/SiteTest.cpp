@@ -77,6 +77,10 @@ TEST_F(Sites, TwoSitesInOneProcessKeepTheirChoicesApart)
     EXPECT_NE(page.Call("IReadFileOpen", In("chosen.bin")), "");
     EXPECT_EQ(page.Eval("other.IReadFileOpen(" + Js(In("chosen.bin")) + ")"), "");
 
+    // Side panels are named by their place in the list of their site's.
+    EXPECT_EQ(page.Eval("control.ICreateSmartSnapPanel(4, 0, 1) + ' ' + control.ICreateFaceComparisonPanel(3)"), "0 0");
+    EXPECT_EQ(page.Eval("other.ICreateSmartSnapPanel(4, 0, 1) + ' ' + other.ICreateFaceComparisonPanel(3)"), "0 0");
+
     EXPECT_THAT(page.SetPath(In("mine"), kSnapFolder), HasSubstr(kAskingTitle));
     EXPECT_THAT(page.Eval("other.IGetPath(2)"), EndsWith(R"(\http_attacker.example_8080\)"));
     EXPECT_EQ(page.Eval("other.IWriteFile(" + Js(In("mine\\x.txt")) + ", 'x')"), "");

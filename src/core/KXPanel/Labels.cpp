@@ -1,12 +1,6 @@
 #include "KXPanel/Labels.h"
 
-#include <array>
-#include <mutex>
-
 namespace {
-
-std::mutex g_labelLock;
-std::array<std::wstring, kLabelCount> g_labels;
 
 bool IsSlot(int index)
 {
@@ -15,17 +9,17 @@ bool IsSlot(int index)
 
 } // namespace
 
-bool KX_SetLabel(int index, std::wstring_view text)
+bool CaptureLabels::Set(int index, std::wstring_view text)
 {
     if (!IsSlot(index))
         return false;
-    const std::lock_guard guard(g_labelLock);
-    g_labels[index] = text.substr(0, kMaxLabelLength);
+    const std::lock_guard guard(m_lock);
+    m_labels[index] = text.substr(0, kMaxLabelLength);
     return true;
 }
 
-std::wstring KX_GetLabel(int index)
+std::wstring CaptureLabels::Get(int index) const
 {
-    const std::lock_guard guard(g_labelLock);
-    return IsSlot(index) ? g_labels[index] : std::wstring();
+    const std::lock_guard guard(m_lock);
+    return IsSlot(index) ? m_labels[index] : std::wstring();
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-// The side panels of all controls, which pages name by their position. It does not own them.
+// Side panels, which pages name by their position. It does not own them.
 template <class Panel>
 class PanelList {
 public:
@@ -13,7 +13,7 @@ public:
         return int(m_panels.size()) - 1;
     }
 
-    void Remove(Panel* panel) { std::erase(m_panels, panel); }
+    void Remove(const Panel* panel) { std::erase(m_panels, panel); }
     Panel* Get(int index) const { return size_t(index) < m_panels.size() ? m_panels[size_t(index)] : nullptr; }
 
 private:

@@ -6,6 +6,7 @@
 #include "kxbase/KXUrl.h"
 #include "os/Library.h"
 #include "plugin/LinkedModules.h"
+#include "plugin/storage/PageSite.h"
 #include "plugin/storage/SitePlaces.h"
 
 namespace {
@@ -76,15 +77,19 @@ void CKXPluginCore::OnControlWindowDestroyed()
     StopWhatIsUnused();
 }
 
-void CKXPluginCore::SetInvalidateCore(bool keepRunning)
+void CKXPluginCore::SetInvalidateCore(const PageSite& site, bool keepRunning)
 {
     const CKXGuard guard(m_controlLock);
-    m_invalidateCore = keepRunning;
+    if (keepRunning)
+        m_keepingCore.insert(site.Origin());
+    else
+        m_keepingCore.erase(site.Origin());
 }
 
-void CKXPluginCore::RequestStop()
+void CKXPluginCore::RequestStop(const PageSite& site)
 {
     const CKXGuard guard(m_controlLock);
+    m_keepingCore.erase(site.Origin());
     m_stopRequested = true;
     StopWhatIsUnused();
 }
@@ -105,7 +110,7 @@ void CKXPluginCore::StopWhatIsUnused()
         return;
     const bool unhooked = m_hookMap.IsEmpty();
     const bool requested = std::exchange(m_stopRequested, false);
-    if (m_running && (requested || (unhooked && !m_invalidateCore))) {
+    if (m_running && m_keepingCore.empty() && (requested || unhooked)) {
         KXCore_Uninit();
         m_running.reset();
     }

@@ -2,7 +2,6 @@
 
 #include "KXCore/download/DownloadApi.h"
 #include "KXCore/talk/TalkApi.h"
-#include "plugin/control/PanelList.h"
 #include "plugin/control/WindowHookMap.h"
 #include "plugin/flat/DeviceFunctions.h"
 #include "plugin/flat/DrawingFunctions.h"
@@ -11,11 +10,11 @@
 #include "plugin/flat/ViewFunctions.h"
 
 #include <optional>
+#include <set>
 #include <string>
 
 class CMainWindow;
-class IMRVFaceComparisionPanel;
-class IMRVSmartSnapPanel;
+class PageSite;
 
 // The process-wide table of features, by number, that IQueryNewVerInfo answers from.
 void KXInitFeatureFlags();
@@ -36,10 +35,12 @@ public:
     void OnControlWindowDestroyed();
     WNDPROC GetOldWindowProc(HWND window) const { return m_hookMap.Find(window); }
 
-    // While this is set, the last browser window leaves the engine running.
-    void SetInvalidateCore(bool keepRunning);
-    // Stops the engine as soon as no control has a window, whatever browser windows remain.
-    void RequestStop();
+    // While a site has asked this, the last browser window leaves the engine running; a site changes only its own
+    // wish.
+    void SetInvalidateCore(const PageSite& site, bool keepRunning);
+    // Stops the engine as soon as no control has a window, whatever browser windows remain, unless another site has
+    // asked to keep it running.
+    void RequestStop(const PageSite& site);
 
     // Nothing logs in with these, so the password is not taken at all.
     int Login(std::string_view ip, std::string_view user);
@@ -47,14 +48,6 @@ public:
     void ForgetControl(CMainWindow* control) { m_lastControl.compare_exchange_strong(control, nullptr); }
     // In the ANSI code page, with its closing backslash.
     static std::string GetModuleDir();
-
-    // An index is a position: it changes when an earlier panel is removed. Null for one out of range.
-    int AddSmartSnapPanel(IMRVSmartSnapPanel* panel) { return m_smartSnapPanels.Add(panel); }
-    void RemoveSmartSnapPanel(IMRVSmartSnapPanel* panel) { m_smartSnapPanels.Remove(panel); }
-    IMRVSmartSnapPanel* GetSmartSnapPanel(int index) const { return m_smartSnapPanels.Get(index); }
-    int AddFaceComparisonPanel(IMRVFaceComparisionPanel* panel) { return m_faceComparisonPanels.Add(panel); }
-    void RemoveFaceComparisonPanel(IMRVFaceComparisionPanel* panel) { m_faceComparisonPanels.Remove(panel); }
-    IMRVFaceComparisionPanel* GetFaceComparisonPanel(int index) const { return m_faceComparisonPanels.Get(index); }
 
     // Logs the URL, without its secrets.
     static int ViewOpenUrl(IMRVVideoPanel* panel, int view, const char* url);
@@ -164,12 +157,11 @@ private:
     std::optional<ULONG_PTR> m_gdiPlusToken;
     // Held while the engine runs, for its threads.
     std::optional<com::ModuleLock> m_running;
-    bool m_invalidateCore = false;
+    // The origins of the sites that asked to keep the engine running.
+    std::set<std::wstring> m_keepingCore;
     bool m_stopRequested = false;
 
     std::string m_ip;
     std::string m_user;
     std::atomic<CMainWindow*> m_lastControl = nullptr;
-    PanelList<IMRVSmartSnapPanel> m_smartSnapPanels;
-    PanelList<IMRVFaceComparisionPanel> m_faceComparisonPanels;
 };

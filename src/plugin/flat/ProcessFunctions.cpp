@@ -5,9 +5,9 @@
 #include "kxbase/KXResult.h"
 #include "os/CodePage.h"
 
-int KXCore_SetText(int slot, const char* text)
+int KXCore_SetText(CaptureLabels& labels, int slot, const char* text)
 {
-    return text && KX_SetLabel(slot, os::AnsiToWide(text)) ? kOk : kFailed;
+    return text && labels.Set(slot, os::AnsiToWide(text)) ? kOk : kFailed;
 }
 
 int KXCore_Sleep(int milliseconds)

@@ -124,8 +124,8 @@ int KXCore_SmartSnapPanelSetType(IMRVSmartSnapPanel* panel, int type)
     return WithSidePanel(panel, [=](auto& it) { it.SetType(type); });
 }
 
-int KXCore_SetSmartSnapshotMultiRow()
+int KXCore_SetSmartSnapshotMultiRow(CaptureLabels& labels)
 {
-    KX_SetSnapshotMultiRow();
+    labels.SetMultiRow();
     return kOk;
 }

@@ -3,6 +3,7 @@
 
 #include "KXMedia/KXGeometry.h"
 
+class CaptureLabels;
 class IMRVFaceComparisionPanel;
 class IMRVSmartSnapPanel;
 class IMRVVideoPanel;
@@ -35,4 +36,5 @@ int KXCore_SmartSnapPanelSetImage(IMRVSmartSnapPanel* panel, const char* path);
 int KXCore_FaceComparisonPanelSetImage(IMRVFaceComparisionPanel* panel, const char* path);
 int KXCore_SmartSnapPanelSetType(IMRVSmartSnapPanel* panel, int type);
 
-int KXCore_SetSmartSnapshotMultiRow();
+// For the strips of every page of the labels' site.
+int KXCore_SetSmartSnapshotMultiRow(CaptureLabels& labels);

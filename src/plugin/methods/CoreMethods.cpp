@@ -10,12 +10,12 @@ STDMETHODIMP CoreMethods::ILogin(BSTR ip, BSTR username, BSTR, LONG)
 
 STDMETHODIMP CoreMethods::IInvalidateCore(LONG invalidate)
 {
-    return Guard([&] { CKXPluginCore::Instance().SetInvalidateCore(invalidate > 0); });
+    return Guard([&] { CKXPluginCore::Instance().SetInvalidateCore(Site(), invalidate > 0); });
 }
 
 STDMETHODIMP CoreMethods::ICoreInvalidate()
 {
-    return Guard([] { CKXPluginCore::Instance().RequestStop(); });
+    return Guard([&] { CKXPluginCore::Instance().RequestStop(Site()); });
 }
 
 STDMETHODIMP CoreMethods::IGetVersion(LONG* version)

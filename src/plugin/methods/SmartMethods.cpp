@@ -8,6 +8,7 @@
 #include "kxbase/KXString.h"
 #include "os/File.h"
 #include "plugin/control/PluginCore.h"
+#include "plugin/control/SiteShare.h"
 #include "plugin/flat/ProcessFunctions.h"
 #include "plugin/flat/SmartFunctions.h"
 #include "plugin/storage/LocalFiles.h"
@@ -124,20 +125,24 @@ STDMETHODIMP SmartMethods::ICreateSmartSnapPanelEx(LONG view, LONG mode, LONG co
         IDeleteSmartSnapPanel();
         const KXRect area = ClientRectOf(m_childWindow);
         const int size = mode == kSnapRow ? area.Height() : area.Width();
-        const SmartSnapStyle style{
-            .mode = mode, .columns = columnCount, .type = type, .captionRows = rowNum, .aspect = scale};
+        const SmartSnapStyle style{.mode = mode,
+                                   .columns = columnCount,
+                                   .type = type,
+                                   .captionRows = rowNum,
+                                   .aspect = scale,
+                                   .labels = KXSiteShare(Site()).labels};
         if (KXCore_SmartSnapPanelCreate(&m_smartSnapPanel, m_childWindow, nullptr, view, size, 0, style) != kOk)
             return kNoIndex;
         SetupSmartSnapPanel();
         SetupSmartSnapPanelByType(type);
-        return CKXPluginCore::Instance().AddSmartSnapPanel(m_smartSnapPanel);
+        return KXSiteShare(Site()).smartSnapPanels.Add(m_smartSnapPanel);
     });
 }
 
 STDMETHODIMP SmartMethods::IDeleteSmartSnapPanel()
 {
     return Guard([&] {
-        CKXPluginCore::Instance().RemoveSmartSnapPanel(m_smartSnapPanel);
+        KXForgetSidePanel(m_smartSnapPanel);
         KXCore_SmartSnapPanelDestroy(std::exchange(m_smartSnapPanel, nullptr));
     });
 }
@@ -160,7 +165,7 @@ STDMETHODIMP SmartMethods::ISmartSnapPanelSetImage(BSTR path)
 
 STDMETHODIMP SmartMethods::IVideoPanelLinkSmartSnapPanel(LONG index)
 {
-    return Guard([&] { KXCore_PanelLinkSmartSnapPanel(m_panel, CKXPluginCore::Instance().GetSmartSnapPanel(index)); });
+    return Guard([&] { KXCore_PanelLinkSmartSnapPanel(m_panel, KXSiteShare(Site()).smartSnapPanels.Get(index)); });
 }
 
 STDMETHODIMP SmartMethods::ISmartSetType(LONG type)
@@ -173,8 +178,7 @@ STDMETHODIMP SmartMethods::ISmartSetType(LONG type)
 
 STDMETHODIMP SmartMethods::ISmartSnapshotMultiRow()
 {
-    KXCore_SetSmartSnapshotMultiRow();
-    return S_OK;
+    return Guard([&] { KXCore_SetSmartSnapshotMultiRow(*KXSiteShare(Site()).labels); });
 }
 
 STDMETHODIMP SmartMethods::ICreateFaceComparisonPanel(LONG viewNum, LONG* retIndex)
@@ -185,14 +189,14 @@ STDMETHODIMP SmartMethods::ICreateFaceComparisonPanel(LONG viewNum, LONG* retInd
         if (KXCore_FaceComparisonPanelCreate(&m_faceComparisonPanel, m_childWindow, nullptr, width, viewNum) != kOk)
             return kNoIndex;
         SetupFaceComparisonPanel();
-        return CKXPluginCore::Instance().AddFaceComparisonPanel(m_faceComparisonPanel);
+        return KXSiteShare(Site()).faceComparisonPanels.Add(m_faceComparisonPanel);
     });
 }
 
 STDMETHODIMP SmartMethods::IDeleteFaceComparisonPanel()
 {
     return Guard([&] {
-        CKXPluginCore::Instance().RemoveFaceComparisonPanel(m_faceComparisonPanel);
+        KXForgetSidePanel(m_faceComparisonPanel);
         KXCore_FaceComparisonPanelDestroy(std::exchange(m_faceComparisonPanel, nullptr));
     });
 }
@@ -216,7 +220,7 @@ STDMETHODIMP SmartMethods::IFaceComparisonPanelSetImage(BSTR path)
 STDMETHODIMP SmartMethods::IVideoPanelLinkFaceComparisonPanel(LONG index)
 {
     return Guard(
-        [&] { KXCore_PanelLinkFaceComparisonPanel(m_panel, CKXPluginCore::Instance().GetFaceComparisonPanel(index)); });
+        [&] { KXCore_PanelLinkFaceComparisonPanel(m_panel, KXSiteShare(Site()).faceComparisonPanels.Get(index)); });
 }
 
 bool SmartMethods::AgreeToSmartFolders(const std::string& faceFolder)
@@ -247,7 +251,7 @@ STDMETHODIMP SmartMethods::ISetSmartSnapshotPath(BSTR path)
 
 STDMETHODIMP SmartMethods::ISetText(LONG index, BSTR text)
 {
-    return Guard([&] { KXCore_SetText(index, Ansi(text)); });
+    return Guard([&] { KXCore_SetText(*KXSiteShare(Site()).labels, index, Ansi(text)); });
 }
 
 STDMETHODIMP SmartMethods::IGetSmartSnapPicture(BSTR picPath, BSTR* picture)

@@ -123,24 +123,28 @@ TEST(CaptureTexts, AFacesValuesCountOnlyWhenTheyAreMarkedAsSent)
     const std::string endless = DetailsOf(face(0, 0, 0x80, 0xFFFF)).attributes;
     EXPECT_EQ(std::count(endless.begin(), endless.end(), ','), (2128 - 0x4C) / 4 - 1);
 
-    KX_SetLabel(12, L"set");
-    KX_SetLabel(13, L"clear");
-    EXPECT_EQ(CaptionOf(face(0x04, 0x04, 0, 0)).label, L"set");
-    EXPECT_EQ(CaptionOf(face(0x04, 0x00, 0, 0)).label, L"clear");
-    EXPECT_EQ(CaptionOf(face(0x00, 0x04, 0, 0)).label, L"");
+    CaptureLabels labels;
+    labels.Set(12, L"set");
+    labels.Set(13, L"clear");
+    EXPECT_EQ(CaptionOf(face(0x04, 0x04, 0, 0), labels).label, L"set");
+    EXPECT_EQ(CaptionOf(face(0x04, 0x00, 0, 0), labels).label, L"clear");
+    EXPECT_EQ(CaptionOf(face(0x00, 0x04, 0, 0), labels).label, L"");
+    EXPECT_EQ(CaptionOf(face(0x04, 0x04, 0, 0), CaptureLabels()).label, L"") << "another site's";
 }
 
 TEST(CaptureTexts, APlatesTextsEndWithTheirFields)
 {
-    const auto caption = [](const std::string& record) {
+    CaptureLabels labels;
+    const auto caption = [&](const std::string& record) {
         return CaptionOf(
-            Collected<ILicencePlateInfo>(SmartKind::LicensePlate, Section(kPlates, {Plate(1, {}, {}, record)})));
+            Collected<ILicencePlateInfo>(SmartKind::LicensePlate, Section(kPlates, {Plate(1, {}, {}, record)})),
+            labels);
     };
     const auto counted = [&](int count) {
         return caption(
             Record(312, {{0, "AB 123"}, {32, "blue"}, {51, Number(count, 1)}, {52, "A1"}, {84, "C2"}, {116, "E3"}}));
     };
-    KX_SetLabel(3, L"Colour");
+    labels.Set(3, L"Colour");
     EXPECT_EQ(counted(3).plate, L"AB 123");
     EXPECT_EQ(counted(3).upperRight, L"Colour: blue");
     EXPECT_EQ(counted(3).time.size(), 8u);

@@ -100,11 +100,12 @@ TEST(SnapshotFolders, AreSiblingsOfTheFaceFolder)
 
 TEST(Labels, KeepWhatFitsTheirTable)
 {
-    EXPECT_TRUE(KX_SetLabel(31, std::wstring(300, L'x')));
-    EXPECT_EQ(KX_GetLabel(31), std::wstring(255, L'x'));
-    EXPECT_FALSE(KX_SetLabel(32, L"x"));
-    EXPECT_FALSE(KX_SetLabel(-1, L"x"));
-    EXPECT_EQ(KX_GetLabel(-1), L"");
+    CaptureLabels labels;
+    EXPECT_TRUE(labels.Set(31, std::wstring(300, L'x')));
+    EXPECT_EQ(labels.Get(31), std::wstring(255, L'x'));
+    EXPECT_FALSE(labels.Set(32, L"x"));
+    EXPECT_FALSE(labels.Set(-1, L"x"));
+    EXPECT_EQ(labels.Get(-1), L"");
 }
 
 // Windows names a family once for each of its character sets.

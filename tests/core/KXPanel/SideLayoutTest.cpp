@@ -38,6 +38,17 @@ TEST(SideLayout, PlatesHaveALargeCaptionWhateverTheRows)
     EXPECT_EQ(PlaceTilePicture({.captionRows = 2}, {200, 160}), (KXRect{0, 0, 200, 120}));
 }
 
+TEST(SideLayout, ASitesMultiRowGivesTwoCaptionLinesToItsStripsAlone)
+{
+    const auto multiRow = std::make_shared<CaptureLabels>();
+    const SmartSnapStyle mine{.labels = multiRow};
+    const SmartSnapStyle another{.labels = std::make_shared<CaptureLabels>()};
+    multiRow->SetMultiRow();
+    EXPECT_EQ(PlaceTilePicture(mine, {200, 160}), (KXRect{0, 0, 200, 120}));
+    EXPECT_EQ(PlaceTilePicture(another, {200, 160}), (KXRect{0, 0, 200, 140}));
+    EXPECT_EQ(PlaceTilePicture({}, {200, 160}), (KXRect{0, 0, 200, 140}));
+}
+
 TEST(SideLayout, TheScreenLimitsTheCountWhateverThePageAsks)
 {
     constexpr KXSize kScreen{1280, 800};

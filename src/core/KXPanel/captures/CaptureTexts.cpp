@@ -1,6 +1,5 @@
 #include "KXPanel/captures/CaptureTexts.h"
 
-#include "KXPanel/Labels.h"
 #include "kxbase/KXString.h"
 #include "os/CodePage.h"
 
@@ -51,9 +50,9 @@ std::wstring TextAt(ByteSpan record, Field field)
     return os::Utf8ToWide(ByteReader(record).Seek(field.offset).Text(field.width));
 }
 
-std::wstring Labelled(LabelSlot slot, const std::wstring& text)
+std::wstring Labelled(const CaptureLabels& labels, LabelSlot slot, const std::wstring& text)
 {
-    std::wstring line = KX_GetLabel(slot);
+    std::wstring line = labels.Get(slot);
     if (!line.empty())
         line += L": ";
     return line += text;
@@ -107,21 +106,21 @@ std::string CaptureClock(const ISmartInfo& capture)
     return KX_Format("%02d:%02d:%02d", time.GetHour(), time.GetMinute(), time.GetSecond());
 }
 
-FaceCaption CaptionOf(const IMRVSmartFace& face)
+FaceCaption CaptionOf(const IMRVSmartFace& face, const CaptureLabels& labels)
 {
     const KXViewInfo& view = face.viewInfo;
     FaceCaption caption{.device = os::AnsiToWide(KX_Format("%s  %s", view.deviceNumber.data(), view.deviceInfo.data())),
                         .time = os::AnsiToWide(CaptureClock(face))};
     if (const int flag = FlagOf(face, kFlagD); flag != kAbsent)
-        caption.label = KX_GetLabel(flag ? kFaceSetLabel : kFaceClearLabel);
+        caption.label = labels.Get(flag ? kFaceSetLabel : kFaceClearLabel);
     return caption;
 }
 
-PlateCaption CaptionOf(const ILicencePlateInfo& plate)
+PlateCaption CaptionOf(const ILicencePlateInfo& plate, const CaptureLabels& labels)
 {
     PlateCaption caption{.plate = TextAt(plate.header, kPlateText),
-                         .upperRight = Labelled(kPlateDetailLabel, TextAt(plate.header, kPlateDetail)),
-                         .time = Labelled(kPlateTimeLabel, os::AnsiToWide(CaptureClock(plate)))};
+                         .upperRight = Labelled(labels, kPlateDetailLabel, TextAt(plate.header, kPlateDetail)),
+                         .time = Labelled(labels, kPlateTimeLabel, os::AnsiToWide(CaptureClock(plate)))};
     const int count = std::min<int>(int8_t(plate.header[kPlateTopCount]), kMaxPlateTopTexts);
     Field field = kPlateTopText;
     for (int index = 0; index < count; ++index, field.offset += field.width) {

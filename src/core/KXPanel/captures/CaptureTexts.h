@@ -2,6 +2,7 @@
 #pragma once
 
 #include "KXCore/smart/SnapshotRecords.h"
+#include "KXPanel/Labels.h"
 
 // "14:07:09"
 std::string CaptureClock(const ISmartInfo& capture);
@@ -11,7 +12,7 @@ struct FaceCaption {
     std::wstring time;
     std::wstring label;
 };
-FaceCaption CaptionOf(const IMRVSmartFace& face);
+FaceCaption CaptionOf(const IMRVSmartFace& face, const CaptureLabels& labels);
 
 struct PlateCaption {
     std::wstring top;
@@ -19,7 +20,7 @@ struct PlateCaption {
     std::wstring upperRight;
     std::wstring time;
 };
-PlateCaption CaptionOf(const ILicencePlateInfo& plate);
+PlateCaption CaptionOf(const ILicencePlateInfo& plate, const CaptureLabels& labels);
 
 struct ComparisonCaption {
     std::wstring similarity;

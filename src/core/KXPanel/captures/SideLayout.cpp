@@ -1,7 +1,6 @@
 #include "KXPanel/captures/SideLayout.h"
 
 #include <algorithm>
-#include <atomic>
 #include <climits>
 #include <cstdint>
 
@@ -12,8 +11,6 @@ constexpr double kLeastAspect = 0.001;
 constexpr int kColumnGap = 10;
 constexpr int kPlateFrame = 2;
 constexpr int kComparisonMargin = 10;
-
-std::atomic<bool> g_multiRow = false;
 
 struct Span {
     int start = 0;
@@ -84,14 +81,15 @@ std::vector<Span> Spread(int count, int length, int room)
 
 } // namespace
 
-void KX_SetSnapshotMultiRow()
-{
-    g_multiRow = true;
-}
-
 bool SmartSnapStyle::HasTwoCaptionLines() const
 {
-    return g_multiRow || captionRows == 2;
+    return Labels().IsMultiRow() || captionRows == 2;
+}
+
+const CaptureLabels& SmartSnapStyle::Labels() const
+{
+    static const CaptureLabels none;
+    return labels ? *labels : none;
 }
 
 int CalcSmartSnapCount(const SmartSnapStyle& style, int size, int count, KXSize screen)

@@ -2,16 +2,15 @@
 #pragma once
 
 #include "KXMedia/KXGeometry.h"
+#include "KXPanel/Labels.h"
 
+#include <memory>
 #include <vector>
 
 inline constexpr int kCaptionLine = 20;
 
 enum SmartSnapMode : int { kSnapGrid = 0, kSnapRow = 1 };
 enum SmartSnapType : int { kSnapPlates = 1, kSnapVehicles = 3 };
-
-// Gives the tiles of every strip in the process two caption lines, for good.
-void KX_SetSnapshotMultiRow();
 
 // The looks of a strip, as the page gives them.
 struct SmartSnapStyle {
@@ -20,10 +19,14 @@ struct SmartSnapStyle {
     int type = 0;
     int captionRows = 1;
     double aspect = 0; // of a tile's picture; 0 for that of a face
+    // Those of the page's site; none gives empty labels.
+    std::shared_ptr<const CaptureLabels> labels;
 
     // A line above the picture and two below it.
     bool HasLargeCaption() const { return type == kSnapPlates; }
+    // Also when the site has asked it for all its strips.
     bool HasTwoCaptionLines() const;
+    const CaptureLabels& Labels() const;
 };
 
 // How many of `count` tiles in a row, or rows of tiles, fit on the screen; at least 1. `size` is the strip's thickness.

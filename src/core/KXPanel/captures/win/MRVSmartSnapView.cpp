@@ -116,9 +116,10 @@ void IMRVSmartSnapView::OnPaint()
         return;
 
     if (info->kind == SmartKind::Face) {
-        PaintFace(canvas, CaptionOf(static_cast<const IMRVSmartFace&>(*info)), m_style.HasTwoCaptionLines());
+        PaintFace(canvas, CaptionOf(static_cast<const IMRVSmartFace&>(*info), m_style.Labels()),
+                  m_style.HasTwoCaptionLines());
     } else if (info->kind == SmartKind::LicensePlate) {
-        PaintPlate(canvas, CaptionOf(static_cast<const ILicencePlateInfo&>(*info)));
+        PaintPlate(canvas, CaptionOf(static_cast<const ILicencePlateInfo&>(*info), m_style.Labels()));
     } else {
         const UINT alignment = info->kind == SmartKind::HumanShape ? DT_CENTER : DT_LEFT;
         canvas.Write(os::AnsiToWide(CaptureClock(*info)), BottomLine(canvas.Area()), Canvas::kOneLine | alignment);
@@ -137,7 +138,7 @@ void IMRVSmartSnapView::OnHover(KXPoint point)
 {
     const auto plate = std::dynamic_pointer_cast<const ILicencePlateInfo>(Info());
     if (plate && PlateTopLine(ClientRect()).Contains(point))
-        m_tip.Show(Window(), point, CaptionOf(*plate).top);
+        m_tip.Show(Window(), point, CaptionOf(*plate, m_style.Labels()).top);
     else
         m_tip.Hide();
 }

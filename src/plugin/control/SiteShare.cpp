@@ -1,0 +1,30 @@
+#include "plugin/control/SiteShare.h"
+
+#include <map>
+
+namespace {
+
+std::map<PageSite, SiteShare>& Shares()
+{
+    static std::map<PageSite, SiteShare> shares;
+    return shares;
+}
+
+} // namespace
+
+SiteShare& KXSiteShare(const PageSite& site)
+{
+    return Shares()[site];
+}
+
+void KXForgetSidePanel(const IMRVSmartSnapPanel* panel)
+{
+    for (auto& [site, share] : Shares())
+        share.smartSnapPanels.Remove(panel);
+}
+
+void KXForgetSidePanel(const IMRVFaceComparisionPanel* panel)
+{
+    for (auto& [site, share] : Shares())
+        share.faceComparisonPanels.Remove(panel);
+}
