@@ -135,6 +135,22 @@ TEST(Talk, TheNewestDeviceHasTheWordAndAllEndWithTheControl)
     EXPECT_TRUE(WaitFor([&] { return first.OpenConnections() + second.OpenConnections() == 0; }));
 }
 
+TEST(Talk, APageOfAnotherSiteCannotEndIt)
+{
+    const Intercom device(600);
+    const Process voice = SpeakIntoMicrophone();
+    Page page(RigBinPath(""), "https://nvr.example/index.html");
+    page.Eval("var other = createControl(0, 0, 50, 50, '', 'http://attacker.example:8080/', 'moniker')");
+    ASSERT_EQ(page.CallInt("ITalkStart", device.TalkUrl()), 0);
+    ASSERT_TRUE(device.IsSpokenTo());
+    page.Eval("other.ITalkStop(" + Js(device.TalkUrl()) + "); destroyControl(other)");
+    EXPECT_TRUE(device.IsSpokenTo());
+
+    page.Call("ITalkStop", device.TalkUrl());
+    EXPECT_TRUE(device.IsLeftAlone());
+    EXPECT_TRUE(MicrophoneCloses());
+}
+
 TEST(Talk, PlaysTheDeviceInEachVoiceItSpeaks)
 {
     const struct {

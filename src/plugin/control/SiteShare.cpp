@@ -1,5 +1,6 @@
 #include "plugin/control/SiteShare.h"
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -27,4 +28,10 @@ void KXForgetSidePanel(const IMRVFaceComparisionPanel* panel)
 {
     for (auto& [site, share] : Shares())
         share.faceComparisonPanels.Remove(panel);
+}
+
+bool KXIsTalkOfAnySite(const std::string& url)
+{
+    const auto& shares = Shares();
+    return std::any_of(shares.begin(), shares.end(), [&](const auto& each) { return each.second.talks.contains(url); });
 }

@@ -3,6 +3,7 @@
 #include "KXCodec/CodecModule.h"
 #include "KXMedia/KXVideoCodec.h"
 #include "plugin/control/PluginCore.h"
+#include "plugin/control/SiteShare.h"
 
 #include <mmsystem.h>
 
@@ -38,24 +39,25 @@ STDMETHODIMP TalkMethods::ITalkStartEx(BSTR url, BSTR encryptKey, BSTR decryptKe
             return kFailed;
         const Ansi device(url);
         const int started = KXCore_TalkStart(device, Ansi(encryptKey), Ansi(decryptKey), Ansi(mediaKey));
-        if (started == kOk)
+        if (started == kOk) {
             m_talkUrls.insert(device.Text());
+            KXSiteShare(Site()).talks.insert(device.Text());
+        }
         return started;
     });
 }
 
 STDMETHODIMP TalkMethods::ITalkSetKey(BSTR url, BSTR encryptKey, BSTR decryptKey, BSTR mediaKey)
 {
-    return Guard([&] { KXCore_TalkSetKey(Ansi(url), Ansi(encryptKey), Ansi(decryptKey), Ansi(mediaKey)); });
+    return Guard([&] {
+        if (const Ansi device(url); KXSiteShare(Site()).talks.contains(device.Text()))
+            KXCore_TalkSetKey(device, Ansi(encryptKey), Ansi(decryptKey), Ansi(mediaKey));
+    });
 }
 
 STDMETHODIMP TalkMethods::ITalkStop(BSTR url)
 {
-    return Guard([&] {
-        const Ansi device(url);
-        CKXPluginCore::TalkStop(device);
-        m_talkUrls.erase(device.Text());
-    });
+    return Guard([&] { StopTalk(Ansi(url).Text()); });
 }
 
 // Both texts are Base64: an audio file, and its sound as 16-bit mono samples at 8000 Hz.
@@ -74,5 +76,13 @@ STDMETHODIMP TalkMethods::IConvertToPCM(BSTR src, BSTR* data)
 void TalkMethods::ReleaseTalk()
 {
     for (const std::string& url : std::exchange(m_talkUrls, {}))
+        StopTalk(url);
+}
+
+void TalkMethods::StopTalk(const std::string& url)
+{
+    m_talkUrls.erase(url);
+    // The engine has one talk for a URL, which a page of another site may have started too.
+    if (KXSiteShare(Site()).talks.erase(url) > 0 && !KXIsTalkOfAnySite(url))
         CKXPluginCore::TalkStop(url.c_str());
 }

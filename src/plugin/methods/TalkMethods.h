@@ -21,6 +21,9 @@ protected:
     void ReleaseTalk();
 
 private:
+    // Only one that a page of the control's site has started.
+    void StopTalk(const std::string& url);
+
     std::set<std::string> m_talkUrls;
     // The first question to the sound devices of a process loads their driver, which may take half a second, so a
     // worker asks it as the control is made.
