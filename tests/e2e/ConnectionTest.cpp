@@ -50,3 +50,40 @@ TEST(ConnectState, ALoginThatHasEndedBeforeThePageListensIsHeard)
     EXPECT_TRUE(page.Fires("ConnectState(4101)"));
     EXPECT_EQ(device.AcceptedLogins(), 1u);
 }
+
+// Controls of two sites in one process: each device login uses the keys of the control that asked for it, and only
+// equal keys share one.
+TEST(ConnectState, EachControlLogsInWithItsOwnKeys)
+{
+    sim::Device device;
+    Page page(RigBinPath(""), "https://nvr.example/index.html");
+    page.KeepSecret("first-key");
+    page.KeepSecret("second-key");
+    page.Eval("var other = record(createControl(0, 0, 200, 100, '', 'http://attacker.example:8080/', 'moniker'), "
+              "'other.')");
+    page.Call("ISetConnectionExt", device.Url(), "first-key", "second-key");
+    ASSERT_TRUE(page.Fires("ConnectState(4101)"));
+    page.Call("ICreatePanel", 1, 1, false);
+    page.Call("IViewSetKey", 0, "first-key", "second-key", "");
+    page.Call("IStartView", device.Url("/mode=real&idc=1&ids=1"), 0);
+    ASSERT_TRUE(WaitFor([&] { return device.LiveStreams() == 1; }));
+    EXPECT_EQ(device.AcceptedLogins(), 1u);
+
+    // As a page names a device without keys.
+    page.Eval("other.IDeviceOpen(" + Js(device.Url()) + ")");
+    page.Eval("other.ISetConnection(" + Js(device.Url()) + ")");
+    ASSERT_TRUE(page.Fires("other.ConnectState(4101)"));
+    EXPECT_EQ(device.AcceptedLogins(), 2u);
+
+    device.Stop();
+    ASSERT_TRUE(page.Fires("ConnectState(4102)") && page.Fires("other.ConnectState(4102)"));
+    device.Start();
+    ASSERT_TRUE(page.Fires("ConnectState(4103)") && page.Fires("other.ConnectState(4103)"));
+    EXPECT_EQ(device.AcceptedLogins(), 4u);
+    ASSERT_TRUE(WaitFor([&] { return device.LiveStreams() == 1; }));
+
+    // The other control's login goes with it, and the page's view plays on.
+    page.Eval("destroyControl(other)");
+    EXPECT_TRUE(WaitFor([&] { return device.OpenConnections(sim::Role::Main) == 1; }));
+    EXPECT_TRUE(Stays([&] { return device.LiveStreams() == 1; }));
+}

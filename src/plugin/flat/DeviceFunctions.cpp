@@ -17,9 +17,10 @@ int Create(KXDevicePtr& slot, const char* name, const char* text, const char* en
     KXDevicePtr device = KXCore_Create<IKXDevice>(name, url.Plain().c_str());
     if (!device)
         return kNotSupported;
+    // The keys come first, as the device logs in with them once it is open.
+    device->SetCredentials(encryptKey, decryptKey);
     if (const int result = device->Open(url); result != kOk)
         return result;
-    device->SetCredentials(encryptKey, decryptKey);
     slot = std::move(device);
     return kOk;
 }

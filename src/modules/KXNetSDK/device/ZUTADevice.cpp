@@ -10,6 +10,7 @@
 #include "devicelib/DeviceSdk.h"
 #include "devicelib/ServiceSdk.h"
 #include "kxbase/KXLog.h"
+#include "kxbase/KXSettings.h"
 
 #include <algorithm>
 
@@ -470,17 +471,25 @@ void IZUTADevice::ReleaseTalkDevice()
         m_talk.reset();
 }
 
-int IZUTADevice::SetCredentials(const char* encrypt, const char* decrypt, const char* media)
-{
-    CKXGuard guard(m_fieldLock);
-    return SetCredentials(StreamKeys::From(encrypt, decrypt, media ? media : m_keys.media.c_str()));
-}
-
-int IZUTADevice::SetCredentials(const StreamKeys& keys)
+void IZUTADevice::SetCredentials(const StreamKeys& keys)
 {
     CKXGuard guard(m_fieldLock);
     m_keys = keys;
-    return kOk;
+}
+
+bool IZUTADevice::HasLoginKeys(const StreamKeys& keys) const
+{
+    const auto effective = [fallback = KX_GetDefaultKey()](const std::string& key) {
+        return key.empty() ? fallback : key;
+    };
+    CKXGuard guard(m_fieldLock);
+    return effective(m_keys.encrypt) == effective(keys.encrypt) && effective(m_keys.decrypt) == effective(keys.decrypt);
+}
+
+void IZUTADevice::SetMediaKey(const char* media)
+{
+    CKXGuard guard(m_fieldLock);
+    m_keys.media = media ? media : "";
 }
 
 StreamKeys IZUTADevice::GetCredentials() const

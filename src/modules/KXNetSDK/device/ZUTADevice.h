@@ -71,9 +71,14 @@ public:
     SdkDeviceInfo GetDeviceInfo() const;
 
     CKXUrl GetUrl() const;
-    // A null third key leaves the stored one.
-    int SetCredentials(const char* encrypt, const char* decrypt, const char* media);
-    int SetCredentials(const StreamKeys& keys);
+    // The keys that its logins and re-logins use belong to what the device is: the manager gives them before the first
+    // login, and never changes them, so that no user of a shared device logs in with another's keys. A user with other
+    // keys gets a device of its own.
+    void SetCredentials(const StreamKeys& keys);
+    // Whether its logins use these keys; an empty one stands for the default key, as it does on the link.
+    bool HasLoginKeys(const StreamKeys& keys) const;
+    // The third key, which only the sessions use.
+    void SetMediaKey(const char* media);
     StreamKeys GetCredentials() const;
     // Adds ZUTAAccessProtocol bits.
     void SetAccessProtocol(uint32_t protocols) { m_accessProtocols |= protocols; }

@@ -103,19 +103,15 @@ int IZUTAManager::Acquire(ZUTADevicePtr& device, const std::string& url, const S
     const std::optional<uint32_t> protocol = AccessProtocolOf(parsed);
     if (!key || !protocol)
         return kBadArgument;
-    const auto prepare = [&](IZUTADevice& target) {
-        target.SetAccessProtocol(*protocol);
-        if (keys)
-            target.SetCredentials(*keys);
-    };
+    const StreamKeys loginKeys = keys ? *keys : StreamKeys{};
 
     CKXGuard guard(m_deviceLock);
     if (m_isShutDown)
         return kWrongState;
     for (const Entry& entry : m_devices) {
-        if (isShared && entry.isShared && entry.device->MatchesKey(*key)) {
+        if (isShared && entry.isShared && entry.device->MatchesKey(*key) && entry.device->HasLoginKeys(loginKeys)) {
             device = Hold(*entry.device);
-            prepare(*device);
+            device->SetAccessProtocol(*protocol);
             device->Connect(false);
             return kOk;
         }
@@ -124,7 +120,8 @@ int IZUTAManager::Acquire(ZUTADevicePtr& device, const std::string& url, const S
     std::unique_ptr<IZUTADevice> made = MakeDevice(parsed);
     if (!made)
         return kNotSupported;
-    prepare(*made);
+    made->SetAccessProtocol(*protocol);
+    made->SetCredentials(loginKeys);
     if (const int result = made->Open(*key, url); result != kOk)
         return result;
     device = Hold(*made);

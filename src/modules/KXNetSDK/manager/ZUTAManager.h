@@ -27,7 +27,9 @@ public:
     // Logs every device out. Those that are still held stay valid, but do nothing more.
     void Shutdown();
 
-    // The device of the URL, whose login has begun. It gets the keys, when there are any, before it logs in.
+    // The device of the URL and the keys, whose login has begun; no keys are empty ones. Only those who name the same
+    // device with the same login keys share it, so that each logs in and logs in again with its own keys. A user
+    // whose keys change takes the device of the new keys in place of the one that it holds.
     int GetDevice(ZUTADevicePtr& device, const std::string& url, const StreamKeys* keys = nullptr);
     // The same, but with a login of its own that nobody else is given.
     int CreateDevice(ZUTADevicePtr& device, const std::string& url, const StreamKeys* keys = nullptr);

@@ -41,6 +41,12 @@ int IZUTAStream::Start()
 
 int IZUTAStream::Stop()
 {
+    Detach(true);
+    return kOk;
+}
+
+void IZUTAStream::Detach(bool ends)
+{
     std::unique_lock lock(m_mutex);
     const ZUTADevicePtr device = std::move(m_device);
     const KXPtr<IZUTAStreamLive> live = std::move(m_live);
@@ -48,21 +54,32 @@ int IZUTAStream::Stop()
 
     if (device)
         device->Events().Disconnect(this, KXCallback<&IZUTAStream::OnStreamEvent>);
-    if (live) {
+    if (!live)
+        return;
+    if (ends)
         SetState(kStreamEnded);
-        live->Disconnect(this, KXCallback<&IZUTAStream::OnStreamEvent>);
-        device->ReleaseLive(*live);
-    }
-    return kOk;
+    live->Disconnect(this, KXCallback<&IZUTAStream::OnStreamEvent>);
+    device->ReleaseLive(*live);
 }
 
 int IZUTAStream::SetKeys(const char* encrypt, const char* decrypt, const char* media)
 {
-    CKXGuard guard(m_mutex);
-    m_keys = StreamKeys::From(encrypt, decrypt, media);
-    if (m_live)
-        m_live->SetKeys(encrypt, decrypt, media);
-    return m_device ? m_device->SetCredentials(encrypt, decrypt, media) : kOk;
+    {
+        CKXGuard guard(m_mutex);
+        m_keys = StreamKeys::From(encrypt, decrypt, media);
+        if (!m_device || m_device->HasLoginKeys(m_keys)) {
+            if (m_live)
+                m_live->SetKeys(encrypt, decrypt, media);
+            if (m_device)
+                m_device->SetMediaKey(media);
+            return kOk;
+        }
+    }
+    // The device that it plays from logs in with other keys, and may be shared with their owner: it plays on from the
+    // device of its own keys.
+    Detach(false);
+    ClearState(kStreamRunning);
+    return Start();
 }
 
 void IZUTAStream::OnStreamEvent(void*, KXEvent code, void* data, intptr_t param)

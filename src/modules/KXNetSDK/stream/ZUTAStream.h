@@ -27,6 +27,8 @@ public:
     int SendBuffers(int kind, ByteSpan first, ByteSpan second, ByteSpan third) override;
 
 private:
+    // Gives back the device and the live adapter.
+    void Detach(bool ends);
     void OnStreamEvent(void* sender, KXEvent code, void* data, intptr_t param);
     KXPtr<IZUTAStreamLive> Live() const;
 

@@ -4,7 +4,8 @@
 #include "KXNetSDK/manager/ZUTAManager.h"
 
 // One user's talk with a device. It passes on the events of the device and of its shared talk connection.
-// One thread at a time opens and closes it, and nobody sends meanwhile.
+// One thread at a time opens and closes it, and nobody sends meanwhile. New keys may move it to another device while
+// it sends.
 class IZUTATalk final : public IKXAudioTalk {
 public:
     explicit IZUTATalk(ZUTAManagerPtr manager) : m_manager(std::move(manager)) {}
@@ -20,10 +21,18 @@ public:
 
 private:
     void FinalRelease() override;
+    int Attach();
+    void Detach(ZUTADevicePtr device, IZUTATalkDevice* talk);
+    IZUTADevice* Device() const;
     void Relay(void* sender, KXEvent code, void* data, intptr_t param);
 
     const ZUTAManagerPtr m_manager;
     StreamKeys m_keys;
+    CKXUrl m_url;
+    // The sender's thread reads them while the keys change. It is held while sending, so the talk device's events,
+    // which it emits under its own lock, never take it.
+    mutable CKXMutex m_lock;
     ZUTADevicePtr m_device;
     IZUTATalkDevice* m_talk = nullptr;
+    std::atomic<const IZUTADevice*> m_deviceAddress = nullptr;
 };

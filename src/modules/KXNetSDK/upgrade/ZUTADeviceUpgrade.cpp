@@ -35,10 +35,12 @@ int IZUTADeviceUpgrade::Open(const CKXUrl& url)
     CKXGuard guard(m_lock);
     if (m_device)
         return kWrongState;
-    const int result = m_manager->GetDevice(m_device, url.Full());
-    if (result == kOk)
-        m_device->Events().Connect(this, KXCallback<&IZUTADeviceUpgrade::OnDeviceEvent>);
-    return result;
+    const int result = m_manager->GetDevice(m_device, url.Full(), &m_keys);
+    if (result != kOk)
+        return result;
+    m_url = url.Full();
+    m_device->Events().Connect(this, KXCallback<&IZUTADeviceUpgrade::OnDeviceEvent>);
+    return kOk;
 }
 
 int IZUTADeviceUpgrade::Close()
@@ -63,8 +65,38 @@ IZUTADevice* IZUTADeviceUpgrade::Device() const
 
 int IZUTADeviceUpgrade::SetCredentials(const char* encrypt, const char* decrypt)
 {
-    CKXGuard guard(m_lock);
-    return m_device ? m_device->SetCredentials(encrypt, decrypt, encrypt) : kFailed;
+    ZUTADevicePtr previous;
+    int result = kOk;
+    {
+        CKXGuard guard(m_lock);
+        m_keys = StreamKeys::From(encrypt, decrypt, encrypt);
+        if (!m_device)
+            return kOk;
+        if (m_device->HasLoginKeys(m_keys)) {
+            m_device->SetMediaKey(encrypt);
+            return kOk;
+        }
+        result = Rekey(previous);
+    }
+    // Outside the lock, as disconnecting waits for a running callback.
+    if (previous)
+        previous->Events().Disconnect(this, KXCallback<&IZUTADeviceUpgrade::OnDeviceEvent>);
+    return result;
+}
+
+// Under m_lock: the device of the new keys takes the place of the one held, which goes to `previous`.
+int IZUTADeviceUpgrade::Rekey(ZUTADevicePtr& previous)
+{
+    // A start that is queued on the device holds it by its address.
+    const int state = m_status.GetState();
+    if (m_upgrade || state == kUpgradeTransferring || state == kUpgradeWriting)
+        return kWrongState;
+    ZUTADevicePtr device;
+    if (const int result = m_manager->GetDevice(device, m_url, &m_keys); result != kOk)
+        return result;
+    device->Events().Connect(this, KXCallback<&IZUTADeviceUpgrade::OnDeviceEvent>);
+    previous = std::exchange(m_device, std::move(device));
+    return kOk;
 }
 
 int IZUTADeviceUpgrade::Connect(void* user, KXSignalCallback callback)

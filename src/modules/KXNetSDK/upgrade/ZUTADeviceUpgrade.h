@@ -17,6 +17,8 @@ public:
     const char* GetName() const override { return kPluginName; }
     const char* GetScheme() const override { return "zuta"; }
 
+    // Before Open, or afterwards: a device that logs in with other keys is then given up for one of these keys.
+    // kWrongState while an upgrade runs.
     int SetCredentials(const char* encrypt, const char* decrypt) override;
     int Open(const CKXUrl& url) override;
     int Close() override;
@@ -47,6 +49,7 @@ protected:
 private:
     void FinalRelease() override;
     int CheckLogin();
+    int Rekey(ZUTADevicePtr& previous);
     void Begin(IZUTADevice& device, const std::string& path, uint64_t ticket);
     // Gives what the call does with the login, or why it cannot be made now.
     int WhileIdle(const std::function<int(SdkHandle login)>& call);
@@ -62,6 +65,8 @@ private:
 
     // The library's callback never takes it, as stopping waits for that.
     mutable CKXMutex m_lock;
+    std::string m_url;
+    StreamKeys m_keys;
     ZUTADevicePtr m_device;
     SdkHandle m_upgrade = nullptr;
     // Counts the stops, so that a start that a stop has overtaken gives up what it made.

@@ -120,14 +120,15 @@ void IZUTADeviceUpgradeEx::FallBack()
 
 int IZUTADeviceUpgradeEx::OpenEx()
 {
+    {
+        // Before the device is taken, which logs in with them.
+        CKXGuard guard(m_settingsLock);
+        IZUTADeviceUpgrade::SetCredentials(m_keys.encrypt.c_str(), m_keys.decrypt.c_str());
+    }
     if (const int result = IZUTADeviceUpgrade::Open(m_url); result != kOk)
         return result;
     IZUTADevice& device = *Device();
     device.Events().Connect(this, KXCallback<&IZUTADeviceUpgradeEx::OnDeviceEvent>);
-    {
-        CKXGuard guard(m_settingsLock);
-        IZUTADeviceUpgrade::SetCredentials(m_keys.encrypt.c_str(), m_keys.decrypt.c_str());
-    }
     // A device for which only sessions were asked has not logged in.
     device.SetAccessProtocol(kAccessLibrary);
     return device.Connect(false);

@@ -2,6 +2,7 @@
 // for a login.
 #include "Fixture.h"
 #include "KXMedia/KXDevice.h"
+#include "kxbase/KXSettings.h"
 
 using namespace test;
 
@@ -40,11 +41,22 @@ private:
 
 class ZutaConnection : public ZutaFixture {
 protected:
-    KXPtr<IKXDevice> OpenConnection(const std::string& url)
+    // As the control opens it: the keys, if any, then the URL.
+    KXPtr<IKXDevice> OpenConnection(const std::string& url, const char* encrypt = nullptr,
+                                    const char* decrypt = nullptr)
     {
         KXPtr<IKXDevice> connection = KXCore_Create<IKXDevice>(IKXDevice::kPluginName, url.c_str());
+        connection->SetCredentials(encrypt, decrypt);
         EXPECT_EQ(connection->Open(CKXUrl(url)), kOk);
         return connection;
+    }
+
+    // Live video, with the keys given before it starts.
+    static void OpenLive(Tap& tap, const char* encrypt, const char* decrypt)
+    {
+        tap->SetKeys(encrypt, decrypt, nullptr);
+        tap.Open();
+        ASSERT_TRUE(tap.Hears("2116"));
     }
 
     // A minute of the test clock, in steps that let the library's ticks run.
@@ -149,6 +161,64 @@ TEST_F(ZutaConnection, ANewLoginAfterACutStopsAtAWrongPasswordAndGoesOnWhileTheD
     LetAMinutePass();
     EXPECT_EQ(m_device.Count(kLoginCommand), logins);
     EXPECT_EQ(listener.Heard(), "4101 4102 4102");
+}
+
+TEST_F(ZutaConnection, EachUserLogsInAndLogsInAgainWithItsOwnKeysAndEqualKeysShareALogin)
+{
+    Tap keyed(LiveUrl());
+    OpenLive(keyed, "first", "second");
+    // As IDeviceOpen and ISetConnection make it.
+    const KXPtr<IKXDevice> bare = OpenConnection(m_device.Url());
+    const Listener bareListener(*bare);
+    ASSERT_TRUE(bareListener.Hears("4101"));
+    EXPECT_EQ(m_device.AcceptedLogins(), 2u);
+
+    // An empty key stands for the default one, as on the link.
+    const std::string fallback = KX_GetDefaultKey();
+    Tap alike(LiveUrl(2));
+    OpenLive(alike, "first", "second");
+    KXPtr<IKXDevice> defaulted = OpenConnection(m_device.Url(), fallback.c_str(), fallback.c_str());
+    EXPECT_TRUE(Listener(*defaulted).Hears("4101"));
+    EXPECT_EQ(m_device.AcceptedLogins(), 2u);
+    EXPECT_EQ(m_device.Count(kLoginCommand), 2u);
+
+    m_device.CutLinks();
+    ASSERT_TRUE(keyed.HearsTheDeviceReturn());
+    EXPECT_TRUE(bareListener.Hears("4101 4102 4103"));
+    EXPECT_EQ(m_device.AcceptedLogins(), 4u);
+    EXPECT_TRUE(keyed.GetsFrames() && alike.GetsFrames());
+
+    // The last user without keys leaves, and only its login ends.
+    defaulted.Reset();
+    EXPECT_TRUE(bare->Close() == kOk && WaitFor([&] { return m_device.OpenConnections(sim::Role::Main) == 1; }));
+    EXPECT_TRUE(keyed.GetsFrames() && alike.GetsFrames());
+}
+
+TEST_F(ZutaConnection, AUserWhoseKeysChangeTakesTheLoginOfItsNewKeys)
+{
+    const KXPtr<IKXDevice> connection = OpenConnection(m_device.Url());
+    const Listener listener(*connection);
+    ASSERT_TRUE(listener.Hears("4101"));
+    Tap keyed(LiveUrl());
+    OpenLive(keyed, "first", "second");
+    EXPECT_EQ(m_device.AcceptedLogins(), 2u);
+
+    // The login without keys has no user left.
+    EXPECT_EQ(connection->SetCredentials("first", "second"), kOk);
+    EXPECT_TRUE(WaitFor([&] { return m_device.OpenConnections(sim::Role::Main) == 1; }));
+    EXPECT_EQ(connection->GetChannelCount(), 4);
+    m_device.CutLinks();
+    ASSERT_TRUE(keyed.HearsTheDeviceReturn());
+    EXPECT_TRUE(listener.Hears("4101 4102 4103"));
+
+    // A view plays on from the login of its new keys, and its old one goes with its last user.
+    keyed.Forget();
+    EXPECT_EQ(keyed->SetKeys("third", "fourth", nullptr), kOk);
+    EXPECT_TRUE(keyed.Hears("4101 2116"));
+    EXPECT_TRUE(keyed.GetsFrames());
+    EXPECT_EQ(m_device.AcceptedLogins(), 4u);
+    EXPECT_TRUE(connection->Close() == kOk && WaitFor([&] { return m_device.OpenConnections(sim::Role::Main) == 1; }));
+    EXPECT_TRUE(keyed.GetsFrames());
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 #include "KXMedia/KXAudio.h"
 #include "SessionFixture.h"
 
+#include <atomic>
+#include <thread>
+
 using namespace test;
 
 namespace {
@@ -93,6 +96,30 @@ TEST_F(ZutaTalk, GoesThroughTheLibraryOnceTheLoginHasEnded)
     EXPECT_FALSE(Heard(1).empty());
     second->Close();
     EXPECT_TRUE(AllLinksClose());
+}
+
+TEST_F(ZutaTalk, ATalkWhoseKeysChangeGoesOnWithTheLoginOfItsNewKeysWhileItSends)
+{
+    const Talker talker(m_device.Url("/talk/idc=2"));
+    ExpectSoundBothWays(talker);
+    // No keys are the default ones.
+    EXPECT_EQ(talker->SetCredentials(nullptr, nullptr, nullptr), kOk);
+    const std::string before = talker.Events();
+
+    std::atomic<bool> isSaying = true;
+    std::thread sender([&] {
+        while (isSaying)
+            talker.Say(kCodecG711A), os::Sleep(1);
+    });
+    EXPECT_EQ(talker->SetCredentials("first", "second", "third"), kOk);
+    EXPECT_TRUE(talker.Hears(before + " 4101 2116")) << talker.Events();
+    isSaying = false;
+    sender.join();
+    EXPECT_EQ(m_device.AcceptedLogins(), 2u);
+    EXPECT_TRUE(WaitFor([&] { return m_device.OpenConnections(sim::Role::Main) == 1; }));
+    const size_t heard = m_device.TalkPackets().size();
+    EXPECT_EQ(talker.Say(kCodecG711A), kOk);
+    EXPECT_FALSE(Heard(heard).empty());
 }
 
 TEST_F(ZutaTalk, ATalkThroughTheLibraryComesBackAfterANewLoginOrSaysThatItIsBroken)
