@@ -221,4 +221,29 @@ TEST_F(ZutaConnection, AUserWhoseKeysChangeTakesTheLoginOfItsNewKeys)
     EXPECT_TRUE(keyed.GetsFrames());
 }
 
+TEST_F(ZutaConnection, APlayEndsWhenTheNewLoginAfterACutIsRefused)
+{
+    m_device.Change([](sim::Options& options) { options.playbackPace = sim::Pace::RealTime; });
+    Tap live(LiveUrl());
+    live.Open();
+    ASSERT_TRUE(live.Hears("4101 2116"));
+    Tap file(AddRecording({.start = kStart, .clip = m_clip, .seconds = 600}), "IKXStreamFileR");
+    file.Open();
+    file->Start();
+    ASSERT_TRUE(file.GetsFrames());
+
+    ChangePassword();
+    m_device.CutLinks();
+    ASSERT_TRUE(WaitFor([&] {
+        os::Sleep(50);
+        os::AdvanceClock(700);
+        return live.Events().ends_with("4101:-29");
+    }));
+    EXPECT_TRUE(file.Hears("2116 4102 4101:-29 2111 2104:-29"));
+    const size_t frames = file.Frames().size();
+    LetAMinutePass();
+    EXPECT_EQ(file.Frames().size(), frames);
+    EXPECT_TRUE(AllLinksClose());
+}
+
 } // namespace
