@@ -35,17 +35,47 @@ std::string_view AfterItsFirstSecond(std::string_view heard)
     return {};
 }
 
-// Each half second after the first second matches ffmpeg's decode.
+// Each half second after the first second matches ffmpeg's decode, as closely as a clean loudspeaker plays it: a gap
+// of a few milliseconds inside a half second costs it far more.
 testing::AssertionResult MatchesTheCamera(const AacCamera& camera, const std::string& heard)
 {
+    constexpr double kLeastSnrDb = 46;
     const std::vector<Likeness> pieces = camera.Compare(AfterItsFirstSecond(heard), kPieceSamples);
     std::string figures;
     for (const Likeness& piece : pieces)
         figures += KX_Format(" %.1f dB (%.5f)", piece.snrDb, piece.correlation);
     std::printf("%s:%s\n", camera.Name().c_str(), figures.c_str());
-    if (pieces.size() >= 2 && Worst(pieces).snrDb >= 40)
+    if (pieces.size() >= 2 && Worst(pieces).snrDb >= kLeastSnrDb)
         return testing::AssertionSuccess();
     return testing::AssertionFailure() << "the half seconds are" << figures;
+}
+
+// The camera live while the view records it, then the recording, each heard for that long.
+void HearLiveAndRecorded(Page& page, const TempFolder& folder, const AacCamera& camera, double liveSeconds,
+                         double recordedSeconds)
+{
+    page.Call("ICreatePanel", 1, 1, true);
+    const std::string live = Hear(liveSeconds, [&] {
+        page.Call("IStartView", camera.Url(), 0);
+        page.Call("IStartListen", 0);
+        page.Call("IDownloadStartLive", 0, camera.Url(), kRemoteFolder, kKvr);
+    });
+    page.Call("IDownloadStop", 0);
+    page.Call("IStopView", 0);
+    EXPECT_TRUE(MatchesTheCamera(camera, live));
+
+    std::vector<std::string> files = folder.Files();
+    std::erase_if(files, [](const std::string& name) { return !name.ends_with(".kvr"); });
+    ASSERT_EQ(files.size(), 1u);
+    page.Call("ICreatePanel", 1, 1, false);
+    const std::string recorded = Hear(recordedSeconds, [&] {
+        page.Call("IPlayFile", 0, "filer://local/type=rec&format=kvr&filename=" + WinePath(folder.Path(files[0])));
+        ASSERT_TRUE(page.Becomes("control.IPlaybackGetTime(0) > 0"));
+        page.Call("IStartListen", 0);
+    });
+    page.Call("IStopView", 0);
+    EXPECT_TRUE(MatchesTheCamera(camera, recorded));
+    std::filesystem::remove(LocalPath(folder.Path(files[0])));
 }
 
 } // namespace
@@ -59,27 +89,17 @@ TEST(CameraSound, EveryAacFrameReachesTheLoudspeakerLiveAndFromARecording)
          {std::pair{8000, 1}, {8000, 2}, {16000, 1}, {16000, 2}, {48000, 1}, {48000, 2}}) {
         const AacCamera camera(rate, channels);
         SCOPED_TRACE(camera.Name());
-        page.Call("ICreatePanel", 1, 1, true);
-        const std::string live = Hear(4.5, [&] {
-            page.Call("IStartView", camera.Url(), 0);
-            page.Call("IStartListen", 0);
-            page.Call("IDownloadStartLive", 0, camera.Url(), kRemoteFolder, kKvr);
-        });
-        page.Call("IDownloadStop", 0);
-        page.Call("IStopView", 0);
-        EXPECT_TRUE(MatchesTheCamera(camera, live));
-
-        std::vector<std::string> files = folder.Files();
-        std::erase_if(files, [](const std::string& name) { return !name.ends_with(".kvr"); });
-        ASSERT_EQ(files.size(), 1u);
-        page.Call("ICreatePanel", 1, 1, false);
-        const std::string recorded = Hear(3.5, [&] {
-            page.Call("IPlayFile", 0, "filer://local/type=rec&format=kvr&filename=" + WinePath(folder.Path(files[0])));
-            ASSERT_TRUE(page.Becomes("control.IPlaybackGetTime(0) > 0"));
-            page.Call("IStartListen", 0);
-        });
-        page.Call("IStopView", 0);
-        EXPECT_TRUE(MatchesTheCamera(camera, recorded));
-        std::filesystem::remove(LocalPath(folder.Path(files[0])));
+        HearLiveAndRecorded(page, folder, camera, 4.5, 3.5);
     }
+}
+
+// Long enough for a wave-out queue that runs dry now and then, or a recording played at a rate a little off its own,
+// to show.
+TEST(CameraSound, TenSecondsLiveAndTenFromTheRecordingPlayWithoutAGap)
+{
+    constexpr double kSeconds = 11.5;
+    const TempFolder folder;
+    Page page;
+    page.SetPath(WinePath(folder.Path()), kRemoteFolder);
+    HearLiveAndRecorded(page, folder, AacCamera(48000, 1), kSeconds + 1, kSeconds);
 }

@@ -86,7 +86,7 @@ std::vector<Likeness> AacCamera::Compare(std::string_view heard, size_t pieceSam
         const TempFolder folder;
         WriteText(folder.Path("frames.aac"), FramesFrom(m_frames, first));
         const std::string reference =
-            Run("ffmpeg -v error -i " + Quote(folder.Path("frames.aac")) + " -t 10 -ar 8000 -ac 1 -f s16le -");
+            Run("ffmpeg -v error -i " + Quote(folder.Path("frames.aac")) + " -t 30 -ar 8000 -ac 1 -f s16le -");
         const std::vector<Likeness> pieces = CompareSound(heard, reference, pieceSamples);
         best.resize(pieces.size());
         for (size_t index = 0; index < pieces.size(); ++index) {
