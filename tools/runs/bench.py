@@ -237,18 +237,34 @@ class Relay(Program):
 
 SPOILT_LINKS = [("UDP, 0.5% loss", "loss=0.005"), ("UDP, 2% loss", "loss=0.02"), ("UDP, 5% loss", "loss=0.05"),
                 ("UDP, 2% of packets held back 20 ms", "late=0.02:20"), ("UDP, 100 ms jitter that reorders", "jitter=100")]
+# A link a little faster than the stream, whose queue holds a tenth of a second: each key frame overfills it.
+BOTTLENECKS = [("UDP, a 2 Mbit/s bottleneck", "rate=2000000:100", "rtspu:", "udp"),
+               ("TCP, a 2 Mbit/s bottleneck", "rate=2000000:100", "rtsp:", "tcp")]
+FFPLAY_AREA = (0, 0, 640, 360)
 
 
-def ffplay_drawn(url):
-    """The share of the frames that ffplay shows. Without sound it drops none, so each picture that leaves its filters
-    is shown."""
-    with Program("ffplay", "-v", "info", "-an", "-noborder", "-rtsp_transport", "udp", "-vf", "showinfo", "-x", "640",
-                 "-y", "360", url, env={"SDL_RENDER_DRIVER": "opengl"}, keep=lambda line: False) as player:
+def ffplay_drawn(url, transport="udp", area=FFPLAY_AREA):
+    """The share of the frames that ffplay shows, and the longest time its picture stood still. Without sound it drops
+    none, so each picture that leaves its filters is shown."""
+    left, top, width, height = area
+    with Program("ffplay", "-v", "info", "-an", "-noborder", "-rtsp_transport", transport, "-vf", "showinfo", "-left",
+                 str(left), "-top", str(top), "-x", str(width), "-y", str(height), url, env={"SDL_RENDER_DRIVER": "opengl"},
+                 keep=lambda line: False) as player:
         time.sleep(6)
         shown = lambda: sum("] n:" in line for line in player.log)
         before = shown()
-        time.sleep(SECONDS)
-        return (shown() - before) / SECONDS / FRAME_RATE
+        still = Screen().longest_still(area, SECONDS)
+        return (shown() - before) / SECONDS / FRAME_RATE, still
+
+
+def talmora_drawn(url):
+    """As ffplay_drawn, for one view."""
+    with panel(1, [url]) as page:
+        time.sleep(6)
+        start = len(page.log)
+        still = Screen().longest_still(page.area(), SECONDS)
+        rates = [float(rate) for rate in re.findall(r"approx ([\d.]+)fps", "\n".join(page.log[start:]))]
+        return statistics.fmean(rates or [0]) / FRAME_RATE, still
 
 
 def spoilt_links():
@@ -257,12 +273,26 @@ def spoilt_links():
         with RtspServer(clip("1280x720"), 1) as server, Relay(server.port, settings) as relay:
             url = f"rtsp://127.0.0.1:{relay.port}/0"
             _, ours = play_on_screen([url.replace("rtsp:", "rtspu:")])
-            theirs = ffplay_drawn(url)
+            theirs, _ = ffplay_drawn(url)
         row(f"{name}: pictures drawn of 25 a second", f"{ours * FRAME_RATE:.1f}, ffplay {theirs * FRAME_RATE:.1f}",
             "at least ffplay's, to 1% of the frames", ours >= theirs - 0.01)
 
 
-CASES = [on_screen, without_display, scaling, first_picture, memory, memory_4mp, idle, download, seek, spoilt_links]
+def bottlenecks():
+    """Pictures drawn a second and the longest freeze over a link slower than the stream's peaks, beside ffplay."""
+    for name, settings, scheme, transport in BOTTLENECKS:
+        with RtspServer(clip("1280x720"), 1) as server, Relay(server.port, settings) as relay:
+            url = f"rtsp://127.0.0.1:{relay.port}/0"
+            ours, our_still = talmora_drawn(url.replace("rtsp:", scheme))
+            theirs, their_still = ffplay_drawn(url, transport)
+        row(f"{name}: pictures drawn of 25 a second; longest freeze",
+            f"{ours * FRAME_RATE:.1f}, ffplay {theirs * FRAME_RATE:.1f}; {our_still:.2f} s, ffplay {their_still:.2f} s",
+            "at least ffplay's, to 1% of the frames; no longer than ffplay's and 1 s",
+            ours >= theirs - 0.01 and our_still <= max(their_still, 1))
+
+
+CASES = [on_screen, without_display, scaling, first_picture, memory, memory_4mp, idle, download, seek, spoilt_links,
+         bottlenecks]
 
 print("| Case | Measured | Goal | Met |\n|---|---|---|---|")
 chosen = [word for word in sys.argv[1:] if not word.isdigit()]

@@ -8,6 +8,8 @@ ports of its own, and prints its port.
     jitter=MS           each RTP packet held back a random time up to MS milliseconds
     blackout=AT:SECONDS AT seconds after the first PLAY, nothing reaches the clients for SECONDS; a TCP link then
                         delivers all that it held, while UDP datagrams are lost
+    rate=BITS:MS        each client's link carries BITS a second, and its queue holds MS milliseconds of that: a UDP
+                        datagram that finds it full is lost, while TCP waits for room
     seed=N
 
 Each line of its input is answered with "video N audio M": the pictures and the sound packets that the server has
@@ -26,6 +28,7 @@ LOSS = float(SETTINGS.get("loss", 0))
 LATE_SHARE, LATE_MS = map(float, SETTINGS.get("late", "0:0").split(":"))
 JITTER_MS = float(SETTINGS.get("jitter", 0))
 BLACKOUT_AT, BLACKOUT_SECONDS = map(float, SETTINGS.get("blackout", "-1:0").split(":"))
+RATE_BITS, QUEUE_MS = map(float, SETTINGS.get("rate", "0:0").split(":"))
 SEED = SETTINGS.get("seed", "1")
 
 first_play = None
@@ -61,6 +64,24 @@ class Track:
         return (late + chance.uniform(0, JITTER_MS)) / 1000
 
 
+class Bottleneck:
+    """A link of RATE_BITS a second, which sends one packet after another from a queue of QUEUE_MS milliseconds."""
+
+    def __init__(self):
+        self.free_at = 0
+
+    def crossing(self, size, bounded=True):
+        """The seconds until a packet of that size has crossed, or None when the queue has no room for it."""
+        if not RATE_BITS:
+            return 0
+        now = time.monotonic()
+        start = max(now, self.free_at)
+        if bounded and start - now > QUEUE_MS / 1000:
+            return None
+        self.free_at = start + size * 8 / RATE_BITS
+        return self.free_at - now
+
+
 def kind_of(url):
     """GStreamer's first stream is the picture of the tests' servers."""
     return "video" if url.rstrip("/").endswith("stream=0") else "audio"
@@ -92,6 +113,7 @@ class Session:
         self.setups = []  # per SETUP: (track, client ports, relay sockets)
         self.pending_setup = None
         self.flush_due = False
+        self.link = Bottleneck()
 
     async def run(self):
         self.server_reader, self.server_writer = await asyncio.open_connection(*SERVER)
@@ -160,8 +182,10 @@ class Session:
         def on_rtp(data, _):
             track.note(data)
             delay = track.delay()
-            if delay is None or in_blackout():
+            crossing = None if delay is None or in_blackout() else self.link.crossing(len(data))
+            if crossing is None:
                 return
+            delay += crossing
             send = lambda: rtp_out.sendto(data, ("127.0.0.1", client_ports[0]))
             loop.call_later(delay, send) if delay > 0 else send()
 
@@ -184,6 +208,8 @@ class Session:
                 else:
                     message = self.rewrite_reply(message)
                 await self.forward(message)
+                # The server's socket fills meanwhile, and it sees a slow client.
+                await asyncio.sleep(self.link.crossing(len(message), bounded=False))
         await self.forward(b"")
         self.client_writer.close()
 

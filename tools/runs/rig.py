@@ -156,6 +156,27 @@ class Screen:
         self.display = ctypes.c_void_p(self.x11.XOpenDisplay(None))
         self.root = ctypes.c_void_p(self.x11.XDefaultRootWindow(self.display))
 
+    def picture(self, x, y, width, height):
+        """The bytes of that rectangle, to tell whether it has changed."""
+        all_planes, z_pixmap = ctypes.c_ulong(-1), 2
+        image = ctypes.c_void_p(self.x11.XGetImage(self.display, self.root, x, y, width, height, all_planes, z_pixmap))
+        # An XImage begins with four ints, then the address of its pixels, of four bytes each at this depth.
+        data = ctypes.c_void_p.from_address(image.value + 4 * ctypes.sizeof(ctypes.c_int)).value
+        pixels = ctypes.string_at(data, width * height * 4)
+        self.x11.XDestroyImage(image)
+        return pixels
+
+    def longest_still(self, area, seconds):
+        """The longest time within those seconds in which the area of the screen did not change."""
+        end = time.monotonic() + seconds
+        last, changed, longest = None, time.monotonic(), 0
+        while (now := time.monotonic()) < end:
+            picture = hash(self.picture(*area))
+            if picture != last:
+                longest, last, changed = max(longest, now - changed), picture, now
+            time.sleep(0.005)
+        return max(longest, time.monotonic() - changed)
+
     def shows_green(self, x, y):
         all_planes, z_pixmap = ctypes.c_ulong(-1), 2
         image = ctypes.c_void_p(self.x11.XGetImage(self.display, self.root, x, y, 1, 1, all_planes, z_pixmap))
