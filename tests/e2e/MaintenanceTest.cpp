@@ -1,6 +1,7 @@
 #include "e2e/Page.h"
 #include "simdevice/Device.h"
 
+#include <atomic>
 #include <filesystem>
 
 using namespace test;
@@ -104,6 +105,27 @@ TEST_F(Maintenance, ARefusedUpgradeEndsAtOnceAndAWaitingOneHoldsUpNoView)
     EXPECT_FALSE(isFailed());
     m_device.SendToAll(sim::Role::Main, refusal);
     EXPECT_TRUE(WaitFor(isFailed, kPrompt));
+}
+
+// The device says nothing to the first start, which waits for it up to half a minute unless the page stops it.
+TEST_F(Maintenance, AStopEndsAStartThatWaitsForTheDeviceAndTheNextOneGoesAtOnce)
+{
+    constexpr uint8_t kUpgrade = 0xC7;
+    constexpr int kSucceeded = 1;
+    constexpr auto kPrompt = std::chrono::seconds(5);
+    std::atomic<bool> isSilent = true;
+    m_device.Intercept([&](const sim::Request& request) {
+        return request.Command() == kUpgrade && isSilent ? std::optional(sim::Bytes()) : std::nullopt;
+    });
+    m_page.Call("IDeviceOpen", m_device.Url());
+    m_page.Call("IStartUpgrade", ChosenFile("unanswered.bin", 1000));
+    ASSERT_TRUE(WaitFor([&] { return m_device.Count(kUpgrade) == 1; }));
+    m_page.Call("IStopUpgrade");
+    isSilent = false;
+    m_page.Call("IStartUpgrade", ChosenFile("firmware.bin", 1000));
+    EXPECT_TRUE(WaitFor([&] { return m_page.CallInt("IUpgradeGetStatus") == kSucceeded; }, kPrompt));
+    ASSERT_EQ(m_device.Uploads().size(), 1u);
+    EXPECT_TRUE(m_device.Uploads().at(0).data == Content("firmware.bin"));
 }
 
 TEST_F(Maintenance, ConfigurationAndCertificatesComeBackUnchanged)
