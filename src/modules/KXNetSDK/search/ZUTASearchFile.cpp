@@ -151,9 +151,11 @@ bool IZUTASearchFile::NarrowSpan(const std::vector<DvrRecordFileInfo>& page, boo
             return false;
         m_spanEnd = *next;
     } else {
+        // A start of a skipped hour is read an hour later, which still leaves it no later than the page's end.
         const CKXTime last = EndOf(page.back());
+        const CKXTime overlapped = ShiftedBy(last, -int64_t(kPageOverlapMs));
         std::optional<CKXTime> next =
-            hasNewFiles ? NearestOnPage(page, EndOf, ShiftedBy(last, -int64_t(kPageOverlapMs)), false) : std::nullopt;
+            hasNewFiles ? NearestOnPage(page, EndOf, overlapped, false).value_or(overlapped) : std::optional<CKXTime>();
         if (!next || *next <= m_spanStart)
             next = last;
         if (*next <= m_spanStart)
