@@ -2,6 +2,7 @@
 
 #include "kxbase/KXLog.h"
 #include "kxbase/KXMutex.h"
+#include "kxbase/KXString.h"
 #include "os/CodePage.h"
 #include "plugin/storage/LocalFiles.h"
 #include "plugin/storage/SitePlaces.h"
@@ -67,37 +68,71 @@ private:
     bool m_owned = false;
 };
 
-struct Lines {
-    std::vector<std::wstring> whole;
+// The end of a record within the bounds, from its first whole line on.
+struct RecordText {
+    std::string text;
     // The last line has no end: a write was cut short, and what it wrote counts for nothing.
     bool isTorn = false;
 };
 
-// The whole lines at the end of the file, within the bounds; an empty or a longer line, or one of no UTF-8, is no
-// record.
-Lines ReadLines(const std::wstring& path)
+RecordText ReadRecordText(const std::wstring& path)
 {
-    Lines lines;
+    RecordText record;
     const FileHandle file = OpenFileHandle(path, GENERIC_READ, kSharing, OPEN_EXISTING);
     LARGE_INTEGER size{};
     if (!file || !GetFileSizeEx(file.get(), &size))
-        return lines;
+        return record;
     const bool isCut = uint64_t(size.QuadPart) > kLongestRecord;
     if (isCut) {
         const LARGE_INTEGER start{.QuadPart = size.QuadPart - LONGLONG(kLongestRecord)};
         SetFilePointerEx(file.get(), start, nullptr, FILE_BEGIN);
     }
-    const std::string text = ReadUpTo(file, kLongestRecord);
-    lines.isTorn = !text.empty() && !text.ends_with(kLineEnd);
+    record.text = ReadUpTo(file, kLongestRecord);
+    record.isTorn = !record.text.empty() && !record.text.ends_with(kLineEnd);
     // A line cut by the start of the reading is not whole either.
-    size_t start = isCut ? std::min(text.find(kLineEnd), text.size() - 1) + 1 : 0;
-    for (size_t end; start < text.size() && (end = text.find(kLineEnd, start)) != text.npos; start = end + 1) {
-        const std::string_view line = std::string_view(text).substr(start, end - start);
-        std::wstring wide = os::Utf8ToWide(line);
-        if (!line.empty() && line.size() <= kLongestLine && os::WideToUtf8(wide) == line)
-            lines.whole.push_back(std::move(wide));
+    if (isCut)
+        record.text.erase(0, std::min(record.text.find(kLineEnd), record.text.size() - 1) + 1);
+    return record;
+}
+
+// Each line that has its end; an empty or a longer line is no record.
+template <class Visit>
+void ForEachLine(std::string_view text, Visit visit)
+{
+    for (size_t start = 0, end; start < text.size() && (end = text.find(kLineEnd, start)) != text.npos;
+         start = end + 1) {
+        if (end > start && end - start <= kLongestLine)
+            visit(text.substr(start, end - start));
     }
+}
+
+// Without a line of no UTF-8.
+struct Lines {
+    std::vector<std::wstring> whole;
+    bool isTorn = false;
+};
+
+Lines ReadLines(const std::wstring& path)
+{
+    const RecordText record = ReadRecordText(path);
+    Lines lines{.isTorn = record.isTorn};
+    ForEachLine(record.text, [&](std::string_view line) {
+        std::wstring wide = os::Utf8ToWide(line);
+        if (os::WideToUtf8(wide) == line)
+            lines.whole.push_back(std::move(wide));
+    });
     return lines;
+}
+
+// Asked for every file that a page reads and the engine writes, so the lines are compared as they are stored. The
+// control records a file as the file system resolves it, which gives one file one name but for the case.
+bool HoldsLine(const std::wstring& path, const std::wstring& wanted)
+{
+    const std::string line = os::WideToUtf8(wanted);
+    bool isHeld = false;
+    ForEachLine(ReadRecordText(path).text,
+                [&](std::string_view each) { isHeld = isHeld || KX_EqualNoCase(each, line); });
+    return isHeld;
 }
 
 std::string LineOf(const std::wstring& text)
@@ -163,22 +198,40 @@ bool IsRecordOfAFile(const std::wstring& line)
     return line.find(L'\0') == line.npos && KXPlainPath(line).has_value();
 }
 
-// Judged on this computer alone: a file on a share is kept, as asking would reach the network.
-bool IsGone(const std::wstring& file)
-{
-    if (!KXIsLocalPath(file) || GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES)
-        return false;
-    const DWORD error = GetLastError();
-    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
-}
+// Judged on this computer alone: a file on a share is kept, as asking would reach the network. The kinds of drives
+// are asked once, as each question goes to the mount manager.
+class GoneFiles {
+public:
+    bool IsGone(const std::wstring& file)
+    {
+        if (!IsLocal(file) || GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES)
+            return false;
+        const DWORD error = GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+    }
+
+private:
+    bool IsLocal(const std::wstring& file)
+    {
+        const std::wstring root = file.substr(0, kDriveRootLength);
+        const auto [known, isNew] = m_localRoots.try_emplace(root, false);
+        if (isNew)
+            known->second = KXIsLocalPath(root);
+        return known->second;
+    }
+
+    static constexpr size_t kDriveRootLength = 3;
+    std::map<std::wstring, bool> m_localRoots;
+};
 
 // The newest record of each file that is still there, at most as many as are kept, oldest first.
 std::vector<std::wstring> Bounded(const std::vector<std::wstring>& records)
 {
     std::vector<std::wstring> kept;
     std::set<std::wstring> seen;
+    GoneFiles gone;
     for (auto record = records.rbegin(); record != records.rend() && kept.size() < kWrittenFilesKept; ++record) {
-        if (IsRecordOfAFile(*record) && seen.insert(LowerCase(*record)).second && !IsGone(*record))
+        if (IsRecordOfAFile(*record) && seen.insert(LowerCase(*record)).second && !gone.IsGone(*record))
             kept.push_back(*record);
     }
     std::reverse(kept.begin(), kept.end());
@@ -240,11 +293,10 @@ void KXRecordWrittenFile(const PageSite& site, const std::wstring& file)
     if (!IsRecordOfAFile(file))
         return;
     const RecordChange change(site);
-    Lines records = ReadLines(KXSiteDataDir(site) + kWrittenFile);
-    const std::wstring lower = LowerCase(file);
-    if (std::any_of(records.whole.begin(), records.whole.end(),
-                    [&](const std::wstring& record) { return LowerCase(record) == lower; }))
+    const std::wstring path = KXSiteDataDir(site) + kWrittenFile;
+    if (HoldsLine(path, file))
         return;
+    Lines records = ReadLines(path);
     const bool isFull = records.whole.size() >= kMostWrittenFiles;
     AddLine(site, kWrittenFile, isFull ? Bounded(records.whole) : std::move(records.whole), isFull || records.isTorn,
             file);
@@ -252,10 +304,8 @@ void KXRecordWrittenFile(const PageSite& site, const std::wstring& file)
 
 bool KXWasWrittenFor(const PageSite& site, const std::wstring& file)
 {
-    const std::vector<std::wstring> written = KXWrittenFiles(site);
-    const std::wstring lower = LowerCase(file);
-    return std::any_of(written.begin(), written.end(),
-                       [&](const std::wstring& each) { return LowerCase(each) == lower; });
+    const CKXGuard guard(RecordLock());
+    return IsRecordOfAFile(file) && HoldsLine(KXSiteDataDir(site) + kWrittenFile, file);
 }
 
 std::vector<std::wstring> KXWrittenFiles(const PageSite& site)
