@@ -27,6 +27,8 @@ public:
     };
 
     File() = default;
+    // Takes over a handle of the system's that is open for reading and writing.
+    explicit File(intptr_t handle) : m_handle(handle) {}
     ~File() { Close(); }
     File(File&& other) noexcept : m_handle(std::exchange(other.m_handle, kClosed)) {}
     File& operator=(File&& other) noexcept
@@ -38,6 +40,9 @@ public:
     bool Open(const std::string& path, Mode mode);
     // False when the system reports that earlier writes were lost.
     bool Close();
+    // Removes the open file, wherever it lies by now, and closes it. A device, or a file whose path now names
+    // another, stays.
+    void Discard();
     bool IsOpen() const { return m_handle != kClosed; }
 
     // The number of bytes read: fewer than asked for only at the end of the file or after an error.
@@ -66,6 +71,8 @@ std::optional<uint64_t> FileSize(const std::string& path);
 bool RemoveFile(const std::string& path);
 // Replaces a file of the new name.
 bool RenameFile(const std::string& from, const std::string& to);
+// Fails when a file of the new name exists.
+bool RenameFileAsNew(const std::string& from, const std::string& to);
 std::optional<std::string> ReadWholeFile(const std::string& path);
 bool WriteWholeFile(const std::string& path, std::string_view content);
 

@@ -3,6 +3,8 @@
 
 #include <atomic>
 #include <filesystem>
+#include <iostream>
+#include <thread>
 
 using namespace test;
 
@@ -154,6 +156,47 @@ TEST_F(Maintenance, ConfigurationAndCertificatesComeBackUnchanged)
         EXPECT_EQ(m_page.CallInt("IHttpsDownloadCert", PathOf(name), 2), 0) << name;
     EXPECT_EQ(m_page.CallInt("IExportConfig", R"(\??\)" + PathOf("x.cfg")), 0);
     EXPECT_THAT(m_folder.Files(), testing::ElementsAre("in.cfg", "in.pem", "out.cfg", "out.pem"));
+}
+
+// The device library writes what a device sends through the control's own checked writer: a link in the site's
+// own folder that another process keeps turning to Startup lands nothing there.
+TEST_F(Maintenance, ALinkTurnedWhileADeviceFileIsWrittenLandsNothingOutsideTheSitesFolder)
+{
+    m_page.Call("IDeviceOpenEx", m_device.Url(), "first", "second");
+    ASSERT_EQ(m_page.CallInt("IImportConfig", ChosenFile("in.cfg", 1000)), 1);
+    // The site's own folder of downloads, whatever folder of downloads the page has set meanwhile.
+    const std::string data = m_page.Call("IGetAlarmPath");
+    const std::string own = data.substr(0, data.find("LocalLow")) + R"(LocalLow\Talmora\RemotePath\local\)";
+    const std::filesystem::path startup =
+        NativePath(data.substr(0, data.find("LocalLow")) + R"(Roaming\Microsoft\Windows\Start Menu\Programs\StartUp)");
+    const std::filesystem::path inside = std::filesystem::path(NativePath(own)) / "inside";
+    const std::filesystem::path link = std::filesystem::path(NativePath(own)) / "link";
+    std::filesystem::create_directories(startup);
+    std::filesystem::create_directories(inside);
+    std::filesystem::create_directory_symlink(inside, link);
+
+    std::atomic<bool> done = false;
+    std::thread turner([&] {
+        const std::filesystem::path turned = link.parent_path() / "turned";
+        for (bool toStartup = true; !done; toStartup = !toStartup) {
+            std::filesystem::remove(turned);
+            std::filesystem::create_directory_symlink(toStartup ? startup : inside, turned);
+            std::filesystem::rename(turned, link);
+        }
+    });
+    constexpr int kExports = 1000;
+    const std::string exported =
+        m_page.Eval("var n = 0; for (var i = 0; i < " + Js(kExports) + "; i++) n += control.IExportConfig(" +
+                    Js(own + "link\\") + " + i + '.cfg'); n");
+    done = true;
+    turner.join();
+    EXPECT_TRUE(std::filesystem::is_empty(startup));
+    std::cout << exported << " of " << kExports << " exports passed the turning link\n";
+    std::filesystem::remove(link);
+    std::filesystem::create_directory_symlink(inside, link);
+    EXPECT_EQ(m_page.CallInt("IExportConfig", own + "link\\last.cfg"), 1) << "a link that stays is followed";
+    for (const auto& entry : std::filesystem::directory_iterator(inside))
+        EXPECT_EQ(entry.path().extension(), ".cfg") << entry.path() << ": nothing unfinished is left";
 }
 
 TEST_F(Maintenance, OnlyWhatTheUserChoseGoesToTheDevice)

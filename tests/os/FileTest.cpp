@@ -45,6 +45,24 @@ TEST(File, OpensOnlyWhatItsModeAllows)
     EXPECT_EQ(os::ReadWholeFile(path), "kept");
 }
 
+TEST(File, IsDiscardedAndRenamedWithoutReplacingAnother)
+{
+    const test::TempFolder folder;
+    const std::string made = test::LocalPath(folder.Path("made"));
+    const std::string other = test::LocalPath(folder.Path("other"));
+    os::File file;
+    ASSERT_TRUE(file.Open(made, Mode::CreateNew) && file.Write(std::array<uint8_t, 1>{}));
+    file.Discard();
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_FALSE(os::FileExists(made));
+
+    ASSERT_TRUE(os::WriteWholeFile(made, "made") && os::WriteWholeFile(other, "other"));
+    EXPECT_FALSE(os::RenameFileAsNew(made, other));
+    EXPECT_EQ(os::ReadWholeFile(other), "other");
+    EXPECT_TRUE(os::RenameFileAsNew(made, test::LocalPath(folder.Path("new"))));
+    EXPECT_EQ(folder.Files(), (std::vector<std::string>{"new", "other"}));
+}
+
 TEST(Folders, AreMadeWithTheirParentsButNotThroughAFile)
 {
     const test::TempFolder folder;

@@ -32,31 +32,21 @@ std::vector<uint8_t> MakeBitmapFile(const CPacket& picture)
     return out.Take();
 }
 
-// A folder of the path may have been turned into a link since the check, so what was opened is asked again; a file
-// that is not where it was checked goes again.
-bool IsWhereItWasChecked(os::File& file, const std::string& checked, KXFileKind kind)
-{
-    const std::string opened = file.FinalPath();
-    if (opened.empty() || opened == checked || KX_MayWrite(opened, kind))
-        return true;
-    file.Close();
-    os::RemoveFile(opened);
-    return false;
-}
-
+// The path is the checked one. A failed write leaves no file.
 int WriteNewFile(const std::string& path, ByteSpan content)
 {
     os::File file;
-    if (!file.Open(path, os::File::Mode::Create))
-        return kFailed;
-    if (!IsWhereItWasChecked(file, path, KXFileKind::Picture))
-        return kBadArgument;
+    if (const int result = KX_OpenForWriting(file, path, KXFileKind::Picture); result != kOk)
+        return result == kBadArgument ? result : kFailed;
     const int written = KX_WriteFile(file, content);
+    if (written != kOk) {
+        file.Discard();
+        return written;
+    }
     const int closed = KX_CloseFile(file);
-    const int result = written != kOk ? written : closed;
-    if (result != kOk)
+    if (closed != kOk)
         os::RemoveFile(path);
-    return result;
+    return closed;
 }
 
 } // namespace
@@ -67,7 +57,7 @@ int KX_MakeDirs(std::string_view path)
     if (path.empty())
         return kBadArgument;
     const std::string folder = os::FolderOf(path);
-    return folder.empty() || os::MakeFolders(folder) ? kOk : kFolderNotCreated;
+    return folder.empty() || KX_MakeFolders(folder) ? kOk : kFolderNotCreated;
 }
 
 int KX_CheckFreeSpace(std::string_view path)
@@ -86,16 +76,16 @@ bool KX_FileExists(std::string_view path)
 
 int KX_CreateFile(os::File& file, std::string_view path, KXFileKind kind)
 {
-    const std::optional<std::string> checked = KX_CheckedWritePath(std::string(KX_TrimLeft(path)), kind);
+    const std::string target(KX_TrimLeft(path));
+    // Asked before any folder is made for it; the folders are those of the file as it was checked.
+    const std::optional<std::string> checked = KX_CheckedWritePath(target, kind);
     if (!checked)
         return kBadArgument;
     if (const int result = KX_CheckFreeSpace(*checked); result != kOk)
         return result;
     if (const int result = KX_MakeDirs(*checked); result != kOk)
         return result;
-    if (!file.Open(*checked, os::File::Mode::Create))
-        return kFileNotOpened;
-    return IsWhereItWasChecked(file, *checked, kind) ? kOk : kBadArgument;
+    return KX_OpenForWriting(file, *checked, kind);
 }
 
 int KX_WriteFile(os::File& file, ByteSpan bytes)

@@ -1,9 +1,9 @@
 // Making local files, with the system's result codes. Blanks before a path are skipped.
 #pragma once
 
-#include "KXMedia/KXWriteGate.h"
 #include "kxbase/KXPacket.h"
 #include "kxbase/KXResult.h"
+#include "kxbase/KXWriteGate.h"
 #include "os/File.h"
 
 // In KX_WritePictureFile only, this codec number marks rows of 24-bit pixels; elsewhere it is one of H.265's.

@@ -38,6 +38,18 @@ bool File::Close()
     return !IsOpen() || close(int(std::exchange(m_handle, kClosed))) == 0;
 }
 
+// Only a plain file, and only while its path still names it: a link may lead to a device or to another's file.
+void File::Discard()
+{
+    struct stat opened {};
+    struct stat named {};
+    const std::string path = FinalPath();
+    if (!path.empty() && fstat(int(m_handle), &opened) == 0 && S_ISREG(opened.st_mode) &&
+        lstat(path.c_str(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
+        unlink(path.c_str());
+    Close();
+}
+
 size_t File::Read(std::span<uint8_t> buffer)
 {
     size_t done = 0;
@@ -117,6 +129,11 @@ bool RemoveFile(const std::string& path)
 bool RenameFile(const std::string& from, const std::string& to)
 {
     return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool RenameFileAsNew(const std::string& from, const std::string& to)
+{
+    return renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
 }
 
 bool native::IsSeparator(char character)

@@ -40,6 +40,25 @@ bool File::Close()
     return !IsOpen() || CloseHandle(AsHandle(std::exchange(m_handle, kClosed)));
 }
 
+// Through the handle where it has the right to delete, and otherwise by the name that the handle has.
+void File::Discard()
+{
+    // Only a file on a disk: a path may name a device.
+    if (!IsOpen() || GetFileType(AsHandle(m_handle)) != FILE_TYPE_DISK) {
+        Close();
+        return;
+    }
+    FILE_DISPOSITION_INFO disposition{.DeleteFile = TRUE};
+    if (SetFileInformationByHandle(AsHandle(m_handle), FileDispositionInfo, &disposition, sizeof(disposition))) {
+        Close();
+        return;
+    }
+    const std::string path = FinalPath();
+    Close();
+    if (!path.empty())
+        DeleteFileA(path.c_str());
+}
+
 size_t File::Read(std::span<uint8_t> buffer)
 {
     size_t done = 0;
@@ -126,6 +145,11 @@ bool RemoveFile(const std::string& path)
 bool RenameFile(const std::string& from, const std::string& to)
 {
     return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED) != 0;
+}
+
+bool RenameFileAsNew(const std::string& from, const std::string& to)
+{
+    return MoveFileExA(from.c_str(), to.c_str(), 0) != 0;
 }
 
 bool native::IsSeparator(char character)

@@ -2,6 +2,7 @@
 
 #include "os/CodePage.h"
 #include "plugin/control/PluginCore.h"
+#include "plugin/storage/DeviceFileScope.h"
 #include "plugin/storage/SiteRecords.h"
 #include "plugin/storage/WriteCheck.h"
 #include "plugin/text/FileNames.h"
@@ -71,9 +72,8 @@ STDMETHODIMP DeviceMethods::IExportConfig(BSTR fileName, LONG* result)
 {
     return Answer(result, [&] {
         const Ansi file(fileName);
-        if (!MayReceive(file, KXFileKind::Configuration))
-            return m_device ? kNotReceived : kNullObject;
-        return Received(file, std::min(CKXPluginCore::PluginExportConfig(m_device, file), 1));
+        return Receive(file, KXFileKind::Configuration,
+                       [&] { return std::min(CKXPluginCore::PluginExportConfig(m_device, file), 1); });
     });
 }
 
@@ -81,9 +81,8 @@ STDMETHODIMP DeviceMethods::IHttpsDownloadCert(BSTR fileName, LONG type, LONG* r
 {
     return Answer(result, [&] {
         const Ansi file(fileName);
-        if (!MayReceive(file, KXFileKind::Certificate))
-            return m_device ? kNotReceived : kNullObject;
-        return Received(file, CKXPluginCore::PluginDownloadCert(m_device, file, type));
+        return Receive(file, KXFileKind::Certificate,
+                       [&] { return CKXPluginCore::PluginDownloadCert(m_device, file, type); });
     });
 }
 
@@ -95,26 +94,15 @@ STDMETHODIMP DeviceMethods::IHttpsInstallCert(BSTR fileName, LONG type, LONG* re
     });
 }
 
-bool DeviceMethods::MayReceive(const Ansi& file, KXFileKind kind) const
+int DeviceMethods::Receive(const Ansi& file, KXFileKind kind, const std::function<int()>& fetch) const
 {
     // The device chooses the bytes, so they go only where the user chose, or where nothing of the user's lies.
-    const std::optional<std::wstring> plain = KXPlainPath(os::AnsiToWide(file.Text()));
-    if (!plain || !KXIsSafeToWrite(*plain, kind))
-        return false;
-    const std::wstring resolved = KXResolvePath(*plain);
-    if (m_siteFiles.IsSavedFile(resolved))
-        return true;
-    const std::wstring own = KXSiteFolderFor(m_siteFiles.Site(), kind);
-    const bool exists = GetFileAttributesW(resolved.c_str()) != INVALID_FILE_ATTRIBUTES;
-    return KXIsLocalPath(*plain) && IsInsideFolder(*plain, own) && IsInsideFolder(resolved, KXResolvePath(own)) &&
-           (!exists || KXWasWrittenFor(m_siteFiles.Site(), resolved)) && KXCreateSiteFolder(m_siteFiles.Site(), own);
-}
-
-int DeviceMethods::Received(const Ansi& file, int result) const
-{
-    if (result > 0)
-        KXRecordWrittenFile(m_siteFiles.Site(), KXResolvePath(os::AnsiToWide(file.Text())));
-    return result;
+    const std::optional<std::wstring> target = KXDeviceFileTarget(m_siteFiles, os::AnsiToWide(file.Text()), kind);
+    if (!target)
+        return m_device ? kNotReceived : kNullObject;
+    // The device library writes on this thread, and its file is judged by the handle as this target.
+    const DeviceFileScope scope(m_siteFiles, *target);
+    return fetch();
 }
 
 bool DeviceMethods::IsSendable(const Ansi& file) const

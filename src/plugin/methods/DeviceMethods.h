@@ -3,6 +3,8 @@
 #include "plugin/control/ControlBase.h"
 #include "plugin/flat/DeviceFunctions.h"
 
+#include <functional>
+
 // The device object: firmware upgrade, configuration files and certificates.
 class DeviceMethods : public virtual ControlBase {
 public:
@@ -28,11 +30,9 @@ private:
     // Whether a file of the page may go to the device, and what the page is told when it may not.
     bool IsSendable(const Ansi& file) const;
     int NotSent() const;
-    // Whether a device's file may be written there: the file that the user chose in the save dialog, or one in the
-    // site's own folder for the kind that the control has not found there or made itself.
-    bool MayReceive(const Ansi& file, KXFileKind kind) const;
-    // Records what the device wrote for the site, and gives the result.
-    int Received(const Ansi& file, int result) const;
+    // Has the device's file fetched into the file, when it may go there: the file that the user chose in the save
+    // dialog, or one in the site's own folder for the kind that the control has not found there or made itself.
+    int Receive(const Ansi& file, KXFileKind kind, const std::function<int()>& fetch) const;
     static constexpr int kNotReceived = 0;
 
     KXDevicePtr m_device;

@@ -1,7 +1,9 @@
 #include "plugin/storage/SitePlaces.h"
 
 #include "kxbase/KXMutex.h"
+#include "kxbase/KXResult.h"
 #include "os/CodePage.h"
+#include "plugin/storage/DeviceFileScope.h"
 #include "plugin/storage/OwnFolders.h"
 #include "plugin/storage/SiteRecords.h"
 #include "plugin/storage/UserSettings.h"
@@ -177,6 +179,12 @@ std::optional<std::string> KXMayEngineWrite(const std::string& ansiPath, KXFileK
     if (os::AnsiToWide(opened) != resolved)
         return std::nullopt;
     const bool exists = GetFileAttributesW(resolved.c_str()) != INVALID_FILE_ATTRIBUTES;
+    if (const DeviceFileScope* scope = DeviceFileScope::Current()) {
+        if (!scope->Allows(resolved, exists))
+            return std::nullopt;
+        KXRecordWrittenFile(scope->Site(), resolved);
+        return opened;
+    }
     bool allowed = false;
     for (const PageSite& site : KXProcessSites()) {
         // A file that is there already is replaced only if the control made it for the site.
@@ -189,9 +197,51 @@ std::optional<std::string> KXMayEngineWrite(const std::string& ansiPath, KXFileK
     return allowed ? std::optional(opened) : std::nullopt;
 }
 
+int KXOpenEngineFile(os::File& file, const std::string& ansiPath, KXFileKind kind)
+{
+    const std::optional<std::string> checked = KXMayEngineWrite(ansiPath, kind);
+    if (!checked)
+        return kBadArgument;
+    const std::wstring target = os::AnsiToWide(*checked);
+    constexpr DWORD kSharing = FILE_SHARE_READ | FILE_SHARE_WRITE;
+    bool made = true;
+    FileHandle handle = OpenFileHandle(target, GENERIC_READ | GENERIC_WRITE | DELETE, kSharing, CREATE_NEW);
+    if (!handle && GetLastError() == ERROR_FILE_EXISTS) {
+        // The check let it be replaced; it is emptied only once the handle shows that it is that file.
+        made = false;
+        handle = OpenFileHandle(target, GENERIC_READ | GENERIC_WRITE, kSharing, OPEN_EXISTING);
+    }
+    if (!handle)
+        return kFileNotOpened;
+    // What was opened is judged, not what the name meant when it was checked: the file is there now, so it passes
+    // only as the one that the check has just recorded for the site.
+    const std::wstring final = KXFinalPathOf(handle.get());
+    if (final.empty() || !KXMayEngineWrite(os::WideToAnsi(final), kind)) {
+        if (made) {
+            FILE_DISPOSITION_INFO disposition{.DeleteFile = TRUE};
+            SetFileInformationByHandle(handle.get(), FileDispositionInfo, &disposition, sizeof(disposition));
+        }
+        return kBadArgument;
+    }
+    if (!made)
+        SetEndOfFile(handle.get());
+    file = os::File(reinterpret_cast<intptr_t>(handle.release()));
+    return kOk;
+}
+
+bool KXMakeEngineFolders(const std::string& ansiFolder)
+{
+    const std::wstring folder = os::AnsiToWide(ansiFolder);
+    if (const DeviceFileScope* scope = DeviceFileScope::Current())
+        return KXCreateSiteFolder(scope->Site(), folder);
+    const std::vector<PageSite> sites = KXProcessSites();
+    return std::any_of(sites.begin(), sites.end(),
+                       [&](const PageSite& site) { return KXCreateSiteFolder(site, folder); });
+}
+
 void KXInstallWriteCheck()
 {
-    KX_SetWriteCheck(&KXMayEngineWrite);
+    KX_SetWriteRules({.check = &KXMayEngineWrite, .open = &KXOpenEngineFile, .makeFolders = &KXMakeEngineFolders});
 }
 
 void KXAddProcessSite(const PageSite& site)

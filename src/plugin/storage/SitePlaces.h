@@ -2,7 +2,7 @@
 // write check (plugin/storage/WriteCheck.h) stands behind these rules as a second fence.
 #pragma once
 
-#include "KXMedia/KXWriteGate.h"
+#include "kxbase/KXWriteGate.h"
 #include "plugin/storage/LocalFiles.h"
 #include "plugin/storage/PageSite.h"
 
@@ -36,7 +36,12 @@ std::wstring KXFinalPathOf(HANDLE file);
 // this process may write, and it is recorded as written for each such site. A file that is there already only if
 // the control made it for the site. Gives the path to open, with its links resolved as they were checked.
 std::optional<std::string> KXMayEngineWrite(const std::string& ansiPath, KXFileKind kind);
-// Makes the engine ask KXMayEngineWrite before it makes any file.
+// The engine's writers open their files through this, which checks the file as KXMayEngineWrite does, opens it by
+// the path as checked and judges the open handle's path again before it empties or writes a byte.
+int KXOpenEngineFile(os::File& file, const std::string& ansiPath, KXFileKind kind);
+// Makes the folders of an engine's file for a site in whose folders they lie, each checked by its handle.
+bool KXMakeEngineFolders(const std::string& ansiFolder);
+// Makes the engine check, open and make folders through these before it makes any file.
 void KXInstallWriteCheck();
 
 // Every site of this process, for the engine's writers, which do not know whose file they make.

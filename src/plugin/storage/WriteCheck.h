@@ -4,7 +4,7 @@
 // and every kind of file but the one that the writer makes (plugin/text/WritePaths.h).
 #pragma once
 
-#include "KXMedia/KXWriteGate.h"
+#include "kxbase/KXWriteGate.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 // What a file holds, told by its name and by its first bytes, before the control hands it to a page or a device.
 #pragma once
 
-#include "KXMedia/KXWriteGate.h"
+#include "kxbase/KXWriteGate.h"
 
 #include <cstddef>
 #include <string_view>

@@ -133,7 +133,11 @@ std::optional<std::wstring> KXPlainPath(std::wstring_view path)
 
 bool IsNameOfKind(std::wstring_view plainPath, KXFileKind kind)
 {
-    const std::wstring_view name = plainPath.substr(plainPath.find_last_of(kSeparator) + 1);
+    std::wstring_view name = plainPath.substr(plainPath.find_last_of(kSeparator) + 1);
+    // A file that is still being written is of the kind of its final name.
+    static const std::wstring kUnfinished(std::begin(kUnfinishedSuffix), std::end(kUnfinishedSuffix) - 1);
+    if (name.size() > kUnfinished.size() && LowerCase(name.substr(name.size() - kUnfinished.size())) == kUnfinished)
+        name.remove_suffix(kUnfinished.size());
     const std::wstring_view type = ExtensionOf(name);
     switch (kind) {
     case KXFileKind::Recording: return IsListed(type, kRecordingTypes);

@@ -2,7 +2,7 @@
 // writer makes, and whether a path lies in a refused place. The storage code adds what only the file system knows.
 #pragma once
 
-#include "KXMedia/KXWriteGate.h"
+#include "kxbase/KXWriteGate.h"
 
 #include <optional>
 #include <span>

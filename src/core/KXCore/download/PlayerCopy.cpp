@@ -20,16 +20,26 @@ int KXCore_CopyPlayerToDownloadDir(const char* localUrl, const char* playerSourc
     if (!checked)
         return kBadArgument;
     const std::string& path = *checked;
-    if (!os::MakeFolders(folder))
+    if (!KX_MakeFolders(folder))
         return kFailed;
     KX_Log("download TalmoraPlayer CreateDirectory success");
 
     if (KX_FileExists(path))
         return kOk;
     // Half a program under the final name would never be fetched again.
-    const std::string partial = path + ".part";
-    if (KX_FetchToFile(playerSource, partial) && os::RenameFile(partial, path))
-        return kOk;
-    os::RemoveFile(partial);
+    os::File file;
+    if (KX_OpenUnfinished(file, path, KXFileKind::Player) != kOk)
+        return kFailed;
+    const std::string written = KX_WrittenPath(file, path + kUnfinishedSuffix);
+    if (!KX_FetchToFile(playerSource, file)) {
+        file.Discard();
+        return kFailed;
+    }
+    if (file.Close()) {
+        KX_MarkAsFromInternet(written);
+        if (KX_TakeFinalName(written, KXFileKind::Player))
+            return kOk;
+    }
+    os::RemoveFile(written);
     return kFailed;
 }

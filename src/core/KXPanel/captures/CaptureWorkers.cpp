@@ -1,6 +1,7 @@
 #include "KXPanel/captures/CaptureWorkers.h"
 
-#include "KXMedia/KXWriteGate.h"
+#include "kxbase/KXResult.h"
+#include "kxbase/KXWriteGate.h"
 #include "os/File.h"
 
 namespace {
@@ -34,8 +35,11 @@ void IPictureSave::OnMessage(const CKXMessageT& message)
     if (message.id != kMessageSave)
         return;
     const auto& file = *static_cast<const IPictureInfo*>(message.payload.get());
-    if (const auto checked = KX_CheckedWritePath(file.path, KXFileKind::Picture))
-        os::WriteWholeFile(*checked, AsText(file.picture->Payload()));
+    os::File saved;
+    if (KX_OpenForWriting(saved, file.path, KXFileKind::Picture) != kOk)
+        return;
+    if (!saved.Write(file.picture->Payload()))
+        saved.Discard();
 }
 
 void CaptureWorkers::LinkSnapshots(RecordDisplay<ISmartInfo>* panel)
@@ -62,7 +66,7 @@ void CaptureWorkers::Take(const IKXSmartFrame& frame, SmartKind kind, const std:
     if (!m_blend.IsRunning())
         return;
     if (!folder.empty())
-        os::MakeFolders(folder);
+        KX_MakeFolders(folder);
 
     SmartCaptures captures = CollectCaptures(frame, kind, folder, view);
     for (IPictureInfo& file : captures.files)

@@ -37,7 +37,9 @@ int CAVIconv::Open(const std::string& path)
     m_firstVideoMs = m_lastVideoMs = m_headerMs = 0;
     m_spilledBytes = 0;
     m_spillPath = path + ".idx";
-    os::RemoveFile(m_spillPath);
+    // An index of an earlier file of this name, when it may be replaced.
+    if (KX_MayWrite(m_spillPath, KXFileKind::Recording))
+        os::RemoveFile(m_spillPath);
 
     const int result = KX_WriteFile(m_file, std::vector<uint8_t>(AviHeader::kSize));
     if (result != kOk)
@@ -178,8 +180,7 @@ int CAVIconv::WriteChunk(bool isVideo, bool isKey, ByteSpan data)
 int CAVIconv::SpillIndex()
 {
     if (!m_spill.IsOpen()) {
-        const auto checked = KX_CheckedWritePath(m_spillPath, KXFileKind::Recording);
-        if (!checked || !m_spill.Open(*checked, os::File::Mode::Create))
+        if (KX_OpenForWriting(m_spill, m_spillPath, KXFileKind::Recording) != kOk)
             return kFileNotOpened;
     }
     m_spill.Seek(m_spilledBytes);

@@ -1,6 +1,8 @@
 #include "devicelib/services/ControlModule.h"
 
 #include "devicelib/services/ReplyWaiter.h"
+#include "kxbase/KXResult.h"
+#include "kxbase/KXWriteGate.h"
 #include "os/File.h"
 
 namespace GX_LIB {
@@ -13,36 +15,40 @@ constexpr int kTransferWaitMs = 30'000;
 constexpr int kImportExWaitMs = 20'000;
 constexpr int kExportExWaitMs = 5000;
 
-// Is written beside its target, and takes the target's place only when it is whole.
-class Replacement {
+// Is written as NAME.part, through the control's rules, and takes its name only when it is whole, so that an export
+// that fails leaves what was there.
+class UnfinishedFile {
 public:
-    explicit Replacement(const std::string& target)
-        : m_target(target), m_path(target + '.' + std::to_string(os::TickMs())),
-          m_exists(m_file.Open(m_path, os::File::Mode::CreateNew))
+    UnfinishedFile(const std::string& target, KXFileKind kind)
+        : m_target(target), m_kind(kind), m_isOpen(KX_OpenUnfinished(m_file, target, kind) == kOk)
     {
     }
 
-    ~Replacement()
+    ~UnfinishedFile()
     {
-        m_file.Close();
-        if (m_exists)
-            os::RemoveFile(m_path);
+        if (m_isOpen)
+            m_file.Discard();
     }
 
-    bool IsOpen() const { return m_file.IsOpen(); }
+    bool IsOpen() const { return m_isOpen; }
 
     bool Commit(ByteSpan content)
     {
-        const bool isInPlace = m_file.Write(content) && m_file.Close() && os::RenameFile(m_path, m_target);
-        m_exists = !isInPlace;
-        return isInPlace;
+        const std::string written = KX_WrittenPath(m_file, m_target + kUnfinishedSuffix);
+        if (!m_file.Write(content) || !m_file.Close())
+            return false;
+        m_isOpen = false;
+        if (KX_TakeFinalName(written, m_kind))
+            return true;
+        os::RemoveFile(written);
+        return false;
     }
 
 private:
     const std::string m_target;
-    const std::string m_path;
+    const KXFileKind m_kind;
     os::File m_file;
-    bool m_exists;
+    bool m_isOpen;
 };
 
 } // namespace
@@ -59,12 +65,12 @@ int CDvrControlModule::ImportFileEx(CDvrDevice& device, const char* path, int va
 
 int CDvrControlModule::ExportFile(CDvrDevice& device, const char* path)
 {
-    return Export(device, path, {kTransferExport}, kTransferWaitMs);
+    return Export(device, path, {kTransferExport}, KXFileKind::Configuration, kTransferWaitMs);
 }
 
 int CDvrControlModule::ExportFileEx(CDvrDevice& device, const char* path, int value)
 {
-    return Export(device, path, {kTransferExportEx, value}, kExportExWaitMs);
+    return Export(device, path, {kTransferExportEx, value}, KXFileKind::Certificate, kExportExWaitMs);
 }
 
 int CDvrControlModule::Import(CDvrDevice& device, const char* path, TransferValues transfer, size_t largest, int waitMs)
@@ -85,12 +91,13 @@ int CDvrControlModule::Import(CDvrDevice& device, const char* path, TransferValu
     return CReplyWaiter().Ask(device, DvrChannelType::Back, {.values = std::move(transfer)}, waitMs);
 }
 
-int CDvrControlModule::Export(CDvrDevice& device, const char* path, const TransferValues& transfer, int waitMs)
+int CDvrControlModule::Export(CDvrDevice& device, const char* path, const TransferValues& transfer, KXFileKind kind,
+                              int waitMs)
 {
     if (!path || !*path)
         return SDK_ERR_FILE;
     std::lock_guard lock(m_deviceFileLock);
-    Replacement file(path);
+    UnfinishedFile file(path, kind);
     if (!file.IsOpen())
         return SDK_ERR_FILE;
 

@@ -1,6 +1,8 @@
 #include "SdkFixture.h"
 
 #include "devicelib/ServiceSdk.h"
+#include "kxbase/KXResult.h"
+#include "kxbase/KXWriteGate.h"
 #include "os/File.h"
 #include "support/Folders.h"
 
@@ -64,6 +66,60 @@ TEST_F(DeviceFiles, AFailedExportLeavesTheOldFile)
     EXPECT_FALSE(Hurried([&] { return SDK_ExportDevFile(m_handle, m_target.c_str()); }));
     EXPECT_EQ(m_sim->Count(0xF8), 1u);
     EXPECT_EQ(os::ReadWholeFile(m_target), "old");
+    EXPECT_THAT(m_folder.Files(), testing::ElementsAre("target"));
+}
+
+using Opened = std::vector<std::pair<std::string, KXFileKind>>;
+Opened g_opened;
+bool g_refusesFinalNames = false;
+
+int OpenNew(os::File& file, const std::string& path, KXFileKind kind)
+{
+    g_opened.emplace_back(path, kind);
+    return file.Open(path, os::File::Mode::CreateNew) ? kOk : kFileNotOpened;
+}
+
+int Refuse(os::File&, const std::string& path, KXFileKind kind)
+{
+    g_opened.emplace_back(path, kind);
+    return kBadArgument;
+}
+
+std::optional<std::string> CheckFinalName(const std::string& path, KXFileKind)
+{
+    return g_refusesFinalNames && !path.ends_with(kUnfinishedSuffix) ? std::nullopt : std::optional(path);
+}
+
+// The control's rules decide where a device's bytes go: each export opens its file through them as one of its kind,
+// unfinished, and the file takes its name only when their check lets it.
+TEST_F(DeviceFiles, AnExportIsWrittenThroughTheWriteRulesAndTakesItsNameWhenWhole)
+{
+    Login({});
+    os::WriteWholeFile(m_source, "certificate");
+    ASSERT_TRUE(SDK_ImportDevFileEx(m_handle, m_source.c_str(), 3));
+    os::RemoveFile(m_source);
+    g_opened.clear();
+    KX_SetWriteRules({.check = &CheckFinalName, .open = &OpenNew});
+    ASSERT_TRUE(SDK_ExportDevFile(m_handle, m_target.c_str()));
+    ASSERT_TRUE(SDK_ExportDevFileEx(m_handle, m_target.c_str(), 3));
+    const std::string unfinished = m_target + kUnfinishedSuffix;
+    EXPECT_THAT(g_opened, testing::ElementsAre(std::pair(unfinished, KXFileKind::Configuration),
+                                               std::pair(unfinished, KXFileKind::Certificate)));
+    EXPECT_THAT(m_folder.Files(), testing::ElementsAre("target"));
+
+    g_refusesFinalNames = true;
+    os::WriteWholeFile(m_target, "old");
+    EXPECT_FALSE(SDK_ExportDevFile(m_handle, m_target.c_str()));
+    g_refusesFinalNames = false;
+    EXPECT_EQ(os::ReadWholeFile(m_target), "old");
+    EXPECT_THAT(m_folder.Files(), testing::ElementsAre("target")) << "nothing unfinished is left";
+
+    const size_t asked = m_sim->Count(0xF8);
+    KX_SetWriteRules({.check = &CheckFinalName, .open = &Refuse});
+    EXPECT_FALSE(SDK_ExportDevFile(m_handle, m_folder.Path("refused").c_str()));
+    EXPECT_EQ(SDK_GetLastError(), SDK_ERR_FILE);
+    KX_SetWriteRules({});
+    EXPECT_EQ(m_sim->Count(0xF8), asked) << "the device is not asked for what cannot be stored";
     EXPECT_THAT(m_folder.Files(), testing::ElementsAre("target"));
 }
 

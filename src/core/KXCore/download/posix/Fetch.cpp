@@ -1,9 +1,11 @@
 #include "KXCore/download/Fetch.h"
 
-#include "os/File.h"
+#include "kxbase/ByteReader.h"
 
-bool KX_FetchToFile(const std::string& source, const std::string& path)
+bool KX_FetchToFile(const std::string& source, os::File& file)
 {
     const std::optional<std::string> content = os::ReadWholeFile(source);
-    return content && os::WriteWholeFile(path, *content);
+    return content && file.Write(AsBytes(*content));
 }
+
+void KX_MarkAsFromInternet(const std::string&) {}
