@@ -50,7 +50,8 @@ public:
         : m_guard(RecordLock()), m_mutex(CreateMutexW(nullptr, FALSE, MutexName(site).c_str()))
     {
         // An owner that ended without letting go left the record as whole as any torn write does.
-        m_owned = m_mutex && WaitForSingleObject(m_mutex.get(), kChangeWait) != WAIT_TIMEOUT;
+        const DWORD waited = m_mutex ? WaitForSingleObject(m_mutex.get(), kChangeWait) : WAIT_FAILED;
+        m_owned = waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
     }
     ~RecordChange()
     {
