@@ -258,11 +258,14 @@ def ffplay_drawn(url, transport="udp", area=FFPLAY_AREA):
 
 
 def talmora_drawn(url):
-    """As ffplay_drawn, for one view."""
+    """As ffplay_drawn, for one view, whose middle is watched in an area of the size of ffplay's, as quickly."""
     with panel(1, [url]) as page:
         time.sleep(6)
         start = len(page.log)
-        still = Screen().longest_still(page.area(), SECONDS)
+        left, top, width, height = page.area()
+        _, _, watched_width, watched_height = FFPLAY_AREA
+        middle = (left + (width - watched_width) // 2, top + (height - watched_height) // 2, watched_width, watched_height)
+        still = Screen().longest_still(middle, SECONDS)
         rates = [float(rate) for rate in re.findall(r"approx ([\d.]+)fps", "\n".join(page.log[start:]))]
         return statistics.fmean(rates or [0]) / FRAME_RATE, still
 
