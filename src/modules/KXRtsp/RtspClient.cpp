@@ -1,6 +1,7 @@
 #include "KXRtsp/RtspClient.h"
 
 #include "KXMedia/KXMsg.h"
+#include "KXRtsp/RtspEnding.h"
 #include "KXRtsp/RtspModule.h"
 #include "kxbase/KXLog.h"
 #include "kxbase/KXText.h"
@@ -43,7 +44,11 @@ int ToLoginResult(int result)
 
 int KXRtsp_GetModuleOps(KXModuleOps* ops)
 {
-    return KX_FillModuleOps(ops, {.createInterface = KXRtsp_CreateInterface});
+    return KX_FillModuleOps(ops, {.uninit = []() -> int {
+                                      RtspEnding::WaitForAll();
+                                      return kOk;
+                                  },
+                                  .createInterface = KXRtsp_CreateInterface});
 }
 
 KXPtr<IKXInterface> KXRtsp_CreateInterface(const char* name, const char* url)
@@ -55,17 +60,6 @@ KXPtr<IKXInterface> KXRtsp_CreateInterface(const char* name, const char* url)
     if (!parsed.IsEmpty() && std::none_of(std::begin(kSchemes), std::end(kSchemes), isItsScheme))
         return nullptr;
     return KXMake<CRTSPClient>();
-}
-
-std::shared_ptr<CRTSPClient::Worker> CRTSPClient::Worker::Acquire()
-{
-    static os::Mutex mutex;
-    static std::weak_ptr<Worker> shared;
-    const std::lock_guard lock(mutex);
-    std::shared_ptr<Worker> worker = shared.lock();
-    if (!worker)
-        shared = worker = std::make_shared<Worker>();
-    return worker;
 }
 
 int CRTSPClient::Open(const CKXUrl& url)
@@ -94,20 +88,20 @@ int CRTSPClient::Start()
     m_requestUrl.Parse("rtsp" + Url().Full().substr(scheme->first.size()));
     m_retry.Set(0);
     m_run = std::make_shared<bool>();
-    m_worker = Worker::Acquire();
-    m_watcher = &m_worker->watcher;
+    m_worker = RtspWorker::Acquire();
+    m_serving = m_worker.get();
     return m_worker->pool.Attach(this, KXCallback<&CRTSPClient::OnPolling>);
 }
 
 int CRTSPClient::Stop()
 {
     std::unique_lock lock(m_mutex);
-    const std::shared_ptr<Worker> worker = std::move(m_worker);
+    const std::shared_ptr<RtspWorker> worker = std::move(m_worker);
     lock.unlock();
     if (worker) {
         worker->pool.Detach(this, KXCallback<&CRTSPClient::OnPolling>);
         m_run.reset();
-        OnStop();
+        OnStop(*worker);
     }
     return kOk;
 }
@@ -135,13 +129,18 @@ void CRTSPClient::OnPolling(const CKXMessageT*, uint64_t, int* wait)
 {
     if (!m_session && m_retry.GetDuration() != 0 && !m_retry.IsExpired())
         return;
+    // A camera counts a session until it has answered its TEARDOWN.
+    if (!m_session && RtspEnding::IsEnding(Url().Full())) {
+        *wait = std::min(*wait, kPassMs);
+        return;
+    }
     const bool wasStarted = m_session != nullptr;
     const int result = wasStarted ? OnTimer() : OnStart();
     if (result < 0) {
         m_events.push_back({KXEvent::DeviceLogin, result});
         if (wasStarted)
             m_events.push_back({KXEvent::DeviceDisconnected});
-        OnStop();
+        OnStop(*m_serving);
         // Duration 0 starts again on the next pass.
         m_retry.Set(result == RtspSession::kSessionGone ? 0 : kRetryMs);
     }
@@ -166,16 +165,16 @@ int CRTSPClient::OnTimer()
 {
     if (const int result = m_session->SendKeepAliveIfDue(); result != kOk)
         return result;
-    const bool tracksHaveMore = m_session->PollTracks(*m_watcher);
-    const int exchanged = m_socket->Exchange(*m_watcher);
+    const bool tracksHaveMore = m_session->PollTracks(m_serving->watcher);
+    const int exchanged = m_socket->Exchange(m_serving->watcher);
     const int consumed = exchanged < 0 ? exchanged : m_session->OnReceived(m_socket->Received());
     if (consumed < 0)
         return consumed;
     m_socket->Consume(consumed);
 
     if (m_udpSilence.IsExpired() && m_session->FallBack("No packet over UDP")) {
-        // The new session starts on the next pass, and the viewer hears of it only as a new start.
-        OnStop();
+        // The new session starts once this one has ended, and the viewer hears of it only as a new start.
+        OnStop(*m_serving);
         m_retry.Set(0);
         return kOk;
     }
@@ -186,7 +185,7 @@ int CRTSPClient::OnTimer()
     return tracksHaveMore || exchanged > 0;
 }
 
-void CRTSPClient::OnStop()
+void CRTSPClient::OnStop(RtspWorker& worker)
 {
     if (m_session) {
         // A later session of this start begins where this one ended.
@@ -194,9 +193,8 @@ void CRTSPClient::OnStop()
             m_transport = m_session->GetTransport();
             m_hasFallenBack = true;
         }
-        if (m_session->SendTeardown())
-            m_socket->FlushNow();
         KX_Log("RTSP Client(%s): OnStop.\n", m_requestUrl.ForLog().c_str());
+        RtspEnding::Begin(Url().Full(), std::move(m_socket), std::move(m_session), worker);
     }
     m_session.reset();
     m_socket.reset();

@@ -3,11 +3,11 @@
 #include "KXNetCtrl/NETBitRate.h"
 #include "KXRtsp/RtspSession.h"
 #include "KXRtsp/RtspSocket.h"
+#include "KXRtsp/RtspWorker.h"
 #include "kxbase/KXStream.h"
-#include "kxbase/KXThread.h"
 
-// The stream of an RTSP URL. It starts a new session some time after each failure, until it is stopped. One worker
-// serves all clients and emits their events.
+// The stream of an RTSP URL. It starts a new session some time after each failure, until it is stopped, and each once
+// the URL's last session has ended (RtspEnding). One worker serves all clients and emits their events.
 class CRTSPClient final : public IKXStream, private RtspSession::Owner {
 public:
     const char* GetScheme() const override { return "rtsp"; }
@@ -19,14 +19,6 @@ public:
     int GetHeadPacket(KXPtr<CPacket>& packet) override;
 
 private:
-    // What all running clients share.
-    struct Worker {
-        static std::shared_ptr<Worker> Acquire();
-
-        SocketWatcher watcher;
-        CKXThreadPool pool{1, "RTSPSocket", kLevelSocket};
-    };
-
     struct Event {
         KXEvent code;
         int result = kOk;
@@ -36,7 +28,8 @@ private:
     void OnPolling(const CKXMessageT* message, uint64_t tick, int* wait);
     int OnStart();
     int OnTimer();
-    void OnStop();
+    // Hands the session over to end.
+    void OnStop(RtspWorker& worker);
     void EmitEvents();
     void EmitFrame(CPacket& frame);
     int Notify(KXEvent code, int result);
@@ -49,7 +42,7 @@ private:
     void OnEndOfRecording() override { m_events.push_back({KXEvent::EndOfFile}); }
 
     // Under m_mutex. The worker is held from Start to Stop.
-    std::shared_ptr<Worker> m_worker;
+    std::shared_ptr<RtspWorker> m_worker;
     KXPtr<CKXMediaDesc> m_desc;
     KXPtr<CPacket> m_lastKeyFrame;
 
@@ -58,7 +51,7 @@ private:
     Transport m_transport = Transport::Interleaved;
     // Once a session has left the first transport, the later ones of this start keep to the other.
     bool m_hasFallenBack = false;
-    SocketWatcher* m_watcher = nullptr;
+    RtspWorker* m_serving = nullptr;
     std::unique_ptr<CRTSPSocket> m_socket;
     std::unique_ptr<RtspSession> m_session;
     CKXTimeout m_retry;

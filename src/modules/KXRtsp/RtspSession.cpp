@@ -47,7 +47,7 @@ bool IsMediaLine(std::string_view line)
 } // namespace
 
 RtspSession::RtspSession(Owner& owner, const CKXUrl& url, Transport transport, bool hasFallenBack)
-    : m_owner(owner), m_url(url), m_transport(transport), m_hasFallenBack(hasFallenBack), m_sessionUrl(url.Plain()),
+    : m_owner(&owner), m_url(url), m_transport(transport), m_hasFallenBack(hasFallenBack), m_sessionUrl(url.Plain()),
       m_awaitsEnd(KX_TextAfter(url.Path(), "starttime=") || ParsePlaybackStart(url.Plain()))
 {
     m_authen.SetUser(url.User(), url.Password());
@@ -68,7 +68,7 @@ int RtspSession::Send(Request request, const char* requestLine, const std::strin
         text += KX_Format("Authorization: %s\r\n", authorization.c_str());
     text += KX_Format("User-Agent: %s\r\n\r\n", "RTSPClient/1.0");
     m_pending = request;
-    m_owner.QueueRequest(text);
+    m_owner->QueueRequest(text);
     return kOk;
 }
 
@@ -83,7 +83,7 @@ int RtspSession::SendSetupOrPlay()
     for (const auto& track : m_tracks) {
         if (track->GetState() == CRTPSocket::State::New) {
             return Send(Request::Setup, "SETUP %s RTSP/1.0\r\n", track->ControlUrl(),
-                        track->BuildTransport(m_transport, m_owner.ServerAddress().GetFamily()));
+                        track->BuildTransport(m_transport, m_owner->ServerAddress().GetFamily()));
         }
     }
     return m_sessionId.empty() ? kOk : Send(Request::Play, "PLAY %s RTSP/1.0\r\n", m_sessionUrl);
@@ -98,11 +98,23 @@ int RtspSession::SendKeepAliveIfDue()
     return Send(Request::KeepAlive, kKeepAlives[m_keepAliveMethod].second, m_sessionUrl);
 }
 
-bool RtspSession::SendTeardown()
+void RtspSession::End(Owner& owner)
+{
+    m_owner = &owner;
+    m_isEnding = true;
+    if (m_sessionId.empty() && m_pending == Request::Setup)
+        return;
+    // The answer to a request that is out comes before the TEARDOWN's. No session comes of a DESCRIBE.
+    m_repliesBeforeTeardown = m_sessionId.empty() || m_pending == Request::None ? 0 : 1;
+    m_pending = Request::None;
+    SendTeardown();
+}
+
+// Without a session the server has nothing to end.
+void RtspSession::SendTeardown()
 {
     if (!m_sessionId.empty())
         Send(Request::Teardown, "TEARDOWN %s RTSP/1.0\r\n", m_sessionUrl);
-    return !m_sessionId.empty();
 }
 
 int RtspSession::OnReceived(std::string_view bytes)
@@ -129,8 +141,9 @@ int RtspSession::OnRecvInterleaved(ByteSpan bytes)
     const ByteSpan packet = in.Bytes(in.U16BE());
     if (!in.Ok())
         return 0;
+    // What comes after the end was asked for is nobody's.
     for (const auto& track : m_tracks) {
-        if (track->OnInterleaved(channel, packet))
+        if (m_isEnding || track->OnInterleaved(channel, packet))
             break;
     }
     return int(in.Position());
@@ -141,7 +154,7 @@ int RtspSession::OnRecvResponse(std::string_view bytes)
     const int consumed = m_reply.ParseResponse(bytes);
     if (consumed < 0 || !m_reply.IsComplete())
         return consumed;
-    const int result = OnReply(std::exchange(m_pending, Request::None));
+    const int result = m_isEnding ? OnReplyWhileEnding() : OnReply(std::exchange(m_pending, Request::None));
     m_reply.Reset();
     return result != kOk ? result : consumed;
 }
@@ -168,6 +181,21 @@ int RtspSession::OnReply(Request request)
     case Request::KeepAlive: return OnKeepAliveReply();
     case Request::None: KX_Log("RTSP Client(%s): State Error\n", m_url.ForLog().c_str()); break;
     case Request::Teardown: break;
+    }
+    return kOk;
+}
+
+// Replies come in the order of their requests, and the answer to the SETUP that was out names the session to end.
+int RtspSession::OnReplyWhileEnding()
+{
+    if (m_repliesBeforeTeardown > 0) {
+        --m_repliesBeforeTeardown;
+        return kOk;
+    }
+    if (std::exchange(m_pending, Request::None) == Request::Setup) {
+        if (m_reply.code == CRTSPCommand::kStatusOk)
+            m_sessionId = m_reply.sessionId;
+        SendTeardown();
     }
     return kOk;
 }
@@ -262,13 +290,14 @@ int RtspSession::ParseDescription(CSDPParser& sdp)
 void RtspSession::AddTrack(std::span<const std::string_view> section, const std::string& controlBase)
 {
     auto track = std::make_unique<CRTPSocket>();
-    if (track->Init(section, m_url.Plain(), controlBase, [this](const auto& frame) { m_owner.OnPacket(frame); }) != kOk)
+    if (track->Init(section, m_url.Plain(), controlBase, [this](const auto& frame) { m_owner->OnPacket(frame); }) !=
+        kOk)
         return;
     if (std::any_of(m_tracks.begin(), m_tracks.end(),
                     [&](const auto& held) { return held->IsVideo() == track->IsVideo(); }))
         return;
     if (const CKXVideoHead* head = track->Media().GetHead())
-        m_owner.OnTrackHead(*head);
+        m_owner->OnTrackHead(*head);
     const auto place = track->IsVideo() ? m_tracks.begin() : m_tracks.end();
     m_tracks.insert(place, std::move(track));
 }
@@ -287,7 +316,7 @@ void RtspSession::ReportTracks()
                video->Height(), video->Codec());
     if (desc->audio)
         KX_Log("RTSP Client(%s): Audio: codec = 0x%02x\n", name.c_str(), desc->audio->codec);
-    m_owner.OnDescribed(std::move(desc));
+    m_owner->OnDescribed(std::move(desc));
 }
 
 int RtspSession::OnSetupReply()
@@ -299,7 +328,7 @@ int RtspSession::OnSetupReply()
     for (const auto& track : m_tracks) {
         if (track->GetState() != CRTPSocket::State::SetupSent)
             continue;
-        if (track->ParseTransport(m_reply.transport, m_owner.ServerAddress()) != kOk) {
+        if (track->ParseTransport(m_reply.transport, m_owner->ServerAddress()) != kOk) {
             KX_Log("RTSP Client(%s): Unsupported transport: %s\n", m_url.ForLog().c_str(), m_reply.transport.c_str());
             return kNotSupported;
         }
@@ -337,7 +366,7 @@ int RtspSession::OnPlayReply()
     for (const auto& track : m_tracks)
         track->Play();
     m_keepAlive.Set(m_keepAliveMs);
-    m_owner.OnPlaying();
+    m_owner->OnPlaying();
     return Send(Request::Options, kKeepAlives[kOptions].second, m_sessionUrl);
 }
 
@@ -359,5 +388,5 @@ void RtspSession::NoticeEndOfRecording()
     m_awaitsEnd = false;
     for (const auto& track : m_tracks)
         track->Media().Finish();
-    m_owner.OnEndOfRecording();
+    m_owner->OnEndOfRecording();
 }

@@ -34,8 +34,11 @@ public:
     // These return what Send does.
     int SendDescribe();
     int SendKeepAliveIfDue();
-    // False while the server has given no session.
-    bool SendTeardown();
+    // Asks the server to end the session, and hands it to `owner`, which is given no more frames or news: at once, or
+    // once the request that is out has been answered, as a SETUP's answer may name the session.
+    void End(Owner& owner);
+    // Ending, with nothing more to hear: the TEARDOWN has been answered, or no session was given.
+    bool HasEnded() const { return m_isEnding && m_pending == Request::None; }
 
     // Returns the bytes consumed, or an error that ends the session: kCheckFailed when the login is refused.
     int OnReceived(std::string_view bytes);
@@ -55,6 +58,8 @@ private:
     int OnRecvInterleaved(ByteSpan bytes);
     int OnRecvResponse(std::string_view bytes);
     int OnReply(Request request);
+    int OnReplyWhileEnding();
+    void SendTeardown();
     int OnUnauthorized();
     int OnDescribeReply();
     int ParseDescription(CSDPParser& sdp);
@@ -70,7 +75,7 @@ private:
     int Send(Request request, const char* requestLine, const std::string& url, const std::string& headers = {});
     void NoticeEndOfRecording();
 
-    Owner& m_owner;
+    Owner* m_owner;
     const CKXUrl m_url;
     const uint64_t m_startTick = KX_GetTickMs();
     Transport m_transport;
@@ -92,4 +97,6 @@ private:
     // At most one of each sort, the video track first.
     std::vector<std::unique_ptr<CRTPSocket>> m_tracks;
     bool m_awaitsEnd;
+    bool m_isEnding = false;
+    int m_repliesBeforeTeardown = 0;
 };

@@ -5,7 +5,6 @@
 namespace {
 
 constexpr int kReceiveBufferSize = 262144;
-constexpr int kLastSendMs = 2000;
 
 } // namespace
 
@@ -87,11 +86,4 @@ int CRTSPSocket::Exchange(SocketWatcher& watcher)
     if (const int result = RecvToBuffer(&readable); result <= 0)
         return result;
     return m_isOpeningTunnel ? OnTunnelReply() : GetRecvBuffer()->Length() > kReceiveBufferSize / 4;
-}
-
-void CRTSPSocket::FlushNow()
-{
-    CKXSocketTCP& sender = m_post ? *m_post : *this;
-    const CKXString& pending = *sender.GetSendBuffer();
-    sender.Send(pending.CStr(), pending.Length(), kLastSendMs);
 }

@@ -15,8 +15,6 @@ public:
     // Sends and receives what it can without waiting. Negative when the connection has ended, and positive when more
     // may be waiting to be received.
     int Exchange(SocketWatcher& watcher);
-    // For the last request: sends what is queued, waiting a little if it must.
-    void FlushNow();
 
     // What has come and was not consumed yet; nothing of a tunnel's own dialogue.
     std::string_view Received() { return m_isOpeningTunnel ? std::string_view() : GetRecvBuffer()->View(); }

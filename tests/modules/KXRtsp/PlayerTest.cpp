@@ -161,11 +161,13 @@ TEST_F(RtspPlayer, TwoViewsOfOneUrlMakeOneSessionAndTheLastToCloseEndsIt)
     EXPECT_TRUE(test::WaitFor([&] { return server.SessionsClosed() == 1; }));
 }
 
-// Views of one camera's URL share its session whenever they come and go, and leave none behind. The engine opens the
-// next session only once the last has been torn down, but the server may take the next SETUP before that TEARDOWN,
-// so how many it had at once is a figure, not a rule. Each view stays until it has a picture, as the client cannot
-// end a session whose SETUP the camera has not answered yet: that one stays on the camera until its time-out.
-TEST_F(RtspPlayer, ViewsThatComeAndGoAtRandomShareTheCamerasSessionAndLeaveNoneBehind)
+// A camera limits its sessions, and the views of its URL share one whenever they come and go: the next starts only
+// once the camera has answered the TEARDOWN of the last, also of one that it named only after its views had left.
+// Half the stays end before the first picture, some before the camera has answered SETUP. Over UDP a session outlives
+// its connection.
+class RtspCrowd : public RtspPlayer, public testing::WithParamInterface<const char*> {};
+
+TEST_P(RtspCrowd, ViewsThatComeAndGoAtRandomNeverHaveTwoSessionsOfTheCamera)
 {
     constexpr int kViews = 6;
     constexpr int kLongestStayMs = 100;
@@ -173,6 +175,7 @@ TEST_F(RtspPlayer, ViewsThatComeAndGoAtRandomShareTheCamerasSessionAndLeaveNoneB
     const RtspServer server("timeout=600" + RtspServer::Loop("/cam", test::TestClip(kCodecH264)));
     const std::chrono::milliseconds time = test::CrowdTime(std::chrono::seconds(3));
     const auto end = std::chrono::steady_clock::now() + time;
+    std::atomic<int> stays = 0;
     std::vector<std::function<void()>> views;
     for (int view = 0; view < kViews; ++view) {
         views.push_back([&, view] {
@@ -180,10 +183,13 @@ TEST_F(RtspPlayer, ViewsThatComeAndGoAtRandomShareTheCamerasSessionAndLeaveNoneB
             View mine;
             while (std::chrono::steady_clock::now() < end) {
                 const int pictures = mine.pictures;
-                mine.Watch(server.Url("/cam"));
-                EXPECT_TRUE(test::WaitFor([&] { return mine.pictures > pictures; }));
+                mine.Watch(server.Url("/cam", GetParam() + std::string("://")));
+                if (random() % 2 == 0) {
+                    EXPECT_TRUE(test::WaitFor([&] { return mine.pictures > pictures; }));
+                }
                 std::this_thread::sleep_for(std::chrono::milliseconds(random() % kLongestStayMs));
                 mine.player.Close();
+                ++stays;
                 std::this_thread::sleep_for(std::chrono::milliseconds(random() % (kLongestStayMs * kViews)));
             }
         });
@@ -191,9 +197,14 @@ TEST_F(RtspPlayer, ViewsThatComeAndGoAtRandomShareTheCamerasSessionAndLeaveNoneB
     const test::Watchdog watchdog(time + test::kPatience);
     test::Together(views);
     EXPECT_TRUE(test::WaitFor([&] { return server.SessionsClosed() == server.SessionsOpened(); }));
-    std::printf("%d sessions, at most %d at once\n", server.SessionsOpened(), server.MostSessionsAtOnce());
+    std::printf("%d stays, %d sessions, at most %d at once\n", int(stays), server.SessionsOpened(),
+                server.MostSessionsAtOnce());
     EXPECT_GT(server.SessionsOpened(), 1);
+    EXPECT_EQ(server.MostSessionsAtOnce(), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Schemes, RtspCrowd, testing::Values("rtsp", "rtspu"),
+                         [](const auto& each) { return each.param; });
 
 TEST_F(RtspPlayer, ARecordingOfJpegPicturesPlaysBack)
 {

@@ -1,6 +1,7 @@
 // What a real server cannot be made to do.
 #include "Viewer.h"
 
+#include "KXRtsp/RtspEnding.h"
 #include "kxbase/KXMD5.h"
 #include "kxbase/KXText.h"
 #include "kxbase/KXThread.h"
@@ -67,6 +68,14 @@ protected:
     void Reply(const std::string& headers = {}, const std::string& status = "200 OK")
     {
         m_link->Send("RTSP/1.0 " + status + "\r\n" + headers + "Content-Length: 0\r\n\r\n");
+    }
+
+    // True when a client connects within the time.
+    bool IsConnectedTo(std::chrono::milliseconds time) const
+    {
+        os::SocketSet waiting;
+        waiting.Add(m_listener.Handle());
+        return os::Select(&waiting, nullptr, nullptr, int(time.count())) > 0;
     }
 
     test::Listener m_listener;
@@ -412,6 +421,57 @@ TEST_F(RtspPeer, ASubscriberMayReleaseTheClient)
     Answer();
     EXPECT_THAT(m_link->ReceiveUntilClosed(), HasSubstr("\r\n\r\nTEARDOWN "));
     EXPECT_TRUE(test::WaitFor([] { return CKXThread::ReapDestroyed(true), CKXThread::GetCount() == 0; }));
+}
+
+} // namespace
+
+namespace {
+
+constexpr const char* kSoundSetup = "Session: s1\r\nTransport: RTP/AVP/TCP;interleaved=2-3\r\n";
+// Long enough for a client on the same machine to connect many times over.
+constexpr std::chrono::milliseconds kNoConnection{300};
+
+// A camera may take the next session's SETUP before the TEARDOWN of the last, which is still on its way, and then
+// counts two sessions, of which it allows only so many.
+TEST_F(RtspPeer, StartsTheNextSessionOfAUrlOnceTheServerHasAnsweredTheLastOnesTeardown)
+{
+    std::optional<Viewer> first(Url());
+    Play(kSoundSetup);
+    first.reset();
+    EXPECT_THAT(m_link->ReceiveThrough("\r\n\r\n"), StartsWith("TEARDOWN " + Url() + " RTSP/1.0\r\nCSeq: 5\r\n"));
+    std::optional<Viewer> second(Url());
+    EXPECT_FALSE(IsConnectedTo(kNoConnection));
+    // The OPTIONS that was out is answered first.
+    Reply();
+    EXPECT_FALSE(IsConnectedTo(kNoConnection));
+    Reply();
+    m_link = m_listener.Accept();
+    EXPECT_THAT(Play(kSoundSetup), StartsWith("OPTIONS "));
+
+    // A server that does not answer holds the next session back only a moment.
+    second.reset();
+    EXPECT_THAT(m_link->ReceiveThrough("\r\n\r\n"), StartsWith("TEARDOWN "));
+    const Viewer third(Url());
+    EXPECT_FALSE(IsConnectedTo(kNoConnection));
+    os::AdvanceClock(RtspEnding::kMostMs);
+    m_link = m_listener.Accept();
+    EXPECT_THAT(m_link->ReceiveThrough("\r\n\r\n"), StartsWith("DESCRIBE "));
+}
+
+TEST_F(RtspPeer, EndsASessionThatTheServerNamesOnlyAfterItsViewerLeft)
+{
+    std::optional<Viewer> viewer(Url());
+    Answer("", kSound);
+    EXPECT_THAT(m_link->ReceiveThrough("\r\n\r\n"), StartsWith("SETUP "));
+    viewer.reset();
+    Reply(kSoundSetup);
+    EXPECT_THAT(m_link->ReceiveThrough("\r\n\r\n"),
+                StartsWith("TEARDOWN " + Url() + " RTSP/1.0\r\nCSeq: 3\r\nSession: s1\r\n"));
+    Reply();
+    // The next session may start.
+    const Viewer next(Url());
+    m_link = m_listener.Accept();
+    EXPECT_THAT(m_link->ReceiveThrough("\r\n\r\n"), StartsWith("DESCRIBE "));
 }
 
 } // namespace
