@@ -128,9 +128,13 @@ void IVideoDecoder::SetReadyCallback(void* user, KXSignalCallback callback)
     m_ready.Connect(user, callback);
 }
 
-// Decode wakes the worker, so an idle decoder asks for no pass.
+// Decode wakes the worker, so an idle decoder asks for no pass. Its user may release it as it is told that there is
+// room, or given a picture; none is had while another thread destroys it.
 void IVideoDecoder::Step(const CKXMessageT*, uint64_t, int* wait)
 {
+    const KXPtr<IVideoDecoder> self = KXTryRetain(this);
+    if (!self)
+        return;
     if (!m_working.packet)
         TakePending();
     if (!m_working.packet && !m_mayHaveOutput)
@@ -139,7 +143,6 @@ void IVideoDecoder::Step(const CKXMessageT*, uint64_t, int* wait)
     *wait = 0;
     CKXFrame decoded;
     m_mayHaveOutput = DecodeWorkingFrame(decoded);
-    // Last, as a subscriber may release the decoder.
     if (m_mayHaveOutput)
         Emit(KXEvent::FrameDecoded, &decoded);
 }

@@ -42,6 +42,9 @@ int IMRVShowView::Draw(ShowRenderer& renderer, const PlanarPicture& picture, flo
         return kNotFound;
     m_drawn = drawn;
     const int result = DrawPictureAndOverlay(renderer, picture, frameRate);
+    // A subscriber removed it, and its owner may destroy the window at any moment.
+    if (m_removed)
+        return kNotFound;
     // Its owner may have painted it without a picture as it let go of it, and would not know of this one.
     if (m_removing)
         m_device.Repaint(m_window);
@@ -56,7 +59,7 @@ int IMRVShowView::DrawPictureAndOverlay(ShowRenderer& renderer, const PlanarPict
 
     const auto painter = [&](KXDeviceContext dc) {
         info.dc = dc;
-        DrawOverlay(info);
+        return DrawOverlay(info);
     };
     if (m_drawn.directOverlay) {
         m_surface->PaintDirect(m_window, painter);
@@ -67,7 +70,7 @@ int IMRVShowView::DrawPictureAndOverlay(ShowRenderer& renderer, const PlanarPict
     return kOk;
 }
 
-void IMRVShowView::DrawOverlay(const KXShowDrawInfo& info)
+bool IMRVShowView::DrawOverlay(const KXShowDrawInfo& info)
 {
     if (m_smartOverlay && m_drawn.smartDraw) {
         m_smartOverlay->SetDisplayView(this);
@@ -76,10 +79,14 @@ void IMRVShowView::DrawOverlay(const KXShowDrawInfo& info)
 
     const auto infoAddress = reinterpret_cast<intptr_t>(&info);
     m_drawSignal.Emit(this, KXEvent::Draw, &m_show, infoAddress);
+    // A subscriber may remove the view on this very thread: its removal cannot wait for this draw.
+    if (m_removed)
+        return false;
 
     if (m_smartOverlay && m_smartOverlay->HasPoint()) {
         KXPoint point;
         m_smartOverlay->GetPoint(point);
         m_drawSignal.Emit(this, KXEvent::DrawSmartOverlay, &point, infoAddress);
     }
+    return !m_removed;
 }

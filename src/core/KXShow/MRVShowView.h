@@ -48,7 +48,8 @@ public:
 private:
     KXShowDrawInfo PrepareDrawInfo(KXSize picture) const;
     int DrawPictureAndOverlay(ShowRenderer& renderer, const PlanarPicture& picture, float frameRate);
-    void DrawOverlay(const KXShowDrawInfo& info);
+    // False once a subscriber has removed the view.
+    bool DrawOverlay(const KXShowDrawInfo& info);
 
     IKXShow& m_show;
     ShowDevice& m_device;

@@ -37,12 +37,13 @@ public:
 // Lends a device context to whoever draws a view's overlays.
 class OverlaySurface {
 public:
-    using Painter = std::function<void(KXDeviceContext)>;
+    // False when the window is not to be drawn into any more.
+    using Painter = std::function<bool(KXDeviceContext)>;
 
     virtual ~OverlaySurface() = default;
 
     virtual void PaintDirect(KXWindowHandle window, const Painter& painter) = 0;
-    // The painter starts on black, and the window shows only the finished result.
+    // The painter starts on black, and the window shows only the finished result, unless the painter gave false.
     virtual void PaintBuffered(KXWindowHandle window, const Painter& painter) = 0;
 };
 

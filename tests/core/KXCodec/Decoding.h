@@ -36,6 +36,10 @@ public:
         m_decoder->SetThreadCount(threadCount);
         m_decoder->Connect(this, KXCallback<&Decoding::OnFrame>);
     }
+    // A subscriber leaves before it goes: a release lets a decode under way finish on the pool.
+    ~Decoding() { m_decoder->Disconnect(this, KXCallback<&Decoding::OnFrame>); }
+    Decoding(const Decoding&) = delete;
+    Decoding& operator=(const Decoding&) = delete;
 
     IKXDecoderVideo* operator->() const { return m_decoder.Get(); }
 

@@ -188,6 +188,40 @@ TEST(VideoDecoder, ACallbackMayLeaveJoinOrReleaseItWhileOthersComeAndGo)
     }
 }
 
+// Its user may let it go as it is told that the decoder has room, while the packet that made room is yet to decode.
+TEST(VideoDecoder, MayBeReleasedWhenItTellsThatItHasRoom)
+{
+    struct User {
+        void OnReady(void*, KXEvent, void*, intptr_t)
+        {
+            while (!isFed)
+                std::this_thread::yield();
+            if (calls++ == 0)
+                decoder.Reset();
+        }
+        KXPtr<IKXDecoderVideo> decoder = Make<IKXDecoderVideo>();
+        std::atomic<bool> isFed = false;
+        std::atomic<int> calls = 0;
+    };
+    constexpr int kRounds = 20;
+    const KXPtr<CPacket> keyFrame = test::VideoPackets(test::TestClip(kCodecH264))[0];
+    const test::Watchdog watchdog;
+    const int threadsBefore = CKXThread::GetCount();
+    for (int round = 0; round < kRounds; ++round) {
+        User user;
+        IKXDecoderVideo* const decoder = user.decoder.Get();
+        decoder->SetReadyCallback(&user, KXCallback<&User::OnReady>);
+        decoder->Decode(keyFrame.Get(), true);
+        user.isFed = true;
+        ASSERT_TRUE(test::WaitFor([&] { return user.calls == 1; })) << "round " << round;
+        ASSERT_TRUE(test::WaitFor([&] {
+            return CKXThread::ReapDestroyed(false), CKXThread::GetCount() == threadsBefore;
+        })) << "round "
+            << round;
+        ASSERT_EQ(user.calls, 1) << "round " << round;
+    }
+}
+
 TEST(VideoDecoder, ChoosesThreadsFromSizeAndRate)
 {
     const std::pair<VideoDecoderSettings, int> cases[] = {

@@ -1,4 +1,5 @@
 #include "KXShow/MRVVideoShow.h"
+#include "support/Crowd.h"
 #include "support/Geometry.h"
 #include "support/Wait.h"
 
@@ -63,8 +64,17 @@ struct RecordingDevice final : ShowDevice {
 
     struct Surface final : OverlaySurface {
         explicit Surface(RecordingDevice& device) : device(device) {}
-        void PaintDirect(KXWindowHandle, const Painter& painter) override { painter(nullptr), ++device.painted; }
-        void PaintBuffered(KXWindowHandle, const Painter& painter) override { painter(nullptr), ++device.painted; }
+        void PaintDirect(KXWindowHandle window, const Painter& painter) override { Paint(window, painter); }
+        void PaintBuffered(KXWindowHandle window, const Painter& painter) override { Paint(window, painter); }
+        // What a painter that keeps the window shows there.
+        void Paint(KXWindowHandle window, const Painter& painter)
+        {
+            if (!painter(nullptr))
+                return;
+            ++device.painted;
+            if (!device.Exists(window))
+                ++device.paintedGone;
+        }
 
         RecordingDevice& device;
     };
@@ -85,11 +95,13 @@ struct RecordingDevice final : ShowDevice {
     {
         const std::lock_guard guard(lock);
         repainted.push_back(window);
+        paintedGone += destroyed.contains(window);
     }
 
     uint8_t* MemoryOf(KXWindowHandle window)
     {
         const std::lock_guard guard(lock);
+        destroyed.erase(window);
         std::unique_ptr<uint8_t[]>& memory = windows[window];
         if (!memory)
             memory = std::make_unique<uint8_t[]>(1);
@@ -118,6 +130,7 @@ struct RecordingDevice final : ShowDevice {
     std::atomic<int> renderersMade = 0;
     std::atomic<int> renderersAlive = 0;
     std::atomic<int> painted = 0;                      // overlays, each after its subscribers were called
+    std::atomic<int> paintedGone = 0;                  // overlays and repaints of destroyed windows
     std::mutex gate;                                   // held by a test to keep a draw from finishing
     std::atomic<KXWindowHandle> gatedWindow = nullptr; // the window whose draws it holds, or all
     mutable std::mutex lock;
@@ -493,4 +506,76 @@ TEST_F(VideoShow, KeepsARendererUntilThePictureKindChangesAndItsOwnCopyOfAnNV12P
     EXPECT_EQ(device.Drawn(), (std::vector{1, 2, 3, 3, 4}));
     EXPECT_EQ(device.renderersMade, 3);
     EXPECT_EQ(device.renderersAlive, 1);
+}
+
+namespace {
+
+// A view as a sender: its subscribers are its window's, and its last release is its owner's, which removes it and
+// then destroys the window.
+struct WindowView final : IKXRef {
+    WindowView(IKXShow& show, RecordingDevice& device) : show(show), device(device)
+    {
+        show.AddView(kWindow);
+        show.SetOverlayWindow(kWindow, kPopup);
+    }
+    int Connect(void* user, KXSignalCallback callback) { return show.Connect(kWindow, user, callback); }
+    int Disconnect(void* user, KXSignalCallback callback) { return show.Disconnect(kWindow, user, callback); }
+    void FinalRelease() override
+    {
+        show.RemoveView(kWindow);
+        device.Destroy(kWindow);
+        delete this;
+    }
+
+    IKXShow& show;
+    RecordingDevice& device;
+};
+
+} // namespace
+
+// Each picture comes with shapes, so that two events follow each other in a draw. A view removed in the first is drawn
+// no further, as its window may go at any moment.
+TEST_F(VideoShow, ACallbackMayLeaveJoinOrRemoveTheViewWhileOthersComeAndGo)
+{
+    using Listener = test::Actor<WindowView>;
+    constexpr int kRounds = 60;
+    const test::Watchdog watchdog;
+    show->Disconnect(kWindow, static_cast<VideoShow*>(this), KXCallback<&VideoShow::OnDraw>);
+    show->RemoveView(kWindow);
+    for (int round = 0; round < kRounds; ++round) {
+        std::atomic<bool> isHeld = false;
+        std::atomic<int> holders = 2;
+        Listener joiner;
+        Listener actor{
+            .act = Listener::Act(round % int(Listener::Act::Count)), .joiner = &joiner, .holdUntil = &isHeld};
+        KXPtr<WindowView> view = KXMake<WindowView>(*show, device);
+        KXPtr<WindowView> forOthers = view;
+        actor.sender = view;
+        actor.Join();
+        const CKXFrame frame = Frame(uint8_t(round), 25, true);
+        show->PutFrame(&frame);
+
+        test::Together({[&] {
+                            view.Reset();
+                            isHeld = --holders == 0;
+                        },
+                        [&] {
+                            for (int turn = 0; turn < 10; ++turn) {
+                                Listener other{.sender = forOthers};
+                                other.Join();
+                                other.Leave();
+                            }
+                            forOthers.Reset();
+                            isHeld = --holders == 0;
+                        }});
+        ASSERT_TRUE(test::WaitFor([&] { return actor.hasActed.load(); })) << "round " << round;
+        joiner.LeaveIfJoined();
+        actor.LeaveIfJoined();
+        ASSERT_EQ(actor.calls, 1) << "round " << round;
+        ASSERT_LE(joiner.calls, 1) << "round " << round;
+        ASSERT_EQ(device.paintedGone, 0) << "round " << round;
+        // A renderer goes with its window, and the next view of the window needs a new one.
+        ASSERT_TRUE(test::WaitFor([&] { return !device.Exists(kWindow) && device.renderersAlive == 0; }))
+            << "round " << round;
+    }
 }

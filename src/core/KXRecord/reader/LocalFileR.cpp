@@ -253,7 +253,9 @@ std::optional<IKXLocalFileR::Frame> IKXLocalFileR::ReadNext()
 
 void IKXLocalFileR::OnPass(const CKXMessageT* message, uint64_t, int* wait)
 {
-    if (message)
+    // A subscriber may release the reader as it is given a frame; none is had while another thread closes it.
+    const KXPtr<IKXLocalFileR> self = KXTryRetain(this);
+    if (message || !self)
         return;
     if (m_indexIsPending)
         MakeIndex();

@@ -17,6 +17,8 @@ int IKXLocalFileW::Open(const char* path, uint32_t splitMegabytes, uint32_t spli
     path = KX_SkipSpaces(path);
     if (KX_StrIsEmpty(path))
         return kBadArgument;
+    // A subscriber may release the writer as it hears that the last file is closed.
+    const KXPtr<IKXLocalFileW> self = KXTryRetain(this);
     Close();
     if (const int result = OpenFile(path); result != kOk)
         return result;
@@ -35,7 +37,9 @@ int IKXLocalFileW::Open(const char* path, uint32_t splitMegabytes, uint32_t spli
 
 int IKXLocalFileW::Write(const CPacket* packet)
 {
-    if (m_path.empty())
+    // A subscriber may release the writer as it hears of a finished part, and the next part begins all the same.
+    const KXPtr<IKXLocalFileW> self = KXTryRetain(this);
+    if (!self || m_path.empty())
         return kWrongState;
     // A header that claims more than its buffer holds would make the rest of the file unreadable.
     if (!packet || packet->Frame().empty() || packet->Payload().size() != packet->GetPayloadLength())

@@ -18,7 +18,10 @@ void GdiOverlaySurface::PaintBuffered(HWND window, const Painter& painter)
         return;
 
     const RECT before = m_painted;
-    m_painted = Paint(painter);
+    const std::optional<RECT> painted = Paint(painter);
+    if (!painted)
+        return;
+    m_painted = *painted;
     RECT changed;
     if (UnionRect(&changed, &before, &m_painted)) {
         const KXRect area = ToRect(changed);
@@ -45,8 +48,8 @@ bool GdiOverlaySurface::EnsureBuffer(HWND window)
     return true;
 }
 
-// Gives the bounds of what the painter drew.
-RECT GdiOverlaySurface::Paint(const Painter& painter)
+// Gives the bounds of what the painter drew, unless it gave up the window.
+std::optional<RECT> GdiOverlaySurface::Paint(const Painter& painter)
 {
     const HDC dc = m_dc.get();
     if (!IsRectEmpty(&m_painted))
@@ -54,11 +57,13 @@ RECT GdiOverlaySurface::Paint(const Painter& painter)
 
     SetBoundsRect(dc, nullptr, DCB_RESET | DCB_ENABLE);
     const int state = SaveDC(dc);
-    painter(dc);
+    const bool isWanted = painter(dc);
     RestoreDC(dc, state);
+    if (!isWanted)
+        return std::nullopt;
 
     RECT bounds{};
     if ((GetBoundsRect(dc, &bounds, 0) & DCB_SET) != DCB_SET)
-        return {};
+        return RECT{};
     return ToWin32(ToRect(bounds).Inflated(kBoundsMargin));
 }

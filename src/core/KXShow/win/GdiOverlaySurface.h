@@ -12,7 +12,7 @@ public:
 
 private:
     bool EnsureBuffer(HWND window);
-    RECT Paint(const Painter& painter);
+    std::optional<RECT> Paint(const Painter& painter);
 
     HWND m_window = nullptr;
     KXSize m_size;
