@@ -1,6 +1,6 @@
 #include "support/Crowd.h"
 
-#include <gtest/gtest.h>
+#include "kxbase/KXThread.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +37,11 @@ std::chrono::milliseconds CrowdTime(std::chrono::milliseconds byDefault)
 {
     const char* seconds = std::getenv("TALMORA_CROWD_SECONDS");
     return seconds && std::atoi(seconds) > 0 ? std::chrono::seconds(std::atoi(seconds)) : byDefault;
+}
+
+bool ThreadsEndTo(int before)
+{
+    return WaitFor([&] { return CKXThread::ReapDestroyed(false), CKXThread::GetCount() <= before; });
 }
 
 void Together(const std::vector<std::function<void()>>& actions)

@@ -6,6 +6,8 @@
 #include "kxbase/KXSignal.h"
 #include "support/Wait.h"
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 
 #include <condition_variable>
@@ -81,5 +83,94 @@ struct Actor {
     std::atomic<int> calls = 0;
     std::atomic<bool> hasActed = false;
 };
+
+// Rounds in which the actor, a subscriber of a new sender each round, takes its turn to leave, to subscribe another, or
+// to release the sender in its first call, while others join and leave on a thread of their own. In each round the
+// test's reference and the others' go at the same moment, and the actor's first call waits until both have gone, so
+// that its release is the last. Then the actor has been called exactly once, and the one it subscribed at most once.
+//     test::Crowd<IKXAudioCodec>{.make = ..., .start = [&](IKXAudioCodec& codec, int) { Feed(codec); }}.Run();
+template <class Sender>
+struct Crowd {
+    using Listener = Actor<Sender>;
+
+    void Run() const;
+
+    int rounds = 60;
+    // A new sender for the round.
+    std::function<KXPtr<Sender>(int round)> make;
+    // Makes it emit, once the actor has subscribed.
+    std::function<void(Sender& sender, int round)> start = {};
+    // On a thread of its own beside the others, holding a reference until it returns, which the actor waits for: so
+    // it must not wait for the sender once the actor has been called.
+    std::function<void(Sender& sender, const Listener& actor)> feed = {};
+    // On a thread of its own until the actor has acted, holding no reference: what makes a sender emit from outside,
+    // or calls in which the actor acts on this very thread.
+    std::function<void(Sender* sender, const std::atomic<bool>& hasActed)> drive = {};
+    // Where the actor's calls count, for a sender that emits on several threads.
+    std::function<bool()> actsHere = {};
+    // After each round.
+    std::function<void(int round)> check = {};
+};
+
+// The threads of the process are back to `before` or fewer, as each that its owner released on itself ends.
+[[nodiscard]] bool ThreadsEndTo(int before);
+
+template <class Sender>
+void Crowd<Sender>::Run() const
+{
+    const Watchdog watchdog;
+    for (int round = 0; round < rounds; ++round) {
+        std::atomic<bool> isHeld = false;
+        std::atomic<int> holders = feed ? 3 : 2;
+        const auto letGo = [&] { isHeld = --holders == 0; };
+        Listener joiner;
+        Listener actor{.act = typename Listener::Act(round % int(Listener::Act::Count)),
+                       .joiner = &joiner,
+                       .holdUntil = &isHeld,
+                       .actsHere = actsHere};
+        KXPtr<Sender> sender = make(round);
+        ASSERT_TRUE(sender) << "round " << round;
+        KXPtr<Sender> forOthers = sender;
+        KXPtr<Sender> forFeeder = feed ? sender : nullptr;
+        Sender* const driven = sender.Get();
+        actor.sender = sender;
+        actor.Join();
+        if (start)
+            start(*sender, round);
+
+        std::vector<std::function<void()>> threads = {[&] {
+                                                          sender.Reset();
+                                                          letGo();
+                                                      },
+                                                      [&] {
+                                                          for (int turn = 0; turn < 10; ++turn) {
+                                                              Listener other{.sender = forOthers};
+                                                              other.Join();
+                                                              other.Leave();
+                                                          }
+                                                          forOthers.Reset();
+                                                          letGo();
+                                                      }};
+        if (feed) {
+            threads.push_back([&] {
+                feed(*forFeeder, actor);
+                forFeeder.Reset();
+                letGo();
+            });
+        }
+        if (drive)
+            threads.push_back([&] { drive(driven, actor.hasActed); });
+        Together(threads);
+        ASSERT_TRUE(WaitFor([&] { return actor.hasActed.load(); })) << "round " << round;
+        joiner.LeaveIfJoined();
+        actor.LeaveIfJoined();
+        ASSERT_EQ(actor.calls, 1) << "round " << round;
+        ASSERT_LE(joiner.calls, 1) << "round " << round;
+        if (check)
+            check(round);
+        if (testing::Test::HasFatalFailure())
+            return;
+    }
+}
 
 } // namespace test

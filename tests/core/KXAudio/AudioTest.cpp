@@ -87,46 +87,21 @@ TEST_F(Capture, GoesOnWhenTheMicrophoneComesBack)
 // The last reference may go in the callback while more sound waits, and others come and go meanwhile.
 TEST(CaptureCrowd, ACallbackMayLeaveJoinOrReleaseItWhileOthersComeAndGo)
 {
-    using Listener = test::Actor<IAudioCap>;
-    constexpr int kRounds = 60;
-    const test::Watchdog watchdog;
     const int threadsBefore = CKXThread::GetCount();
     // A capture may end on its own thread a moment after its last release.
     test::Microphone microphone;
-    for (int round = 0; round < kRounds; ++round) {
-        std::atomic<bool> isHeld = false;
-        Listener joiner;
-        Listener actor{
-            .act = Listener::Act(round % int(Listener::Act::Count)), .joiner = &joiner, .holdUntil = &isHeld};
-        KXPtr<IAudioCap> capture = KXMake<IAudioCap>(microphone.Opener());
-        KXPtr<IAudioCap> forOthers = capture;
-        actor.sender = capture;
-        // Two packets of PCM from each buffer.
-        capture->SetCodec(kCodecPcm);
-        actor.Join();
-        microphone.Say(std::vector<int16_t>(kWaveBufferSamples * 2, 1));
-
-        test::Together({[&] {
-                            capture.Reset();
-                            isHeld = true;
-                        },
-                        [&] {
-                            for (int turn = 0; turn < 10; ++turn) {
-                                Listener other{.sender = forOthers};
-                                other.Join();
-                                other.Leave();
-                            }
-                            forOthers.Reset();
-                        }});
-        ASSERT_TRUE(test::WaitFor([&] { return actor.hasActed.load(); })) << "round " << round;
-        joiner.LeaveIfJoined();
-        actor.LeaveIfJoined();
-        ASSERT_EQ(actor.calls, 1) << "round " << round;
-        ASSERT_LE(joiner.calls, 1) << "round " << round;
+    test::Crowd<IAudioCap>{
+        .make =
+            [&](int) {
+                KXPtr<IAudioCap> capture = KXMake<IAudioCap>(microphone.Opener());
+                // Two packets of PCM from each buffer.
+                capture->SetCodec(kCodecPcm);
+                return capture;
+            },
+        .start = [&](IAudioCap&, int) { microphone.Say(std::vector<int16_t>(kWaveBufferSamples * 2, 1)); },
         // The last reference may have gone on the capture's own thread, which ends a moment later.
-        ASSERT_TRUE(
-            test::WaitFor([&] { return CKXThread::ReapDestroyed(false), CKXThread::GetCount() == threadsBefore; }));
-    }
+        .check = [&](int round) { ASSERT_TRUE(test::ThreadsEndTo(threadsBefore)) << "round " << round; }}
+        .Run();
 }
 
 class Playback : public testing::Test {

@@ -137,44 +137,23 @@ TEST(AudioCodec, DecodesEveryPacketThatComesAtOnceInItsOrder)
 // The last reference may go in the callback while more sound waits, and others come and go meanwhile.
 TEST(AudioCodec, ACallbackMayLeaveJoinOrReleaseItWhileOthersComeAndGo)
 {
-    using Listener = test::Actor<IKXAudioCodec>;
-    constexpr int kRounds = 60;
     const test::Packets sound = test::TonePackets(kCodecG726);
-    const test::Watchdog watchdog;
     const int threadsBefore = CKXThread::GetCount();
-    for (int round = 0; round < kRounds; ++round) {
-        std::atomic<bool> isFed = false;
-        Listener joiner;
-        Listener actor{.act = Listener::Act(round % int(Listener::Act::Count)), .joiner = &joiner, .holdUntil = &isFed};
-        KXPtr<IKXAudioCodec> codec = Make<IKXAudioCodec>();
-        KXPtr<IKXAudioCodec> forOthers = codec;
-        actor.sender = codec;
-        codec->Open(false);
-        actor.Join();
-        for (const KXPtr<CPacket>& packet : sound)
-            codec->Decode(packet.Get());
-
-        test::Together({[&] {
-                            codec.Reset();
-                            isFed = true;
-                        },
-                        [&] {
-                            for (int turn = 0; turn < 10; ++turn) {
-                                Listener other{.sender = forOthers};
-                                other.Join();
-                                other.Leave();
-                            }
-                            forOthers.Reset();
-                        }});
-        ASSERT_TRUE(test::WaitFor([&] { return actor.hasActed.load(); })) << "round " << round;
-        joiner.LeaveIfJoined();
-        actor.LeaveIfJoined();
-        ASSERT_EQ(actor.calls, 1) << "round " << round;
-        ASSERT_LE(joiner.calls, 1) << "round " << round;
+    test::Crowd<IKXAudioCodec>{
+        .make =
+            [](int) {
+                KXPtr<IKXAudioCodec> codec = Make<IKXAudioCodec>();
+                codec->Open(false);
+                return codec;
+            },
+        .start =
+            [&](IKXAudioCodec& codec, int) {
+                for (const KXPtr<CPacket>& packet : sound)
+                    codec.Decode(packet.Get());
+            },
         // The last reference may have gone on the codec's own thread, which ends a moment later.
-        ASSERT_TRUE(
-            test::WaitFor([&] { return CKXThread::ReapDestroyed(false), CKXThread::GetCount() == threadsBefore; }));
-    }
+        .check = [&](int round) { ASSERT_TRUE(test::ThreadsEndTo(threadsBefore)) << "round " << round; }}
+        .Run();
 }
 
 // A backlog is decoded whole as soon as the pool runs, not a packet at each of its passes; a backlog beyond the

@@ -140,52 +140,29 @@ TEST(VideoDecoder, MayBeReleasedWhileItOpensAndDecodes)
 // A subscriber may release the decoder in its callback while more pictures come, and others come and go meanwhile.
 TEST(VideoDecoder, ACallbackMayLeaveJoinOrReleaseItWhileOthersComeAndGo)
 {
-    using Listener = test::Actor<IKXDecoderVideo>;
-    constexpr int kRounds = 45;
     const test::Packets packets = test::VideoPackets(test::TestClip(kCodecH264));
-    const test::Watchdog watchdog;
     const int threadsBefore = CKXThread::GetCount();
-    for (int round = 0; round < kRounds; ++round) {
-        std::atomic<bool> isHeld = false;
-        std::atomic<int> holders = 2;
-        Listener joiner;
-        Listener actor{
-            .act = Listener::Act(round % int(Listener::Act::Count)), .joiner = &joiner, .holdUntil = &isHeld};
-        KXPtr<IKXDecoderVideo> decoder = Make<IKXDecoderVideo>();
-        KXPtr<IKXDecoderVideo> forOthers = decoder;
-        // With threads it holds pictures back, which then come one after another.
-        decoder->SetThreadCount(4);
-        actor.sender = decoder;
-        actor.Join();
-
-        test::Together({[&] {
-                            // The key frame is taken before the first picture comes; the rest may replace each
-                            // other while the actor holds the worker.
-                            decoder->Decode(packets[0].Get(), true);
-                            while (decoder->IsBusy())
-                                std::this_thread::yield();
-                            for (size_t packet = 1; packet < packets.size(); ++packet)
-                                decoder->Decode(packets[packet].Get(), true);
-                            decoder.Reset();
-                            isHeld = --holders == 0;
-                        },
-                        [&] {
-                            for (int turn = 0; turn < 10; ++turn) {
-                                Listener other{.sender = forOthers};
-                                other.Join();
-                                other.Leave();
-                            }
-                            forOthers.Reset();
-                            isHeld = --holders == 0;
-                        }});
-        ASSERT_TRUE(test::WaitFor([&] { return actor.hasActed.load(); })) << "round " << round;
-        joiner.LeaveIfJoined();
-        actor.LeaveIfJoined();
-        ASSERT_EQ(actor.calls, 1) << "round " << round;
-        ASSERT_LE(joiner.calls, 1) << "round " << round;
-        ASSERT_TRUE(
-            test::WaitFor([&] { return CKXThread::ReapDestroyed(false), CKXThread::GetCount() == threadsBefore; }));
-    }
+    test::Crowd<IKXDecoderVideo>{
+        .rounds = 45,
+        .make =
+            [](int) {
+                KXPtr<IKXDecoderVideo> decoder = Make<IKXDecoderVideo>();
+                // With threads it holds pictures back, which then come one after another.
+                decoder->SetThreadCount(4);
+                return decoder;
+            },
+        // Each packet is taken until the first picture comes, which takes several with threads; the rest may replace
+        // each other while the actor holds the worker.
+        .feed =
+            [&](IKXDecoderVideo& decoder, const test::Actor<IKXDecoderVideo>& actor) {
+                for (const KXPtr<CPacket>& packet : packets) {
+                    decoder.Decode(packet.Get(), true);
+                    while (decoder.IsBusy() && actor.calls == 0)
+                        std::this_thread::yield();
+                }
+            },
+        .check = [&](int round) { ASSERT_TRUE(test::ThreadsEndTo(threadsBefore)) << "round " << round; }}
+        .Run();
 }
 
 // Its user may let it go as it is told that the decoder has room, while the packet that made room is yet to decode.
@@ -196,8 +173,9 @@ TEST(VideoDecoder, MayBeReleasedWhenItTellsThatItHasRoom)
         {
             while (!isFed)
                 std::this_thread::yield();
-            if (calls++ == 0)
+            if (calls == 0)
                 decoder.Reset();
+            ++calls;
         }
         KXPtr<IKXDecoderVideo> decoder = Make<IKXDecoderVideo>();
         std::atomic<bool> isFed = false;
@@ -214,10 +192,7 @@ TEST(VideoDecoder, MayBeReleasedWhenItTellsThatItHasRoom)
         decoder->Decode(keyFrame.Get(), true);
         user.isFed = true;
         ASSERT_TRUE(test::WaitFor([&] { return user.calls == 1; })) << "round " << round;
-        ASSERT_TRUE(test::WaitFor([&] {
-            return CKXThread::ReapDestroyed(false), CKXThread::GetCount() == threadsBefore;
-        })) << "round "
-            << round;
+        ASSERT_TRUE(test::ThreadsEndTo(threadsBefore)) << "round " << round;
         ASSERT_EQ(user.calls, 1) << "round " << round;
     }
 }

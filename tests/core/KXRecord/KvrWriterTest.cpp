@@ -97,48 +97,25 @@ TEST_F(KvrWriter, TellsWhyAFileCannotBeMade)
 // next part begins.
 TEST_F(KvrWriter, ACallbackMayLeaveJoinOrReleaseItWhileOthersComeAndGo)
 {
-    using Listener = test::Actor<IKXStreamFileW>;
-    constexpr int kRounds = 45;
     const test::Packets packets = NumberedFrames(0, 30);
-    const test::Watchdog watchdog;
-    for (int round = 0; round < kRounds; ++round) {
-        std::atomic<bool> isHeld = false;
-        std::atomic<int> holders = 2;
-        Listener joiner;
-        Listener actor{
-            .act = Listener::Act(round % int(Listener::Act::Count)), .joiner = &joiner, .holdUntil = &isHeld};
-        KXPtr<IKXStreamFileW> writer = KXCast<IKXStreamFileW>(
-            KXRecord_CreateInterface("IKXStreamFileW", "filew://local/type=rec&format=kvr&pathname=x"));
-        KXPtr<IKXStreamFileW> forOthers = writer;
-        actor.sender = writer;
-        actor.Join();
-        // A part a second.
-        ASSERT_EQ(writer->Open(test::LocalPath(m_folder.Path("round" + std::to_string(round) + ".kvr")).c_str(), 0, 1,
-                               KXNaming::Numbered),
-                  kOk);
-        // The actor holds its reference until it acts, and it acts as a frame is written.
-        IKXStreamFileW* const written = writer.Get();
-
-        test::Together({[&] {
-                            for (size_t packet = 0; !actor.hasActed; packet = (packet + 1) % packets.size())
-                                written->Write(packets[packet].Get());
-                        },
-                        [&] {
-                            writer.Reset();
-                            isHeld = --holders == 0;
-                        },
-                        [&] {
-                            for (int turn = 0; turn < 10; ++turn) {
-                                Listener other{.sender = forOthers};
-                                other.Join();
-                                other.Leave();
-                            }
-                            forOthers.Reset();
-                            isHeld = --holders == 0;
-                        }});
-        joiner.LeaveIfJoined();
-        actor.LeaveIfJoined();
-        ASSERT_EQ(actor.calls, 1) << "round " << round;
-        ASSERT_LE(joiner.calls, 1) << "round " << round;
-    }
+    test::Crowd<IKXStreamFileW>{.rounds = 45,
+                                .make =
+                                    [](int) {
+                                        return KXCast<IKXStreamFileW>(KXRecord_CreateInterface(
+                                            "IKXStreamFileW", "filew://local/type=rec&format=kvr&pathname=x"));
+                                    },
+                                // A part a second.
+                                .start =
+                                    [&](IKXStreamFileW& writer, int round) {
+                                        const std::string path =
+                                            test::LocalPath(m_folder.Path("round" + std::to_string(round) + ".kvr"));
+                                        ASSERT_EQ(writer.Open(path.c_str(), 0, 1, KXNaming::Numbered), kOk);
+                                    },
+                                // The actor acts in a write, on this thread.
+                                .drive =
+                                    [&](IKXStreamFileW* writer, const std::atomic<bool>& hasActed) {
+                                        for (size_t packet = 0; !hasActed; packet = (packet + 1) % packets.size())
+                                            writer->Write(packets[packet].Get());
+                                    }}
+        .Run();
 }

@@ -309,43 +309,12 @@ TEST_F(Reader, DescribesFilesWithoutPlayingThem)
 // The reader's thread emits its frames, and a subscriber may release the reader as it is given one.
 TEST_F(Reader, ACallbackMayLeaveJoinOrReleaseItWhileOthersComeAndGo)
 {
-    using Listener = test::Actor<IKXStream>;
-    constexpr int kRounds = 60;
     test::WriteText(m_path, Frames(NumberedFrames(0, 50)));
-    const test::Watchdog watchdog;
     const int threadsBefore = CKXThread::GetCount();
-    for (int round = 0; round < kRounds; ++round) {
-        std::atomic<bool> isHeld = false;
-        std::atomic<int> holders = 2;
-        Listener joiner;
-        Listener actor{
-            .act = Listener::Act(round % int(Listener::Act::Count)), .joiner = &joiner, .holdUntil = &isHeld};
-        KXPtr<IKXStream> reader = KXCast<IKXStream>(KXRecord_CreateInterface("IKXStreamFileR", Url("kvr").c_str()));
-        KXPtr<IKXStream> forOthers = reader;
-        actor.sender = reader;
-        actor.Join();
-        ASSERT_EQ(reader->Open(CKXUrl(Url("kvr"))), kOk);
-
-        test::Together({[&] {
-                            reader.Reset();
-                            isHeld = --holders == 0;
-                        },
-                        [&] {
-                            for (int turn = 0; turn < 10; ++turn) {
-                                Listener other{.sender = forOthers};
-                                other.Join();
-                                other.Leave();
-                            }
-                            forOthers.Reset();
-                            isHeld = --holders == 0;
-                        }});
-        ASSERT_TRUE(test::WaitFor([&] { return actor.hasActed.load(); })) << "round " << round;
-        joiner.LeaveIfJoined();
-        actor.LeaveIfJoined();
-        ASSERT_EQ(actor.calls, 1) << "round " << round;
-        ASSERT_LE(joiner.calls, 1) << "round " << round;
+    test::Crowd<IKXStream>{
+        .make = [&](int) { return KXCast<IKXStream>(KXRecord_CreateInterface("IKXStreamFileR", Url("kvr").c_str())); },
+        .start = [&](IKXStream& reader, int) { ASSERT_EQ(reader.Open(CKXUrl(Url("kvr"))), kOk); },
         // The last reference may have gone on the reader's own thread, which ends a moment later.
-        ASSERT_TRUE(
-            test::WaitFor([&] { return CKXThread::ReapDestroyed(false), CKXThread::GetCount() == threadsBefore; }));
-    }
+        .check = [&](int round) { ASSERT_TRUE(test::ThreadsEndTo(threadsBefore)) << "round " << round; }}
+        .Run();
 }

@@ -537,45 +537,21 @@ struct WindowView final : IKXRef {
 // no further, as its window may go at any moment.
 TEST_F(VideoShow, ACallbackMayLeaveJoinOrRemoveTheViewWhileOthersComeAndGo)
 {
-    using Listener = test::Actor<WindowView>;
-    constexpr int kRounds = 60;
-    const test::Watchdog watchdog;
     show->Disconnect(kWindow, static_cast<VideoShow*>(this), KXCallback<&VideoShow::OnDraw>);
     show->RemoveView(kWindow);
-    for (int round = 0; round < kRounds; ++round) {
-        std::atomic<bool> isHeld = false;
-        std::atomic<int> holders = 2;
-        Listener joiner;
-        Listener actor{
-            .act = Listener::Act(round % int(Listener::Act::Count)), .joiner = &joiner, .holdUntil = &isHeld};
-        KXPtr<WindowView> view = KXMake<WindowView>(*show, device);
-        KXPtr<WindowView> forOthers = view;
-        actor.sender = view;
-        actor.Join();
-        const CKXFrame frame = Frame(uint8_t(round), 25, true);
-        show->PutFrame(&frame);
-
-        test::Together({[&] {
-                            view.Reset();
-                            isHeld = --holders == 0;
-                        },
-                        [&] {
-                            for (int turn = 0; turn < 10; ++turn) {
-                                Listener other{.sender = forOthers};
-                                other.Join();
-                                other.Leave();
-                            }
-                            forOthers.Reset();
-                            isHeld = --holders == 0;
-                        }});
-        ASSERT_TRUE(test::WaitFor([&] { return actor.hasActed.load(); })) << "round " << round;
-        joiner.LeaveIfJoined();
-        actor.LeaveIfJoined();
-        ASSERT_EQ(actor.calls, 1) << "round " << round;
-        ASSERT_LE(joiner.calls, 1) << "round " << round;
-        ASSERT_EQ(device.paintedGone, 0) << "round " << round;
-        // A renderer goes with its window, and the next view of the window needs a new one.
-        ASSERT_TRUE(test::WaitFor([&] { return !device.Exists(kWindow) && device.renderersAlive == 0; }))
-            << "round " << round;
-    }
+    test::Crowd<WindowView>{
+        .make = [&](int) { return KXMake<WindowView>(*show, device); },
+        .start =
+            [&](WindowView&, int round) {
+                const CKXFrame frame = Frame(uint8_t(round), 25, true);
+                show->PutFrame(&frame);
+            },
+        .check =
+            [&](int round) {
+                ASSERT_EQ(device.paintedGone, 0) << "round " << round;
+                // A renderer goes with its window, and the next view of the window needs a new one.
+                ASSERT_TRUE(test::WaitFor([&] { return !device.Exists(kWindow) && device.renderersAlive == 0; }))
+                    << "round " << round;
+            }}
+        .Run();
 }

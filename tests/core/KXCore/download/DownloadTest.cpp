@@ -266,56 +266,45 @@ TEST_F(Download, RecordsALiveStreamInPartsUntilItIsStopped)
 TEST_F(Download, ACallbackMayLeaveJoinOrReleaseItWhileOthersComeAndGo)
 {
     using Listener = test::Actor<IMRVDownload>;
-    constexpr int kRounds = 45;
-    const test::Watchdog watchdog;
     const int threadsBefore = CKXThread::GetCount();
-    for (int round = 0; round < kRounds; ++round) {
-        // The actor acts once the others have let go.
-        std::atomic<bool> isHeld = false;
-        std::atomic<int> holders = 2;
-        std::atomic<std::thread::id> cameraThread;
-        Listener joiner;
+    int currentRound = 0;
+    test::Camera* camera = nullptr;
+    std::atomic<std::thread::id> cameraThread;
+    test::Crowd<IMRVDownload>{
+        .rounds = 45,
+        .make =
+            [&](int round) {
+                currentRound = round;
+                camera = nullptr;
+                KXPtr<IMRVDownload> download = IMRVDownload::Create();
+                const std::string localUrl = LocalUrl() + "&filename=live" + std::to_string(round) + ".kvr";
+                EXPECT_EQ(download->OpenLive(localUrl.c_str(), "cam://nvr/idc=1"), kOk);
+                return download;
+            },
+        .start =
+            [&](IMRVDownload& download, int round) {
+                download.Start();
+                ASSERT_TRUE(test::WaitFor([&] { return m_stage.CameraCount() == size_t(round + 1); }));
+                camera = &m_stage.GetCamera(size_t(round));
+            },
+        .drive =
+            [&](IMRVDownload*, const std::atomic<bool>& hasActed) {
+                cameraThread = std::this_thread::get_id();
+                for (int packet = 0; camera && !hasActed; packet = (packet + 1) % 25)
+                    camera->Send(m_clip[size_t(packet)]);
+            },
         // On the camera's thread, which relays the source's events, or on the pool, which writes its packets.
-        const bool onCamera = round / int(Listener::Act::Count) % 2 == 0;
-        Listener actor{.act = Listener::Act(round % int(Listener::Act::Count)),
-                       .joiner = &joiner,
-                       .holdUntil = &isHeld,
-                       .actsHere = [&] { return (std::this_thread::get_id() == cameraThread.load()) == onCamera; }};
-        KXPtr<IMRVDownload> download = IMRVDownload::Create();
-        KXPtr<IMRVDownload> forOthers = download;
-        const std::string localUrl = LocalUrl() + "&filename=live" + std::to_string(round) + ".kvr";
-        ASSERT_EQ(download->OpenLive(localUrl.c_str(), "cam://nvr/idc=1"), kOk);
-        actor.sender = download;
-        actor.Join();
-        download->Start();
-        ASSERT_TRUE(test::WaitFor([&] { return m_stage.CameraCount() == size_t(round + 1); }));
-        test::Camera& camera = m_stage.GetCamera(size_t(round));
-
-        test::Together({[&] {
-                            cameraThread = std::this_thread::get_id();
-                            for (int packet = 0; !actor.hasActed; packet = (packet + 1) % 25)
-                                camera.Send(m_clip[size_t(packet)]);
-                        },
-                        [&] {
-                            download.Reset();
-                            isHeld = --holders == 0;
-                        },
-                        [&] {
-                            for (int turn = 0; turn < 10; ++turn) {
-                                Listener other{.sender = forOthers};
-                                other.Join();
-                                other.Leave();
-                            }
-                            forOthers.Reset();
-                            isHeld = --holders == 0;
-                        }});
-        joiner.LeaveIfJoined();
-        actor.LeaveIfJoined();
-        ASSERT_EQ(actor.calls, 1) << "round " << round;
-        ASSERT_LE(joiner.calls, 1) << "round " << round;
-        ASSERT_TRUE(test::WaitFor([&] { return camera.Count("Gone") == 1; })) << "round " << round;
-    }
-    EXPECT_TRUE(test::WaitFor([&] { return CKXThread::ReapDestroyed(false), CKXThread::GetCount() == threadsBefore; }));
+        .actsHere =
+            [&] {
+                const bool onCamera = currentRound / int(Listener::Act::Count) % 2 == 0;
+                return (std::this_thread::get_id() == cameraThread.load()) == onCamera;
+            },
+        .check =
+            [&](int round) {
+                ASSERT_TRUE(test::WaitFor([&] { return camera->Count("Gone") == 1; })) << "round " << round;
+            }}
+        .Run();
+    EXPECT_TRUE(test::ThreadsEndTo(threadsBefore));
 }
 
 TEST_F(Download, EndsWithAnErrorForAnUnknownFormatOrABadSource)

@@ -168,47 +168,27 @@ TEST(SharedSource, ViewsThatComeAndGoAtRandomNeverHaveTwoSessionsOfTheirUrl)
 // The source's thread relays its events, and a subscriber may release the reader in one of them.
 TEST(StreamReader, ACallbackMayLeaveJoinOrReleaseItWhileOthersComeAndGo)
 {
-    using Listener = Actor<IMRVStreamReader>;
-    constexpr int kRounds = 150;
     const Stage stage;
-    const Watchdog watchdog;
-    for (int round = 0; round < kRounds; ++round) {
-        std::atomic<bool> isHeld = false;
-        std::atomic<int> holders = 2;
-        Listener joiner;
-        Listener actor{
-            .act = Listener::Act(round % int(Listener::Act::Count)), .joiner = &joiner, .holdUntil = &isHeld};
-        KXPtr<IMRVStreamReader> reader = KXMake<IMRVStreamReader>();
-        KXPtr<IMRVStreamReader> forOthers = reader;
-        reader->SetUrl("cam://host/a");
-        actor.sender = reader;
-        actor.Join();
-        reader->Start();
-        Camera& camera = stage.GetCamera(stage.CameraCount() - 1);
-
-        Together({[&] {
-                      while (!actor.hasActed)
-                          camera.Emit(KXEvent::DeviceReconnected);
-                  },
-                  [&] {
-                      reader.Reset();
-                      isHeld = --holders == 0;
-                  },
-                  [&] {
-                      for (int turn = 0; turn < 10; ++turn) {
-                          Listener other{.sender = forOthers};
-                          other.Join();
-                          other.Leave();
-                      }
-                      forOthers.Reset();
-                      isHeld = --holders == 0;
-                  }});
-        joiner.LeaveIfJoined();
-        actor.LeaveIfJoined();
-        ASSERT_EQ(actor.calls, 1) << "round " << round;
-        ASSERT_LE(joiner.calls, 1) << "round " << round;
-        ASSERT_EQ(camera.Count("Gone"), 1) << "round " << round;
-    }
+    Camera* camera = nullptr;
+    Crowd<IMRVStreamReader>{.rounds = 150,
+                            .make =
+                                [](int) {
+                                    KXPtr<IMRVStreamReader> reader = KXMake<IMRVStreamReader>();
+                                    reader->SetUrl("cam://host/a");
+                                    return reader;
+                                },
+                            .start =
+                                [&](IMRVStreamReader& reader, int) {
+                                    reader.Start();
+                                    camera = &stage.GetCamera(stage.CameraCount() - 1);
+                                },
+                            .drive =
+                                [&](IMRVStreamReader*, const std::atomic<bool>& hasActed) {
+                                    while (!hasActed)
+                                        camera->Emit(KXEvent::DeviceReconnected);
+                                },
+                            .check = [&](int round) { ASSERT_EQ(camera->Count("Gone"), 1) << "round " << round; }}
+        .Run();
 }
 
 TEST(StreamReader, QueuesFromTheFirstKeyFrameUntilItIsStopped)
