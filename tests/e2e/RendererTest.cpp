@@ -165,16 +165,48 @@ TEST(DecodeBudget, ViewsLeftWithoutADecoderTellThePageAndShowANotice)
     EXPECT_EQ(expectPlaying(kDecoders, freed).size(), size_t(kViews - kDecoders - 1));
 }
 
-// The process's OpenGL starts before any view is drawn, so the first context made on a show's thread meets no popup
-// that the page's thread moves: a dialog's end moves them all.
-TEST(FirstContext, AFileChosenInADialogPlaysAtOnceInANewHost)
+namespace {
+
+// How many hosts a case starts in turn: TALMORA_RUNS, or one.
+int Runs()
+{
+    const char* runs = std::getenv("TALMORA_RUNS");
+    return runs && std::atoi(runs) > 0 ? std::atoi(runs) : 1;
+}
+
+// The thread that the log names after `text`, or empty.
+std::string ThreadAfter(const std::string& log, const std::string& text)
+{
+    const size_t at = log.find(text);
+    if (at == std::string::npos)
+        return {};
+    const size_t start = at + text.size();
+    return log.substr(start, log.find_first_not_of("0123456789", start) - start);
+}
+
+} // namespace
+
+// The process's OpenGL starts on the page's thread before any view is drawn, so the first context, made on a show's
+// thread, meets no popup that the page's thread moves: a dialog's end moves them all. Each new host chooses a file in
+// a dialog and plays it at once.
+TEST(FirstContext, StartsOnThePagesThreadAndAFileChosenInADialogPlaysAtOnceInANewHost)
 {
     const TempFolder folder;
     const std::string file = folder.Path("red.kvr");
     WriteText(file, Frames(VideoPackets(ColourClip("red"))));
-    Page page;
-    page.Call("ICreatePanel", 1, 1, false);
-    page.Choose(WinePath(file));
-    page.Call("IPlayFile", 0, "filer://local/type=rec&format=kvr&filename=" + WinePath(file));
-    EXPECT_TRUE(ScreenShows(page.Screen().Centre(), kRed));
+    for (int run = 0; run < Runs(); ++run) {
+        Page page;
+        const std::string pageThread = page.Eval("threadId()");
+        page.Call("ICreatePanel", 1, 1, false);
+        page.Choose(WinePath(file));
+        page.Call("IPlayFile", 0, "filer://local/type=rec&format=kvr&filename=" + WinePath(file));
+        ASSERT_TRUE(ScreenShows(page.Screen().Centre(), kRed)) << "run " << run;
+
+        const std::string log = page.Log();
+        const std::string started = "OpenGL started on thread ";
+        const std::string firstContext = "first OpenGL context on thread ";
+        EXPECT_EQ(ThreadAfter(log, started), pageThread) << "run " << run;
+        EXPECT_NE(ThreadAfter(log, firstContext), pageThread) << "run " << run;
+        EXPECT_LT(log.find(started), log.find(firstContext)) << "run " << run;
+    }
 }

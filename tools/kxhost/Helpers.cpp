@@ -16,9 +16,14 @@
 //   screenRect([CONTROL])           "x,y,width,height"
 //   resultOf(CONTROL, METHOD, ARG...)   the HRESULT of a call
 //   listMethods(CONTROL)            from the type library: "NAME:TYPE,TYPE NAME: ...", with the VARTYPEs of the
-//   arguments answerDialog(BUTTON[, TEXT]), dialogTitles(), forgetAnswers()    see Dialogs.h sendMessage(CONTROL,
-//   MESSAGE, WPARAM, LPARAM)   a text is passed as its address threadCount(), handleCount(), socketCount(),
-//   canUnloadNow() addressSpace()                  megabytes of the address space reserved or committed by Windows code
+//                                   arguments
+//   answerDialog(BUTTON[, TEXT]), dialogTitles(), forgetAnswers()
+//                                   see Dialogs.h
+//   sendMessage(CONTROL, MESSAGE, WPARAM, LPARAM)
+//                                   a text is passed as its address
+//   threadCount(), handleCount(), socketCount(), canUnloadNow()
+//   threadId()                      of the script's thread, which is the page's and its controls'
+//   addressSpace()                  megabytes of the address space reserved or committed by Windows code
 //   foreignRegions()                "BASE:SIZE ..." of what is reserved without Windows code having asked (Wine's
 //                                   host side, and gaps)
 #include "kxhost/Helpers.h"
@@ -192,6 +197,7 @@ void Helpers::AddProbes()
                      MessageParameter(in[3]));
     });
     Add(L"threadCount", [](const Arguments&) { return CountThreads(); });
+    Add(L"threadId", [](const Arguments&) { return int(GetCurrentThreadId()); });
     Add(L"handleCount", [](const Arguments&) { return CountHandles(); });
     Add(L"gdiObjectCount", [](const Arguments&) { return CountGdiObjects(); });
     Add(L"socketCount", [](const Arguments&) { return CountSockets(); });

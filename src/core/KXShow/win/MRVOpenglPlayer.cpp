@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <map>
+#include <mutex>
 
 namespace {
 
@@ -83,6 +84,14 @@ std::shared_ptr<CKXMutex> ContextLockOf(HWND window)
     return shared;
 }
 
+// For the log, which shows that the process's OpenGL had started elsewhere before.
+void NoteFirstContext()
+{
+    static std::once_flag noted;
+    std::call_once(
+        noted, [] { KX_Log("first OpenGL context on thread %lu", static_cast<unsigned long>(GetCurrentThreadId())); });
+}
+
 bool Covers(const KXRect& placement, KXSize window)
 {
     return placement.left <= 0 && placement.top <= 0 && placement.right >= window.width &&
@@ -127,6 +136,8 @@ bool MRVOpenglPlayer::InitContext()
     if (!ChooseFormat(dc))
         return false;
     m_context = wglCreateContext(dc);
+    if (m_context)
+        NoteFirstContext();
     return m_context && wglMakeCurrent(dc, m_context);
 }
 

@@ -5,6 +5,7 @@
 #include "KXShow/win/GdiOverlaySurface.h"
 #include "KXShow/win/MRVOpenglPlayer.h"
 #include "KXShow/win/MRVPlayerSmartFrame.h"
+#include "kxbase/KXLog.h"
 #include "kxbase/KXString.h"
 
 #include <mutex>
@@ -46,7 +47,8 @@ std::shared_ptr<CKXThreadPool> g_pool;
 
 // The system's OpenGL starts once in a process, as a pixel format is first asked for. Under Wine that start takes the X
 // display for itself, and hangs when the page's thread moves a window at that moment, as it does with a popup. Here, on
-// the thread that starts the engine before any view is drawn, no window work can meet it.
+// the thread that starts the engine before any view is drawn, no window work can meet it. The log tells on which thread
+// it ran, and MRVOpenglPlayer where the first context was made.
 void StartOpenGL()
 {
     static std::once_flag started;
@@ -54,6 +56,7 @@ void StartOpenGL()
         const WindowDC screen(nullptr);
         PIXELFORMATDESCRIPTOR descriptor{};
         DescribePixelFormat(screen, 1, sizeof(descriptor), &descriptor);
+        KX_Log("OpenGL started on thread %lu", static_cast<unsigned long>(GetCurrentThreadId()));
     });
 }
 
