@@ -77,6 +77,20 @@ TEST_F(Download, FilesHoldTheDevicesFramesAndACutMergesThem)
     EXPECT_TRUE(WaitFor([this] { return m_device.OpenConnections() == 0; }));
 }
 
+// A download writes under its unfinished name, and the whole file takes a free name beside a file of the user's.
+TEST_F(Download, AFileOfTheUsersUnderItsNameStaysAndTheDownloadTakesAFreeOne)
+{
+    const std::string name = "video/127.0.0.1/127.0.0.1_01_20240305T100000Z20240305T100003Z.avi";
+    const std::string freeName = "video/127.0.0.1/127.0.0.1_01_20240305T100000Z20240305T100003Z_2.avi";
+    std::filesystem::create_directories(m_folder.Path("video/127.0.0.1"));
+    WriteText(m_folder.Path(name), "the user's");
+    m_page.Call("IDownloadStartFile", 0, AddVideo(0, 3, 0, 1), kRemoteFolder, kAvi);
+    EXPECT_THAT(Finish(), StartsWith("state:50,error:0,progress:100,"));
+    EXPECT_EQ(ReadText(m_folder.Path(name)), "the user's");
+    EXPECT_THAT(Files(".avi"), ElementsAre(name, freeName));
+    EXPECT_EQ(FrameMd5(m_folder.Path(freeName)), Source(3));
+}
+
 TEST_F(Download, ProgressIsTrueAndACutDownloadGoesOnWithEachFrameOnce)
 {
     m_device.Change([](sim::Options& options) { options.playbackPace = sim::Pace::RealTime; });

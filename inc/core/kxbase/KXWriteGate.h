@@ -58,3 +58,5 @@ std::string KX_WrittenPath(const os::File& file, const std::string& opened);
 // the name only when no file has it, or when the check lets the writer replace that file; false, and the file stays
 // unfinished, otherwise.
 bool KX_TakeFinalName(const std::string& written, KXFileKind kind);
+// The same, under another name in that folder, which it takes only when no file has it.
+bool KX_TakeNewName(const std::string& written, const std::string& path, KXFileKind kind);

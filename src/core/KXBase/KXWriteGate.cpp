@@ -93,3 +93,9 @@ bool KX_TakeFinalName(const std::string& written, KXFileKind kind)
     // Asked again, as the file that has the name now may have come after the first question.
     return os::FileExists(*checked) && KX_MayWrite(*checked, kind) && os::RenameFile(written, *checked);
 }
+
+bool KX_TakeNewName(const std::string& written, const std::string& path, KXFileKind kind)
+{
+    const std::optional<std::string> checked = KX_CheckedWritePath(path, kind);
+    return checked && os::RenameFileAsNew(written, *checked);
+}

@@ -1,11 +1,13 @@
 #include "KXMedia/KXLocalFile.h"
 
+#include "KXMedia/KXPartNames.h"
 #include "kxbase/ByteWriter.h"
 #include "kxbase/KXText.h"
 
 namespace {
 
 constexpr uint64_t kLeastFreeBytes = 300 << 20;
+constexpr int kMostFreeNames = 999;
 
 int WriteError()
 {
@@ -110,4 +112,22 @@ int KX_WritePictureFile(const char* path, const CPacket* picture)
         return kNotSupported;
     const std::vector<uint8_t> bitmap = MakeBitmapFile(*picture);
     return bitmap.empty() ? kBadArgument : WriteNewFile(*checked, bitmap);
+}
+
+std::string KX_GiveFinishedName(const std::string& written, KXFileKind kind)
+{
+    const std::string final = written.substr(0, written.size() - std::string_view(kUnfinishedSuffix).size());
+    if (KX_TakeFinalName(written, kind))
+        return final;
+    for (int number = 2; number <= kMostFreeNames; ++number) {
+        const std::string candidate = KX_AppendPartNumber(final, number);
+        if (KX_TakeNewName(written, candidate, kind))
+            return candidate;
+    }
+    return {};
+}
+
+std::string KX_UnfinishedPath(const std::string& path, KXFileKind kind)
+{
+    return KX_CheckedWritePath(path + kUnfinishedSuffix, kind).value_or("");
 }

@@ -25,3 +25,11 @@ int KX_CloseFile(os::File& file);
 // A JPEG as it is, or kPictureFileRgb24 as a BMP; kNotSupported for any other codec, kBadArgument for a path that
 // the write check refuses. The folder must exist. A failed write leaves no file.
 int KX_WritePictureFile(const char* path, const CPacket* picture);
+
+// Gives a closed unfinished file, by its written path, its final name; or, when a file that the writer may not
+// replace has that, the first free one beside it of "_2", "_3", ... The name that it took; empty when it stays
+// unfinished.
+std::string KX_GiveFinishedName(const std::string& written, KXFileKind kind);
+// The path of an unfinished file as it was checked, to be named or removed; empty when the check no longer finds
+// it where it was written.
+std::string KX_UnfinishedPath(const std::string& path, KXFileKind kind);

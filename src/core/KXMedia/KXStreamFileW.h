@@ -31,4 +31,10 @@ public:
     virtual int Close() = 0;
     // Later parts take the first one's name with "_1", "_2", ..., whatever the naming.
     virtual int SetNumberedNames(bool /*numbered*/) { return kOk; }
+    // From the next Open on, each file is written as PATH.part and takes its name only when it is closed whole: the
+    // name itself, or a free one beside it ("_2", "_3", ...) when a file that the writer may not replace has that.
+    // The event of a closed file gives the name that it took.
+    virtual int SetUnfinishedNames(bool /*unfinished*/) { return kNotSupported; }
+    // Closes the file as it stands, under its unfinished name, or removes it when it is not to be kept.
+    virtual int CloseUnfinished(bool /*keep*/) { return Close(); }
 };

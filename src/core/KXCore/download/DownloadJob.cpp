@@ -11,7 +11,7 @@ DownloadJob::Pass DownloadJob::Step()
         m_reader->Throttle();
         if (const KXPtr<CPacket> packet = m_reader->GetPacket()) {
             const int result = Move(*packet);
-            return result == kOk ? Pass::Moved : Finish(result);
+            return result == kOk ? Pass::Moved : Finish(result, false);
         }
     }
     const std::optional<int> result = Advance();
@@ -64,12 +64,12 @@ int DownloadJob::CreateWriter()
     return m_writer ? m_writer->Connect(this, KXCallback<&DownloadJob::OnEvent>) : kEmpty;
 }
 
-int DownloadJob::DropWriter()
+int DownloadJob::DropWriter(bool isWhole)
 {
     const KXPtr<IKXStreamFileW> writer = std::move(m_writer);
     if (!writer)
         return kOk;
-    const int result = writer->Close();
+    const int result = isWhole ? writer->Close() : writer->CloseUnfinished(true);
     writer->Disconnect(this, KXCallback<&DownloadJob::OnEvent>);
     return result;
 }
@@ -84,10 +84,10 @@ int DownloadJob::Move(CPacket& packet)
     return result;
 }
 
-DownloadJob::Pass DownloadJob::Finish(int result)
+DownloadJob::Pass DownloadJob::Finish(int result, bool isWhole)
 {
     DropReader();
-    const int closed = DropWriter();
+    const int closed = DropWriter(isWhole);
     m_error = result != kOk ? result : closed;
     return Pass::Ended;
 }

@@ -7,7 +7,8 @@
 #include <optional>
 
 // Moves packets from a reader to a local file writer. A derived class says what is read, and when it is over.
-// Its owner calls it from one thread at a time; the getters and SetKeys are for any thread.
+// Its owner calls it from one thread at a time; the getters and SetKeys are for any thread. A file whose write
+// fails is closed as unfinished.
 class DownloadJob {
 public:
     // Gets the events of readers and writer, on their threads, and each packet that was written.
@@ -47,9 +48,10 @@ protected:
 
 private:
     int CreateWriter();
-    int DropWriter();
+    // The file that it has open is whole, or is left unfinished.
+    int DropWriter(bool isWhole = true);
     int Move(CPacket& packet);
-    Pass Finish(int result);
+    Pass Finish(int result, bool isWhole = true);
     void OnEvent(void* sender, KXEvent code, void* data, intptr_t param);
 
     IKXSignal& m_events;

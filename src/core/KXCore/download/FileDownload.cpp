@@ -10,7 +10,6 @@ namespace {
 
 // Tells a device's record-file source to send as fast as it can.
 constexpr int kOptionDownload = 1;
-constexpr char kUnfinishedSuffix[] = ".part";
 
 bool IsRtsp(const CKXFileDesc& file)
 {
@@ -28,10 +27,10 @@ FileDownload::FileDownload(std::string localUrl, const CKXFileDescList& files, I
 
 void FileDownload::Stop()
 {
-    const bool isEmpty = m_currentBytes == 0;
+    // A merged file holds the files before, whatever this one holds.
+    if (std::exchange(m_localFileIsOpen, false) && m_writer)
+        m_writer->CloseUnfinished(m_merges || m_currentBytes != 0);
     DownloadJob::Stop();
-    if (std::exchange(m_localFileIsOpen, false) && !m_merges)
-        SetAsideUnfinishedFile(isEmpty);
     m_timedOut = false;
     m_deviceAwaySince = 0;
 }
@@ -137,6 +136,7 @@ int FileDownload::OpenLocalFile(const CKXFileDesc& file)
     const CKXTime* start = m_merges ? &file.m_start : nullptr;
     const CKXTime* end = m_merges ? &m_files.GetTail()->m_end : nullptr;
     m_localPath.clear();
+    m_writer->SetUnfinishedNames(true);
     int result = KX_BuildLocalFileName(file, m_localUrl, start, end, m_localPath);
     if (result == kOk)
         result = m_writer->Open(m_localPath.c_str(), 0, 0, m_merges ? KXNaming::Numbered : KXNaming::None);
@@ -144,26 +144,14 @@ int FileDownload::OpenLocalFile(const CKXFileDesc& file)
     return result;
 }
 
-// Under its own name a file would pass for whole, and a download that goes on later would write another.
-void FileDownload::SetAsideUnfinishedFile(bool isEmpty)
-{
-    if (m_localPath.empty() || !os::FileExists(m_localPath))
-        return;
-    if (isEmpty)
-        os::RemoveFile(m_localPath);
-    else
-        os::RenameFile(m_localPath, m_localPath + kUnfinishedSuffix);
-}
-
 // A merged file stays open until the download ends.
 void FileDownload::EndFile(int result)
 {
     DropReader();
     if (!m_merges && std::exchange(m_localFileIsOpen, false)) {
-        const int closed = m_writer->Close();
+        // Under its own name a file would pass for whole, and a download that goes on later would write another.
+        const int closed = result == kOk ? m_writer->Close() : m_writer->CloseUnfinished(m_currentBytes != 0);
         result = result != kOk ? result : closed;
-        if (result != kOk)
-            SetAsideUnfinishedFile(m_currentBytes == 0);
     }
     if (result != kOk)
         m_lastFailure = result;

@@ -3,9 +3,10 @@
 #include "KXCore/download/DownloadJob.h"
 #include "KXMedia/KXFileDesc.h"
 
-// Fetches record files one after another, each into a local file of its own or all into one. A file that fails is
-// skipped and counts as done, and the download ends with the last such failure. A file of its own that is not whole
-// is set aside as NAME.part, or removed when it holds nothing. While the device is away the error is
+// Fetches record files one after another, each into a local file of its own or all into one. Each is written as
+// NAME.part and takes its name only once it is whole, a free one beside a file that is not the site's. A file that
+// fails is skipped and counts as done, and the download ends with the last such failure. A file of its own that is not
+// whole keeps its unfinished name NAME.part, or is removed when it holds nothing. While the device is away the error is
 // kDeviceUnreachable; once it has been away for kDeviceWaitMs, the download gives up as after a time-out.
 class FileDownload final : public DownloadJob {
 public:
@@ -28,9 +29,8 @@ private:
     int BeginFile(CKXFileDesc& file);
     int OpenSource(CKXFileDesc& file);
     int OpenLocalFile(const CKXFileDesc& file);
+    // A file that is not whole is left unfinished, or removed when it holds nothing.
     void EndFile(int result);
-    // One that holds nothing is removed.
-    void SetAsideUnfinishedFile(bool isEmpty);
     bool HasWaitedTooLong() const;
     void NoteDeviceBack();
 

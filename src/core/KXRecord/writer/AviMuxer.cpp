@@ -36,7 +36,9 @@ int CAVIconv::Open(const std::string& path)
     m_header = {.frameRate = 0, .width = 0, .height = 0, .movieEnd = AviHeader::kSize};
     m_firstVideoMs = m_lastVideoMs = m_headerMs = 0;
     m_spilledBytes = 0;
-    m_spillPath = path + ".idx";
+    // Beside the recording's final name, where it stays.
+    const std::string_view unfinished = kUnfinishedSuffix;
+    m_spillPath = (path.ends_with(unfinished) ? path.substr(0, path.size() - unfinished.size()) : path) + ".idx";
     // An index of an earlier file of this name, when it may be replaced.
     if (KX_MayWrite(m_spillPath, KXFileKind::Recording))
         os::RemoveFile(m_spillPath);

@@ -11,7 +11,12 @@ public:
     int Open(const char* path, uint32_t, uint32_t, KXNaming) override;
     int Write(const CPacket* packet) override;
     int Close() override;
+    int SetUnfinishedNames(bool unfinished) override;
+    int CloseUnfinished(bool keep) override;
 
 private:
     os::File m_file;
+    bool m_unfinishedNames = false;
+    // Where the open file was written.
+    std::string m_written;
 };

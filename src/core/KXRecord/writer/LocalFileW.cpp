@@ -1,5 +1,6 @@
 #include "KXRecord/writer/LocalFileW.h"
 
+#include "KXMedia/KXLocalFile.h"
 #include "KXMedia/KXMsg.h"
 #include "KXMedia/KXPartNames.h"
 #include "kxbase/KXString.h"
@@ -104,6 +105,25 @@ int IKXLocalFileW::SetNumberedNames(bool numbered)
     return kOk;
 }
 
+int IKXLocalFileW::SetUnfinishedNames(bool unfinished)
+{
+    m_unfinishedNames = unfinished;
+    return kOk;
+}
+
+int IKXLocalFileW::CloseUnfinished(bool keep)
+{
+    if (m_path.empty())
+        return kOk;
+    const int result = FinishContainer();
+    const std::string path = std::exchange(m_path, {});
+    const std::string unfinished = m_unfinishedNames ? KX_UnfinishedPath(path, KXFileKind::Recording) : path;
+    if (!keep && !unfinished.empty())
+        os::RemoveFile(unfinished);
+    EmitClosed(m_unfinishedNames ? path + kUnfinishedSuffix : path, result, kBitRecordingEnded);
+    return result;
+}
+
 void IKXLocalFileW::FinalRelease()
 {
     // Subscribers may be gone by now, so the file is finished without an event.
@@ -114,7 +134,7 @@ void IKXLocalFileW::FinalRelease()
 
 int IKXLocalFileW::OpenFile(const std::string& path)
 {
-    if (const int result = CreateContainer(path); result != kOk)
+    if (const int result = CreateContainer(m_unfinishedNames ? path + kUnfinishedSuffix : path); result != kOk)
         return result;
     m_path = path;
     m_openTime.SetNowLocal();
@@ -129,13 +149,28 @@ int IKXLocalFileW::CloseFile(int reasonBit)
     if (m_path.empty())
         return kOk;
     const int result = FinishContainer();
-    const std::string path = std::exchange(m_path, {});
+    EmitClosed(NameClosedFile(std::exchange(m_path, {}), result), result, reasonBit);
+    return result;
+}
+
+void IKXLocalFileW::EmitClosed(const std::string& path, int result, int reasonBit)
+{
     CKXMsg message(result);
     message.SetFlag(result == kOk ? reasonBit : kBitRecordingEnded);
     message.SetText(path.c_str());
     message.SetExtra(&m_openTime);
     Emit(KXEvent::RecordFileClosed, &message);
-    return result;
+}
+
+// A file that did not close whole keeps its unfinished name.
+std::string IKXLocalFileW::NameClosedFile(const std::string& path, int result) const
+{
+    if (!m_unfinishedNames)
+        return path;
+    const std::string unfinished = KX_UnfinishedPath(path, KXFileKind::Recording);
+    const std::string named =
+        result == kOk && !unfinished.empty() ? KX_GiveFinishedName(unfinished, KXFileKind::Recording) : "";
+    return named.empty() ? path + kUnfinishedSuffix : named;
 }
 
 void IKXLocalFileW::NoteFormat(const CPacket& packet)

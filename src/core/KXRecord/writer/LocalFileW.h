@@ -14,6 +14,8 @@ public:
     int Write(const CPacket* packet) override;
     int Close() override { return CloseFile(kBitRecordingEnded); }
     int SetNumberedNames(bool numbered) override;
+    int SetUnfinishedNames(bool unfinished) override;
+    int CloseUnfinished(bool keep) override;
 
 protected:
     struct Format {
@@ -49,6 +51,9 @@ private:
     bool IsSoundOnly() const;
     int Store(const CPacket& packet);
     int CloseFile(int reasonBit);
+    // The name that a closed file has now.
+    std::string NameClosedFile(const std::string& path, int result) const;
+    void EmitClosed(const std::string& path, int result, int reasonBit);
     void NoteFormat(const CPacket& packet);
     bool IsSplitDue(const CPacket& packet);
     int SplitIfDue(const CPacket& packet);
@@ -60,6 +65,7 @@ private:
     uint32_t m_splitSeconds = 0;
     KXNaming m_naming = KXNaming::ByTime;
     bool m_numberedNames = false;
+    bool m_unfinishedNames = false;
     int m_partNumber = 1;
     bool m_awaitsKeyFrame = true;
     // The sound that came while no video has come at all, and whether the recording is of sound alone.
@@ -69,7 +75,7 @@ private:
     std::optional<Format> m_format;
     std::optional<Format> m_replacedFormat;
 
-    // Of the open file; the path is empty while there is none.
+    // Of the open file, by its final name; the path is empty while there is none.
     std::string m_path;
     CKXTime m_openTime;
     uint64_t m_payloadBytes = 0;

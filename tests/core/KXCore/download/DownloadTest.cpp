@@ -121,6 +121,34 @@ TEST_F(Download, FetchesEachFileUnderItsOwnName)
     EXPECT_EQ(KXCore_DownloadStart(m_download), kWrongState);
 }
 
+// As the control's check does: a file that another made is not the download's to replace.
+std::optional<std::string> KeepOthersFiles(const std::string& path, KXFileKind)
+{
+    return os::ReadWholeFile(path) == "another's" ? std::nullopt : std::optional(path);
+}
+
+// A file that is being fetched is never under its own name, and takes a free one when that is another's.
+TEST_F(Download, AFileTakesItsNameOnlyWhenWholeAndAFreeOneBesideAnothersFile)
+{
+    const std::string second = std::string(kSecondName) + kUnfinishedSuffix;
+    const std::string freeName = "nvr/nvr_01_20240305T100000Z20240305T100001Z_2.kvr";
+    std::filesystem::create_directories(m_folder.Path("nvr"));
+    test::WriteText(m_folder.Path(kFirstName), "another's");
+    KX_SetWriteCheck(&KeepOthersFiles);
+    StartFiles({kFileUrl, kFileUrl}, LocalUrl());
+    Serve(0, 0);
+    AwaitCamera(1).Send(m_clip, 25, 29);
+    ASSERT_TRUE(test::WaitFor([&] { return Now().bytes > 100'000; }));
+    EXPECT_THAT(m_folder.Files(), ElementsAre(kFirstName, freeName, second));
+    AwaitCamera(1).Send(m_clip, 30, 49);
+    AwaitCamera(1).Emit(KXEvent::EndOfFile);
+    ExpectEnd(kOk, 100);
+    KX_SetWriteCheck(nullptr);
+    EXPECT_THAT(m_folder.Files(), ElementsAre(kFirstName, freeName, kSecondName));
+    EXPECT_EQ(test::ReadText(m_folder.Path(kFirstName)), "another's");
+    EXPECT_TRUE(Holds(freeName, 0, 25) && Holds(kSecondName, 25, 50));
+}
+
 TEST_F(Download, MergesFilesOfUnknownLengthIntoOne)
 {
     StartFiles({kFileUrl, kFileUrl, kFileUrl}, LocalUrl("format=kvr&merge=true"), 0);
