@@ -56,7 +56,9 @@ TEST(WritePaths, EachWriterMakesOnlyItsOwnKinds)
         std::vector<const wchar_t*> made;
         std::vector<const wchar_t*> refused;
     } kinds[] = {
-        {KXFileKind::Recording, {L"a.kvr", L"a.AVI", L"a.avi.idx"}, {L"a.jpg", L"a.exe", L"a", L"a.kvr.lnk"}},
+        {KXFileKind::Recording,
+         {L"a.kvr", L"a.AVI", L"a.avi.idx", L"a.kvr.part", L"a.avi.PART"},
+         {L"a.jpg", L"a.exe", L"a", L"a.kvr.lnk", L"a.part", L"a.exe.part", L"a.part.part", L".part"}},
         {KXFileKind::Picture,
          {L"a.jpg", L"a.JPEG", L"a.bmp", L"a.png"},
          {L"a.jpg.exe", L"a.cer", L"a.{0002DF01-0000}"}},
@@ -64,7 +66,7 @@ TEST(WritePaths, EachWriterMakesOnlyItsOwnKinds)
         {KXFileKind::Configuration, {L"a.cfg", L"a.bin"}, {L"a.exe.config", L"a.diagcfg", L"a.rdp", L"a.themepack"}},
         {KXFileKind::Certificate, {L"a.pem", L"a.cer"}, {L"a.iso", L"a.vhd", L"a.msh"}},
         {KXFileKind::Player,
-         {L"TalmoraPlayer.exe", L"talmoraplayer.EXE"},
+         {L"TalmoraPlayer.exe", L"talmoraplayer.EXE", L"TalmoraPlayer.exe.part"},
          {L"other.exe", L"TalmoraPlayer.exe.lnk", L"EvilTalmoraPlayer.exe", L"x.TalmoraPlayer.exe"}},
     };
     for (const auto& [kind, made, refused] : kinds) {
