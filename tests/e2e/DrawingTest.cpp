@@ -171,15 +171,21 @@ TEST_F(Drawing, APagesCoversAreDrawnAsDocumentedAndTheUserAddsUpToTheMaximum)
     EXPECT_TRUE(none(kYellow, {450, 40}));
 }
 
-// Lettering in another font covers other pixels.
+// Lettering in another font covers other pixels. The overlay is drawn again only with the next picture, and the screen
+// may show it later still: under emulation a second may pass, and where the old lettering was and the new is not, the
+// popup's transparent pixels go on showing it until the window below is painted. So each font is counted from an empty
+// screen, which shows no lettering of any earlier font, and which the name then only adds to.
 TEST_F(Drawing, TheChannelNameIsDrawnInTheFontThatThePageNames)
 {
-    Run("IStartDraw(0, 6); IDrawChannelName(0, '{800,800}', 'WWWW iiii')");
+    Run("IStartDraw(0, 6)");
     const Area name{At({40, 40}).x, At({40, 40}).y, 200, 40};
     const auto lettering = [&](const char* font) {
-        Run(std::string("IDrawOSDSetFont(0, '") + font + "', 0)");
+        // A name without letters is not drawn.
+        Run("IDrawChannelName(0, '{800,800}', ''); IDrawOSDSetFont(0, " + Js(font) + ", 0)");
+        EXPECT_TRUE(ScreenShows([&](const Picture& screen) { return screen.Count(kRed, name) == 0; }));
+        Run("IDrawChannelName(0, '{800,800}', 'WWWW iiii')");
         int count = -1;
-        // Until two screenshots agree, so that a draw under way is not counted.
+        // Until two screenshots agree, so that a name that is being drawn is not counted.
         EXPECT_TRUE(ScreenShows([&](const Picture& screen) {
             return std::exchange(count, screen.Count(kRed, name)) == count && count > 0;
         }));
