@@ -105,6 +105,38 @@ TEST_F(AviWriter, KeepsPicturesAndSoundTogetherAcrossAnOutage)
     EXPECT_EQ(test::Probe(m_path, "stream=r_frame_rate").substr(0, 5), "25/1\n");
 }
 
+// Long enough that a rate cut to whole frames would put the last picture seconds away from its sound.
+TEST_F(AviWriter, KeepsAFractionalFrameRateBothWhileRecordingAndOnceClosed)
+{
+    constexpr int kFrames = 1200;
+    const std::string copy = m_folder.Path("copy.avi");
+    for (const auto& [framesPerSecond, rate, ffprobeRate] :
+         {std::tuple(29.97, 29'970u, "30000/1001"), std::tuple(12.5, 12'500u, "25/2")}) {
+        SCOPED_TRACE(ffprobeRate);
+        test::Packets packets;
+        for (int number = 0; number < kFrames; ++number) {
+            KXPtr<CPacket> packet = test::NumberedFrame(number % 10, 16);
+            CKXTime time = test::ClipStart();
+            time.AddMilliseconds(uint32_t(std::lround(number * 1000 / framesPerSecond)));
+            packet->ReplaceTime(time);
+            packet->SetFrameRate(float(framesPerSecond));
+            packets.push_back(packet);
+        }
+        test::Recorder recorder("avi");
+        ASSERT_EQ(recorder.Open(m_path), kOk);
+        ASSERT_EQ(recorder.Write(packets), kOk);
+        test::WriteBytes(copy, test::ReadBytes(m_path));
+        ASSERT_EQ(recorder->Close(), kOk);
+
+        for (const std::string& file : {copy, m_path}) {
+            EXPECT_EQ(test::Probe(file, "stream=r_frame_rate"), ffprobeRate) << file;
+            EXPECT_EQ(ByteReader(test::ReadBytes(file)).Seek(128).U32(), 1000u);
+            EXPECT_EQ(ByteReader(test::ReadBytes(file)).Seek(132).U32(), rate);
+        }
+        EXPECT_NEAR(std::stod(test::Probe(m_path, "stream=duration")), kFrames / framesPerSecond, 0.01);
+    }
+}
+
 TEST_F(AviWriter, KeepsAllOfG726AndOfLongAudioFramesAndLeavesOutAac)
 {
     const test::Packets video = test::VideoPackets(test::TestClip(kCodecH264));

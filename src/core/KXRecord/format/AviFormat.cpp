@@ -25,20 +25,25 @@ void WriteMainHeader(ByteWriter& out, const AviHeader& header)
     constexpr uint32_t kMaxBytesPerSecond = 50'000;
     constexpr uint32_t kIndexedAndInterleaved = 0x910;
     out.Text("avih").U32(56);
-    out.U32(kMicrosecondsPerSecond / header.frameRate).U32(kMaxBytesPerSecond).U32(0).U32(kIndexedAndInterleaved);
+    const uint64_t frameTime = (uint64_t(kMicrosecondsPerSecond) * kAviRateScale + header.rate / 2) / header.rate;
+    out.U32(uint32_t(frameTime)).U32(kMaxBytesPerSecond).U32(0).U32(kIndexedAndInterleaved);
     out.U32(header.videoFrames).U32(0).U32(header.hasAudio ? 2 : 1).U32(kVideoBufferSize);
     out.U32(header.width).U32(header.height).Zeros(16);
 }
 
 void WriteVideoList(ByteWriter& out, const AviHeader& header)
 {
-    constexpr uint32_t kScale = 1000;
     constexpr uint32_t kBitmapInfoSize = 40;
-    const uint32_t rate = header.frameRate == 30 ? 29'970 : header.frameRate * kScale;
     const std::string_view handler = HandlerOf(header.codec);
     out.Text("LIST").U32(kVideoListSize).Text("strl");
     out.Text("strh").U32(kStreamHeaderSize).Text("vids").Text(handler).Zeros(12);
-    out.U32(kScale).U32(rate).U32(0).U32(header.videoFrames).U32(kVideoBufferSize).U32(kDefaultQuality).U32(0);
+    out.U32(kAviRateScale)
+        .U32(header.rate)
+        .U32(0)
+        .U32(header.videoFrames)
+        .U32(kVideoBufferSize)
+        .U32(kDefaultQuality)
+        .U32(0);
     out.U16(0).U16(0).U16(uint16_t(header.width)).U16(uint16_t(header.height));
     out.Text("strf").U32(kBitmapInfoSize).U32(kBitmapInfoSize).U32(header.width).U32(header.height).U16(1).U16(24);
     out.Text(handler).U32(uint32_t(header.width) * uint32_t(header.height) * 3).Zeros(16);
@@ -77,7 +82,7 @@ void ReadMainHeader(ByteReader in, AviHeader& header)
     if (!in.Ok())
         return;
     if (frameTime != 0 && frameTime <= kMicrosecondsPerSecond)
-        header.frameRate = int(kMicrosecondsPerSecond / frameTime);
+        header.rate = uint32_t((uint64_t(kMicrosecondsPerSecond) * kAviRateScale + frameTime / 2) / frameTime);
     header.width = width;
     header.height = height;
 }

@@ -8,6 +8,8 @@ inline constexpr std::string_view kAviVideoChunk = "00dc";
 inline constexpr std::string_view kAviAudioChunk = "01wb";
 inline constexpr uint32_t kAviChunkHeaderSize = 8;
 inline constexpr int kAviDefaultFrameRate = 25;
+// A stream's rate is its frames in this many seconds, so that 29.97 frames a second are told exactly.
+inline constexpr uint32_t kAviRateScale = 1000;
 
 struct AviHeader {
     static constexpr uint32_t kSize = 2048;
@@ -18,8 +20,12 @@ struct AviHeader {
     static AviHeader Parse(ByteSpan area);
     std::vector<uint8_t> Build() const;
 
+    // The nearest whole number of frames a second.
+    int FrameRate() const { return int((rate + kAviRateScale / 2) / kAviRateScale); }
+
     int codec = kCodecH264;
-    int frameRate = kAviDefaultFrameRate;
+    // Frames in kAviRateScale seconds; never 0.
+    uint32_t rate = kAviDefaultFrameRate * kAviRateScale;
     int width = 1920;
     int height = 1080;
     bool hasAudio = false;

@@ -153,7 +153,7 @@ void CKXAVIFileR::FillVideoHeader(CPacket& packet)
     else
         packet.InitHeader(IsKeyFrame(packet.Payload()) ? kFrameKey : kFramePredicted);
     packet.SetMediaType(m_header.codec);
-    packet.SetFrameRate(float(m_header.frameRate));
+    packet.SetFrameRate(float(m_header.rate) / kAviRateScale);
     packet.SetWidth(m_header.width);
     packet.SetHeight(m_header.height);
     packet.SetTime(TimeAt(MillisecondsOf(m_frameNumber++)));
@@ -182,7 +182,7 @@ void CKXAVIFileR::Describe(CFileWindow& file, CKXFileDesc& desc)
     const uint64_t frames = BuildIndex(file).value_or(FrameIndex{}).frameCount;
     desc.m_videoCodec = m_header.codec;
     desc.m_audioCodec = m_header.hasAudio ? kCodecPcm : kCodecNone;
-    desc.m_frameRate = m_header.frameRate;
+    desc.m_frameRate = m_header.FrameRate();
     desc.m_width = m_header.width;
     desc.m_height = m_header.height;
     desc.m_start = TimeAt(0);

@@ -16,7 +16,7 @@ private:
     void OnMovedTo(const IndexEntry& entry) override;
     void Describe(CFileWindow& file, CKXFileDesc& desc) override;
 
-    uint64_t MillisecondsOf(uint64_t frameNumber) const { return frameNumber * 1000 / uint64_t(m_header.frameRate); }
+    uint64_t MillisecondsOf(uint64_t frameNumber) const { return frameNumber * 1000 * kAviRateScale / m_header.rate; }
     bool IsKeyFrame(ByteSpan data) const;
     std::optional<FrameIndex> ReadIndex(CFileWindow& file) const;
     // For a file whose writer died before it wrote the index.

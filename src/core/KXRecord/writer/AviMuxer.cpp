@@ -15,6 +15,11 @@ constexpr int64_t kMsPerSecond = 1000;
 constexpr double kGapFrames = 2.5;
 constexpr int64_t kShortestGapMs = 1000;
 constexpr uint32_t kSilenceChunkSamples = kAudioSampleRate;
+// A stream header's whole 30 stands for the 29.97 of NTSC.
+constexpr int kNtscRoundedRate = 30;
+constexpr uint32_t kNtscRate = 29'970;
+// Beyond any camera's rate, where a header's frame time would reach 1 us.
+constexpr int64_t kHighestRate = 1000 * int64_t(kAviRateScale);
 
 std::vector<uint8_t> ExpandG711(int codec, ByteSpan data)
 {
@@ -33,7 +38,8 @@ int CAVIconv::Open(const std::string& path)
     Close();
     if (const int result = KX_CreateFile(m_file, path, KXFileKind::Recording); result != kOk)
         return result;
-    m_header = {.frameRate = 0, .width = 0, .height = 0, .movieEnd = AviHeader::kSize};
+    m_header = {.width = 0, .height = 0, .movieEnd = AviHeader::kSize};
+    m_streamRate = 0;
     m_firstVideoMs = m_lastVideoMs = m_headerMs = 0;
     m_spilledBytes = 0;
     // Beside the recording's final name, where it stays.
@@ -78,7 +84,7 @@ int CAVIconv::WriteVideo(const KvrHeader& header, ByteSpan data, int64_t timeMs)
     if (isPicture && header.codec != m_header.codec)
         return kOk;
     if (isKey) {
-        m_header.frameRate = header.frameRate;
+        m_streamRate = header.frameRate;
         m_header.width = header.width;
         m_header.height = header.height;
     }
@@ -94,17 +100,18 @@ int CAVIconv::WriteVideo(const KvrHeader& header, ByteSpan data, int64_t timeMs)
 
 int CAVIconv::FillGapBefore(int64_t timeMs)
 {
-    const int rate = CurrentFrameRate();
+    const int64_t rate = Rate();
     const int64_t gapMs = std::min(timeMs - m_lastVideoMs, kLongestFilledGapMs);
-    if (gapMs < kShortestGapMs || gapMs * rate < kGapFrames * kMsPerSecond)
+    const int64_t msPerScale = kMsPerSecond * kAviRateScale;
+    if (gapMs < kShortestGapMs || gapMs * rate < kGapFrames * msPerScale)
         return kOk;
-    const int64_t slots = (gapMs * rate + kMsPerSecond / 2) / kMsPerSecond - 1;
+    const int64_t slots = (gapMs * rate + msPerScale / 2) / msPerScale - 1;
     for (int64_t slot = 0; slot < slots; ++slot) {
         if (const int result = WriteChunk(true, false, {}); result != kOk)
             return result;
         ++m_header.videoFrames;
     }
-    return m_header.hasAudio ? WriteSilence(uint32_t(slots * kAudioSampleRate / rate)) : kOk;
+    return m_header.hasAudio ? WriteSilence(uint32_t(slots * kAudioSampleRate * kAviRateScale / rate)) : kOk;
 }
 
 int CAVIconv::WriteSilence(uint32_t samples)
@@ -125,20 +132,30 @@ int CAVIconv::WriteSilence(uint32_t samples)
 int CAVIconv::RefreshHeader()
 {
     AviHeader header = m_header;
-    header.frameRate = CurrentFrameRate();
+    header.rate = Rate();
     header.indexBytes = 0;
     m_headerMs = m_lastVideoMs;
     const bool isWritten = m_file.Seek(0) && m_file.Write(header.Build());
     return m_file.Seek(m_header.movieEnd) && isWritten ? kOk : kWriteFailed;
 }
 
-int CAVIconv::CurrentFrameRate() const
+// Devices often deliver fewer frames than their headers say, so a measured rate is preferred. It is kept as exactly as
+// the header can tell it, or a long recording would drift from its sound.
+uint32_t CAVIconv::Rate() const
 {
     const int64_t durationMs = m_lastVideoMs - m_firstVideoMs;
-    if (m_header.videoFrames > 1 && durationMs > kMsPerSecond)
-        return std::max(1, int((int64_t(m_header.videoFrames - 1) * kMsPerSecond + durationMs / 2) / durationMs));
-    const int rate = m_header.frameRate > kRateMarker ? m_header.frameRate - kRateMarker : m_header.frameRate;
-    return rate >= 1 ? rate : kAviDefaultFrameRate;
+    if (m_header.videoFrames < 2 || durationMs <= kMsPerSecond)
+        return StreamRate();
+    const int64_t perScale = int64_t(m_header.videoFrames - 1) * kMsPerSecond * kAviRateScale;
+    return uint32_t(std::clamp<int64_t>((perScale + durationMs / 2) / durationMs, 1, kHighestRate));
+}
+
+uint32_t CAVIconv::StreamRate() const
+{
+    const int rate = m_streamRate > kRateMarker ? m_streamRate - kRateMarker : m_streamRate;
+    if (rate < 1)
+        return kAviDefaultFrameRate * kAviRateScale;
+    return rate == kNtscRoundedRate ? kNtscRate : uint32_t(std::min(rate, kRateMarker)) * kAviRateScale;
 }
 
 int CAVIconv::WriteAudio(const KvrHeader& header, ByteSpan data)
@@ -203,22 +220,12 @@ int CAVIconv::Close()
     return written != kOk ? written : closed;
 }
 
-// Devices often deliver fewer frames than their headers say, so a measured rate is preferred.
-int CAVIconv::FinalFrameRate() const
-{
-    const int64_t durationMs = m_lastVideoMs - m_firstVideoMs;
-    const int rate = durationMs > 1000 ? int(int64_t(m_header.videoFrames) * 1000 / durationMs) : m_header.frameRate;
-    if (rate < 1)
-        return kAviDefaultFrameRate;
-    return rate > kRateMarker ? rate - kRateMarker : rate;
-}
-
 int CAVIconv::WriteEnding()
 {
     const uint64_t chunksEnd = m_header.movieEnd;
     const bool needsPad = chunksEnd % 2 != 0;
     m_header.movieEnd += needsPad;
-    m_header.frameRate = FinalFrameRate();
+    m_header.rate = Rate();
 
     // The header takes no new space, so even on a full disk the file gets one and can be played.
     m_file.Seek(0);

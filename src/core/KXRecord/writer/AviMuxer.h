@@ -28,7 +28,7 @@ public:
     int Close();
 
     // Used when the file is too short for its rate to be measured.
-    void SetFrameRate(int rate) { m_header.frameRate = rate; }
+    void SetFrameRate(int rate) { m_streamRate = rate; }
     // As it would be if it were closed now.
     uint64_t Size() const { return m_header.movieEnd + m_header.indexBytes; }
 
@@ -39,15 +39,18 @@ private:
     int FillGapBefore(int64_t timeMs);
     int WriteSilence(uint32_t samples);
     int RefreshHeader();
-    // The rate measured so far, else the stream's own.
-    int CurrentFrameRate() const;
+    // In frames per kAviRateScale seconds: as measured when the pictures span more than a second, else the stream's
+    // own.
+    uint32_t Rate() const;
+    uint32_t StreamRate() const;
     int SpillIndex();
-    int FinalFrameRate() const;
     int WriteEnding();
     int CopySpilledIndex();
 
     os::File m_file;
     AviHeader m_header;
+    // In whole frames a second, as the key frames or a split set it.
+    int m_streamRate = 0;
     int64_t m_firstVideoMs = 0;
     int64_t m_lastVideoMs = 0;
     int64_t m_headerMs = 0;
