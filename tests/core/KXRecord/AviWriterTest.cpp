@@ -1,5 +1,6 @@
 #include "KXRecord/writer/AviFileW.h"
 #include "Recording.h"
+#include "kxbase/KXWriteGate.h"
 #include "support/Clip.h"
 #include "support/FreeSpace.h"
 #include "support/Process.h"
@@ -179,6 +180,23 @@ TEST_F(AviWriter, LaysTheFileOutAsOtherReadersOfItExpect)
                                                        "00dc\x10\0\0\0\4\0\0\0\x65\0\0\0",
                                                        25));
     EXPECT_THAT(m_folder.Files(), ElementsAre("a.avi"));
+}
+
+// As the control's check does: a file that is there already may be written only if the control made it.
+std::optional<std::string> RefuseWhatExists(const std::string& path, KXFileKind)
+{
+    return os::FileExists(path) ? std::nullopt : std::optional(path);
+}
+
+TEST_F(AviWriter, LeavesAnIndexBesideItsPathThatItMayNotWrite)
+{
+    constexpr char kTheirs[] = "someone else's";
+    test::WriteText(m_path + ".idx", kTheirs);
+    KX_SetWriteCheck(&RefuseWhatExists);
+    m_recorder.Record(m_path, test::NumberedFrames(0, 13));
+    KX_SetWriteCheck(nullptr);
+    EXPECT_EQ(test::ReadText(m_path + ".idx"), kTheirs);
+    EXPECT_EQ(test::Probe(m_path, "stream=nb_frames"), "13");
 }
 
 TEST_F(AviWriter, AShortPartKeepsItsRateAndALongOneHasItMeasured)

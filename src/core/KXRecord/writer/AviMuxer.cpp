@@ -3,6 +3,7 @@
 #include "KXMedia/KXAudio.h"
 #include "KXMedia/KXG711.h"
 #include "KXMedia/KXLocalFile.h"
+#include "kxbase/KXWriteGate.h"
 
 namespace {
 
@@ -45,9 +46,10 @@ int CAVIconv::Open(const std::string& path)
     // Beside the recording's final name, where it stays.
     const std::string_view unfinished = kUnfinishedSuffix;
     m_spillPath = (path.ends_with(unfinished) ? path.substr(0, path.size() - unfinished.size()) : path) + ".idx";
-    // An index of an earlier file of this name, when it may be replaced.
-    if (KX_MayWrite(m_spillPath, KXFileKind::Recording))
-        os::RemoveFile(m_spillPath);
+    // An index left beside an earlier recording of this name is stale, but a file that may not be written is not ours
+    // to delete.
+    if (const std::optional<std::string> stale = KX_CheckedWritePath(m_spillPath, KXFileKind::Recording))
+        os::RemoveFile(*stale);
 
     const int result = KX_WriteFile(m_file, std::vector<uint8_t>(AviHeader::kSize));
     if (result != kOk)
