@@ -54,6 +54,8 @@ public:
     uint64_t Size() const;
     // Cuts the file to the size and goes to its end.
     bool Truncate(uint64_t size);
+    // Puts what was written on the disk, so that it outlasts a power loss. It waits for the disk: call it seldom.
+    bool Sync();
     // The path that the open file really has, links resolved, in the form that Open takes; empty when unknown.
     std::string FinalPath() const;
 

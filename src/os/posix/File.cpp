@@ -95,6 +95,11 @@ bool File::Truncate(uint64_t size)
     return ftruncate(int(m_handle), off_t(size)) == 0 && Seek(size);
 }
 
+bool File::Sync()
+{
+    return fdatasync(int(m_handle)) == 0;
+}
+
 bool FailedForLackOfSpace()
 {
     return errno == ENOSPC || errno == EDQUOT;

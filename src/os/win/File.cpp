@@ -119,6 +119,11 @@ bool File::Truncate(uint64_t size)
     return Seek(size) && SetEndOfFile(AsHandle(m_handle));
 }
 
+bool File::Sync()
+{
+    return FlushFileBuffers(AsHandle(m_handle)) != FALSE;
+}
+
 bool FailedForLackOfSpace()
 {
     const DWORD error = GetLastError();

@@ -3,6 +3,7 @@
 #include "KXMedia/KXAudio.h"
 #include "KXMedia/KXG711.h"
 #include "KXMedia/KXLocalFile.h"
+#include "kxbase/KXTime.h"
 #include "kxbase/KXWriteGate.h"
 
 namespace {
@@ -42,6 +43,7 @@ int CAVIconv::Open(const std::string& path)
     m_header = {.width = 0, .height = 0, .movieEnd = AviHeader::kSize};
     m_streamRate = 0;
     m_firstVideoMs = m_lastVideoMs = m_headerMs = 0;
+    m_syncTick.reset();
     m_spilledBytes = 0;
     // Beside the recording's final name, where it stays.
     const std::string_view unfinished = kUnfinishedSuffix;
@@ -138,7 +140,20 @@ int CAVIconv::RefreshHeader()
     header.indexBytes = 0;
     m_headerMs = m_lastVideoMs;
     const bool isWritten = m_file.Seek(0) && m_file.Write(header.Build());
-    return m_file.Seek(m_header.movieEnd) && isWritten ? kOk : kWriteFailed;
+    if (!m_file.Seek(m_header.movieEnd) || !isWritten)
+        return kWriteFailed;
+    SyncNowAndThen();
+    return kOk;
+}
+
+// A disk that fails to keep the bytes fails the writes that follow, so a failed sync is not reported here.
+void CAVIconv::SyncNowAndThen()
+{
+    const uint64_t now = KX_GetTickMs();
+    if (m_syncTick && now - *m_syncTick < kShortestSyncIntervalMs)
+        return;
+    m_syncTick = now;
+    m_file.Sync();
 }
 
 // Devices often deliver fewer frames than their headers say, so a measured rate is preferred. It is kept as exactly as

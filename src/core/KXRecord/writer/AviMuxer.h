@@ -6,7 +6,8 @@
 
 // Writes one AVI file: chunks as frames come, the header and the index when it is closed. The index is kept in
 // memory, and spilled into PATH.idx when it grows large. A valid header precedes the first chunk and is kept true
-// every second, so that a file whose writer died plays up to its last second. Frame slots that a stream left out are
+// every second, and put on the disk then, so that a file whose writer died, or whose computer lost its power, plays
+// up to a second or two before the end. Frame slots that a stream left out are
 // written as empty chunks, so that pictures and sound keep their times across a gap.
 class CAVIconv : public CKXObject {
 public:
@@ -17,6 +18,8 @@ public:
     static constexpr int kRateMarker = 200;
     // How often the header of an open file is brought up to date, in recorded time.
     static constexpr int64_t kHeaderRefreshMs = 1000;
+    // How often at most a refreshed header is put on the disk, in real time: a download may record faster.
+    static constexpr uint64_t kShortestSyncIntervalMs = 1000;
     // A gap is filled only up to this; a longer one is what a split is for.
     static constexpr int64_t kLongestFilledGapMs = 10 * 60 * 1000;
 
@@ -39,6 +42,7 @@ private:
     int FillGapBefore(int64_t timeMs);
     int WriteSilence(uint32_t samples);
     int RefreshHeader();
+    void SyncNowAndThen();
     // In frames per kAviRateScale seconds: as measured when the pictures span more than a second, else the stream's
     // own.
     uint32_t Rate() const;
@@ -54,6 +58,7 @@ private:
     int64_t m_firstVideoMs = 0;
     int64_t m_lastVideoMs = 0;
     int64_t m_headerMs = 0;
+    std::optional<uint64_t> m_syncTick;
     ByteWriter m_heldEntries;
     std::string m_spillPath;
     os::File m_spill;
