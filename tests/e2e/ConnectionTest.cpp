@@ -87,3 +87,57 @@ TEST(ConnectState, EachControlLogsInWithItsOwnKeys)
     EXPECT_TRUE(WaitFor([&] { return device.OpenConnections(sim::Role::Main) == 1; }));
     EXPECT_TRUE(Stays([&] { return device.LiveStreams() == 1; }));
 }
+
+namespace {
+
+// The first of the device's logins that is still open, by the order of their links.
+std::optional<int> FirstOpenLogin(const sim::Device& device)
+{
+    for (const sim::Connection& link : device.Connections()) {
+        if (link.role == sim::Role::Main && link.open)
+            return link.id;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+// Views of one URL in controls of two sites: each plays from the login of its own keys, and only equal keys share one
+// stream.
+TEST(ConnectState, ViewsOfOneUrlPlayFromTheLoginOfTheirOwnKeys)
+{
+    sim::Device device;
+    const std::string url = device.Url("/mode=real&idc=1&ids=1");
+    Page page(RigBinPath(""), "https://nvr.example/index.html");
+    page.KeepSecret("first-key");
+    page.KeepSecret("second-key");
+    page.Eval("var other = record(createControl(0, 0, 200, 100, '', 'http://attacker.example:8080/', 'moniker'), "
+              "'other.')");
+    page.Call("ICreatePanel", 1, 1, false);
+    page.Call("IViewSetKey", 0, "first-key", "second-key", "");
+    page.Call("IStartView", url, 0);
+    ASSERT_TRUE(WaitFor([&] { return device.LiveStreams() == 1; }));
+    const std::optional<int> ownLogin = FirstOpenLogin(device);
+
+    // As a page opens the same URL without keys.
+    page.Eval("other.ICreatePanel(1, 1, false)");
+    page.Eval("other.IStartView(" + Js(url) + ", 0)");
+    ASSERT_TRUE(WaitFor([&] { return device.LiveStreams() == 2; })) << page.Log();
+    EXPECT_EQ(device.OpenConnections(sim::Role::Main), 2u);
+    page.Eval("other.IStopView(0)");
+    ASSERT_TRUE(WaitFor([&] { return device.OpenConnections(sim::Role::Main) == 1; }));
+    EXPECT_TRUE(Stays([&] { return device.LiveStreams() == 1; }));
+    EXPECT_EQ(FirstOpenLogin(device), ownLogin);
+
+    // With equal keys, one stream of one login.
+    const size_t logins = device.AcceptedLogins();
+    page.Eval("other.IViewSetKey(0, 'first-key', 'second-key', '')");
+    page.Eval("other.IStartView(" + Js(url) + ", 0)");
+    EXPECT_TRUE(Stays([&] { return device.LiveStreams() == 1; }));
+    EXPECT_EQ(device.AcceptedLogins(), logins);
+    EXPECT_EQ(FirstOpenLogin(device), ownLogin);
+    // The other view holds it.
+    page.Call("IStopView", 0);
+    EXPECT_TRUE(Stays([&] { return device.LiveStreams() == 1; }));
+    EXPECT_EQ(device.AcceptedLogins(), logins);
+}

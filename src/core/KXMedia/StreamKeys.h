@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kxbase/KXMD5.h"
 #include "kxbase/KXStream.h"
 
 #include <string>
@@ -17,4 +18,9 @@ struct StreamKeys {
     }
 
     int GiveTo(IKXStream& stream) const { return stream.SetKeys(encrypt.c_str(), decrypt.c_str(), media.c_str()); }
+
+    // Equal for keys that log in and decrypt alike, so that those who share a stream can be told apart without a copy
+    // of their keys: an empty key for encrypting or decrypting stands for the default one, as it does on the link.
+    // Never logged.
+    KXMD5Digest Digest() const;
 };

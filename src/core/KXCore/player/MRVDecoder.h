@@ -34,6 +34,7 @@ public:
     virtual int SetCredentials(const char* encrypt, const char* decrypt, const char* media);
     bool IsNamed(const char* url) const { return url && m_url.Full() == url; }
     bool IsSameSource(const IMRVDecoder& other) const { return m_url.Full() == other.m_url.Full(); }
+    const CKXUrl& Url() const { return m_url; }
 
     uint32_t GetFlags() const { return m_flags.GetFlags(); }
     // The bits that tell the page why a window shows no picture: kPlayerAwaitsDecoder, kPlayerCannotDraw.
@@ -144,7 +145,6 @@ protected:
     CKXTime FrameTime() const;
     void SetFrameTime(const CKXTime& time);
     StreamKeys Keys() const;
-    const CKXUrl& Url() const { return m_url; }
     void Subscribe(IKXStream& source) { source.Connect(this, KXCallback<&IMRVDecoder::OnStreamEvent>); }
     void Unsubscribe(IKXStream& source) { source.Disconnect(this, KXCallback<&IMRVDecoder::OnStreamEvent>); }
 

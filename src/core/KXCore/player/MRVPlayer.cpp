@@ -46,7 +46,7 @@ int IMRVPlayer::OpenUrl(const char* url, int kind)
         return kNotSupported;
 
     KXPtr<IMRVStreamPlayer> live;
-    if (const int result = IMRVStreamPlayer_GetOrCreate(live, url); result != kOk)
+    if (const int result = IMRVStreamPlayer_GetOrCreate(live, url, m_keys); result != kOk)
         return result;
     Close();
     Adopt(std::move(live));
@@ -168,11 +168,38 @@ int IMRVPlayer::Resume()
 
 int IMRVPlayer::SetCredentials(const char* encrypt, const char* decrypt, const char* media)
 {
-    if (const KXPtr<IMRVDecoder> decoder = Decoder())
-        decoder->SetCredentials(encrypt, decrypt, media);
-    else
+    const KXPtr<IMRVDecoder> decoder = Decoder();
+    if (!decoder)
         m_keys = StreamKeys::From(encrypt, decrypt, media);
+    else if (decoder->SetCredentials(encrypt, decrypt, media) != kOk && !m_playsFiles)
+        MoveToStreamOf(StreamKeys::From(encrypt, decrypt, media), *decoder);
     return kOk;
+}
+
+// As a new start would do, so a recording ends; the view keeps playing, and its sound.
+void IMRVPlayer::MoveToStreamOf(const StreamKeys& keys, const IMRVDecoder& current)
+{
+    KXPtr<IMRVStreamPlayer> live;
+    if (IMRVStreamPlayer_GetOrCreate(live, current.Url().Full().c_str(), keys) != kOk)
+        return;
+    const bool playing = m_flags.TestFlag(kPlayerPlaying);
+    const bool sound = (current.GetFlags() & KX_Bit(kPlayerSound)) != 0;
+    const MRVViewStatus state = [this] {
+        CKXGuard guard(m_lock);
+        return m_state;
+    }();
+    if (m_flags.TestFlag(kPlayerRecording))
+        StopRecord();
+    Stop();
+    {
+        CKXGuard guard(m_lock);
+        m_decoder = std::move(live);
+    }
+    SetState(state);
+    if (playing)
+        Play();
+    if (sound)
+        EnableAudio(true);
 }
 
 // State

@@ -105,7 +105,8 @@ public:
     int SendBuffers(int kind, ByteSpan first, ByteSpan second, ByteSpan third);
 
     int SetDecoderOption(bool option);
-    // They go to what is open; only when nothing is, they are kept for every later open.
+    // They go to what is open; only when nothing is, they are kept for every later open. Views share a live stream
+    // only with equal keys: an open live view whose keys change takes the stream of its URL and its new keys.
     int SetCredentials(const char* encrypt, const char* decrypt, const char* media);
 
 private:
@@ -114,6 +115,7 @@ private:
     KXPtr<IMRVDecoder> DecoderWhen(MRVPlayerFlag flag) const;
     void Adopt(KXPtr<IMRVDecoder> decoder);
     int TakeFilePlayer();
+    void MoveToStreamOf(const StreamKeys& keys, const IMRVDecoder& current);
     void SetState(MRVViewStatus state);
     void SetRecordState(int kind, int status);
 

@@ -22,29 +22,31 @@ std::shared_ptr<IMRVDecoderThread> SharedThread()
 
 } // namespace
 
-int IMRVStreamPlayer_GetOrCreate(KXPtr<IMRVStreamPlayer>& player, const char* url)
+int IMRVStreamPlayer_GetOrCreate(KXPtr<IMRVStreamPlayer>& player, const char* url, const StreamKeys& keys)
 {
     player.Reset();
     const CKXUrl parsed(url);
     if (parsed.IsEmpty())
         return kBadArgument;
 
+    const KXMD5Digest digest = keys.Digest();
     CKXGuard guard(g_listLock);
     for (IMRVStreamPlayer* known : g_players) {
-        if (known->IsNamed(parsed.Full().c_str())) {
+        if (known->m_keysDigest == digest && known->IsNamed(parsed.Full().c_str())) {
             player = KXRetain(known);
             return kOk;
         }
     }
-    player = KXPtr<IMRVStreamPlayer>::Adopt(new IMRVStreamPlayer(SharedThread()));
+    player = KXPtr<IMRVStreamPlayer>::Adopt(new IMRVStreamPlayer(SharedThread(), keys));
     player->Open(parsed);
     g_players.push_back(player.Get());
     return kOk;
 }
 
-IMRVStreamPlayer::IMRVStreamPlayer(std::shared_ptr<IMRVDecoderThread> worker)
-    : IMRVDecoder(std::move(worker)), m_queueClearTimeout(kQueueClearMs)
+IMRVStreamPlayer::IMRVStreamPlayer(std::shared_ptr<IMRVDecoderThread> worker, const StreamKeys& keys)
+    : IMRVDecoder(std::move(worker)), m_keysDigest(keys.Digest()), m_queueClearTimeout(kQueueClearMs)
 {
+    IMRVDecoder::SetCredentials(keys.encrypt.c_str(), keys.decrypt.c_str(), keys.media.c_str());
     KX_CreateDataQueue(m_queue, m_queueKind);
 }
 
@@ -135,8 +137,7 @@ void IMRVStreamPlayer::OpenSource()
 
     SetStatus(kViewConnecting);
     KXPtr<IMRVStream> source;
-    IMRVStream_GetOrCreate(source, Url());
-    Keys().GiveTo(*source);
+    IMRVStream_GetOrCreate(source, Url(), Keys());
     {
         CKXGuard guard(m_videoLock);
         m_source = source;
@@ -257,8 +258,7 @@ int IMRVStreamPlayer::GetBitRate(uint64_t& rate)
 
 int IMRVStreamPlayer::SetCredentials(const char* encrypt, const char* decrypt, const char* media)
 {
-    const KXPtr<IMRVStream> source = Source();
-    return source ? source->SetKeys(encrypt, decrypt, media) : IMRVDecoder::SetCredentials(encrypt, decrypt, media);
+    return StreamKeys::From(encrypt, decrypt, media).Digest() == m_keysDigest ? kOk : kWrongState;
 }
 
 int IMRVStreamPlayer::Pause()

@@ -5,8 +5,8 @@
 #include "KXNetCtrl/NETBitRate.h"
 #include "KXNetCtrl/NETDataQueue.h"
 
-// Plays one live URL for all the views that show it. It starts and stops by its subscriptions: any subscriber or window
-// keeps the source open, and a window or a packet subscriber keeps the video decoder.
+// Plays one live URL for all the views that show it with the same keys. It starts and stops by its subscriptions: any
+// subscriber or window keeps the source open, and a window or a packet subscriber keeps the video decoder.
 class IMRVStreamPlayer final : public IMRVDecoder {
 public:
     int Release() override;
@@ -14,6 +14,8 @@ public:
     int Pause() override;
     int Resume() override;
     int GetBitRate(uint64_t& rate) override;
+    // Its keys are what it is, as the views that share it rely on them: kOk for equal keys, and kWrongState for
+    // others, with which a view takes the player of those keys.
     int SetCredentials(const char* encrypt, const char* decrypt, const char* media) override;
     // The new queue takes over at the next key frame.
     int SetQueueKind(int kind) override;
@@ -25,9 +27,9 @@ public:
     int SendBuffers(int kind, ByteSpan first, ByteSpan second, ByteSpan third) override;
 
 private:
-    friend int IMRVStreamPlayer_GetOrCreate(KXPtr<IMRVStreamPlayer>& player, const char* url);
+    friend int IMRVStreamPlayer_GetOrCreate(KXPtr<IMRVStreamPlayer>& player, const char* url, const StreamKeys& keys);
 
-    explicit IMRVStreamPlayer(std::shared_ptr<IMRVDecoderThread> worker);
+    IMRVStreamPlayer(std::shared_ptr<IMRVDecoderThread> worker, const StreamKeys& keys);
 
     int DescribeFile(const char* url, KXRecordTarget& file) override;
     int StartDelivery() override;
@@ -47,6 +49,7 @@ private:
     void WorkerStep(int& wait) override;
     void VideoWork(int& wait);
 
+    const KXMD5Digest m_keysDigest;
     CNETBitRate m_meter{100, 5000};
     // Set while the step has nothing to do until it is woken; changed under the video lock.
     std::atomic<bool> m_asleep = false;
@@ -63,5 +66,6 @@ private:
     CKXTimeout m_queueClearTimeout;
 };
 
-// kBadArgument when the URL does not parse. URLs are compared exactly as they are rebuilt, credentials included.
-int IMRVStreamPlayer_GetOrCreate(KXPtr<IMRVStreamPlayer>& player, const char* url);
+// kBadArgument when the URL does not parse. URLs are compared exactly as they are rebuilt, credentials included, and
+// keys by their digests.
+int IMRVStreamPlayer_GetOrCreate(KXPtr<IMRVStreamPlayer>& player, const char* url, const StreamKeys& keys);

@@ -39,6 +39,7 @@ protected:
     // Gives the source the keys, and subscribes to it.
     void Subscribe(IKXStream& source);
     void Unsubscribe(IKXStream& source);
+    const StreamKeys& Keys() const { return m_keys; }
 
 private:
     CNETBitRate m_meter{100, 5000};

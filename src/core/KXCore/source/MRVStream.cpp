@@ -13,22 +13,23 @@ namespace {
 // Guards the list, the URL of each source in it, and the claims.
 CKXMutex g_listLock;
 std::vector<IMRVStream*> g_sources;
-// The URLs whose real stream is opening, open or closing, with the sources that wait for it to close.
-std::map<std::string, std::vector<IMRVStream*>> g_claims;
+// The URLs and keys whose real stream is opening, open or closing, with the sources that wait for it to close.
+std::map<StreamName, std::vector<IMRVStream*>> g_claims;
 
 } // namespace
 
-int IMRVStream_GetOrCreate(KXPtr<IMRVStream>& source, const CKXUrl& url)
+int IMRVStream_GetOrCreate(KXPtr<IMRVStream>& source, const CKXUrl& url, const StreamKeys& keys)
 {
     source.Reset();
+    const KXMD5Digest digest = keys.Digest();
     CKXGuard guard(g_listLock);
     for (IMRVStream* known : g_sources) {
-        if (known->Url().Full() == url.Full()) {
+        if (known->m_keysDigest == digest && known->Url().Full() == url.Full()) {
             source = KXRetain(known);
             return kOk;
         }
     }
-    source = KXPtr<IMRVStream>::Adopt(new IMRVStream);
+    source = KXPtr<IMRVStream>::Adopt(new IMRVStream(keys));
     source->Url() = url;
     g_sources.push_back(source.Get());
     return kOk;
@@ -130,22 +131,21 @@ int IMRVStream::OpenInner()
         CKXGuard guard(g_listLock);
         return Url();
     }();
-    if (!ClaimUrl(url.Full()))
+    const StreamName name{url.Full(), m_keysDigest};
+    if (!ClaimUrl(name))
         return kOk;
     const KXPtr<IKXStream> inner = KXCore_Create<IKXStream>("IKXStream", url.Full().c_str());
     if (!inner) {
-        FreeUrl(url.Full());
+        FreeUrl(name);
         return ReportFailure(kFailed, url);
     }
 
-    StreamKeys keys;
     {
         CKXGuard guard(m_mutex);
         m_inner = inner;
-        m_innerUrl = url.Full();
-        keys = m_keys;
+        m_innerName = name;
     }
-    keys.GiveTo(*inner);
+    m_keys.GiveTo(*inner);
     inner->Connect(this, KXCallback<&IMRVStream::OnSourceEvent>);
     // Opening starts the delivery.
     const int result = inner->Open(url);
@@ -167,11 +167,11 @@ int IMRVStream::ReportFailure(int result, const CKXUrl& url)
 void IMRVStream::CloseInner()
 {
     KXPtr<IKXStream> inner;
-    std::string url;
+    StreamName name;
     {
         CKXGuard guard(m_mutex);
         inner = std::move(m_inner);
-        url = std::exchange(m_innerUrl, {});
+        name = std::exchange(m_innerName, {});
     }
     if (!inner)
         return;
@@ -181,24 +181,24 @@ void IMRVStream::CloseInner()
     // another.
     inner->Stop();
     inner.Reset();
-    FreeUrl(url);
+    FreeUrl(name);
 }
 
-bool IMRVStream::ClaimUrl(const std::string& url)
+bool IMRVStream::ClaimUrl(const StreamName& name)
 {
     CKXGuard guard(g_listLock);
-    const auto [claim, isFree] = g_claims.try_emplace(url);
+    const auto [claim, isFree] = g_claims.try_emplace(name);
     if (!isFree && std::find(claim->second.begin(), claim->second.end(), this) == claim->second.end())
         claim->second.push_back(this);
     return isFree;
 }
 
-void IMRVStream::FreeUrl(const std::string& url)
+void IMRVStream::FreeUrl(const StreamName& name)
 {
     std::vector<KXPtr<IMRVStream>> waiting;
     {
         CKXGuard guard(g_listLock);
-        const auto claim = g_claims.find(url);
+        const auto claim = g_claims.find(name);
         if (claim == g_claims.end())
             return;
         for (IMRVStream* source : claim->second)
@@ -222,12 +222,7 @@ int IMRVStream::OnSourceEvent(void*, KXEvent code, void* data, intptr_t param)
 
 int IMRVStream::SetKeys(const char* encrypt, const char* decrypt, const char* media)
 {
-    if (const KXPtr<IKXStream> inner = Inner())
-        return inner->SetKeys(encrypt, decrypt, media);
-
-    CKXGuard guard(m_mutex);
-    m_keys = StreamKeys::From(encrypt, decrypt, media);
-    return kOk;
+    return StreamKeys::From(encrypt, decrypt, media).Digest() == m_keysDigest ? kOk : kWrongState;
 }
 
 int IMRVStream::GetBitRate()

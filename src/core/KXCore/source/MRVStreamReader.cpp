@@ -19,7 +19,7 @@ int IMRVStreamReader::Start()
         return kWrongState;
     if (TestState(kStreamRunning))
         return kOk;
-    if (const int result = IMRVStream_GetOrCreate(m_source, Url()); result != kOk) {
+    if (const int result = IMRVStream_GetOrCreate(m_source, Url(), Keys()); result != kOk) {
         KX_REPORT_FAILURE("IMRVStreamReader::Start");
         return result;
     }
@@ -50,7 +50,17 @@ int IMRVStreamReader::Close()
 
 int IMRVStreamReader::SetKeys(const char* encrypt, const char* decrypt, const char* media)
 {
-    return m_source ? m_source->SetKeys(encrypt, decrypt, media) : IMRVReader::SetKeys(encrypt, decrypt, media);
+    IMRVReader::SetKeys(encrypt, decrypt, media);
+    if (!TestState(kStreamRunning) || m_source->SetKeys(encrypt, decrypt, media) == kOk)
+        return kOk;
+    // The source plays with other keys, and may be shared with their owner.
+    KXPtr<IMRVStream> next;
+    if (const int result = IMRVStream_GetOrCreate(next, Url(), Keys()); result != kOk)
+        return result;
+    Unsubscribe(*m_source);
+    m_source = std::move(next);
+    Subscribe(*m_source);
+    return kOk;
 }
 
 int IMRVStreamReader::RequestKeyFrame()

@@ -14,6 +14,7 @@ public:
     int Stop() override;
     int Close() override;
 
+    // A started reader whose keys change reads on from the source of its new keys.
     int SetKeys(const char* encrypt, const char* decrypt, const char* media) override;
     // kFailed while not started.
     int RequestKeyFrame() override;

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 using namespace test;
+using Calls = std::vector<std::string>;
 
 namespace {
 
@@ -142,6 +143,46 @@ TEST_F(LivePlayer, ViewsOfOneUrlShareTheStreamAndAHiddenOneLeavesNothingBehind)
     ASSERT_TRUE(Shows({0, 1, 2}));
 }
 
+TEST_F(LivePlayer, ViewsShareAStreamOnlyWithEqualKeysAndOneWhoseKeysChangeTakesTheStreamOfItsNewKeys)
+{
+    Camera& camera = Play();
+    const std::string fallback = KX_GetDefaultKey();
+    const Calls ownCalls{"Keys " + fallback + "," + fallback + ",", std::string("Open ") + kUrl};
+    {
+        // An empty key stands for the default one.
+        IMRVPlayer alike(Window(2));
+        alike.SetCredentials("", "", "");
+        alike.OpenUrl(kUrl);
+        alike.Play();
+        EXPECT_EQ(m_stage.CameraCount(), 1u);
+
+        IMRVPlayer other(Window(3));
+        other.SetCredentials("first", "second", "");
+        other.OpenUrl(kUrl);
+        other.Play();
+        ASSERT_EQ(m_stage.CameraCount(), 2u);
+        EXPECT_EQ(m_stage.GetCamera(1).Calls(), (Calls{"Keys first,second,", std::string("Open ") + kUrl}));
+
+        // It plays on from a stream of its own, and takes its sound with it.
+        alike.EnableAudio(true);
+        alike.SetCredentials("third", "fourth", "media");
+        ASSERT_EQ(m_stage.CameraCount(), 3u);
+        EXPECT_EQ(m_stage.GetCamera(2).Calls(), (Calls{"Keys third,fourth,media", std::string("Open ") + kUrl}));
+        EXPECT_EQ(StateOf(alike)[0], kViewConnecting);
+        uint32_t flags = 0;
+        alike.GetStatus(flags);
+        EXPECT_EQ(flags & (KX_Bit(kPlayerPlaying) | KX_Bit(kPlayerSound)),
+                  KX_Bit(kPlayerPlaying) | KX_Bit(kPlayerSound));
+        other.SetCredentials("first", "second", nullptr);
+        EXPECT_EQ(m_stage.CameraCount(), 3u);
+    }
+    EXPECT_EQ(camera.Calls(), ownCalls);
+    EXPECT_EQ(m_stage.GetCamera(1).Count("Gone"), 1);
+    EXPECT_EQ(m_stage.GetCamera(2).Count("Gone"), 1);
+    camera.Send(m_packets, 0, 2);
+    ASSERT_TRUE(Shows({0, 1, 2}));
+}
+
 TEST_F(LivePlayer, RelaysDecodedFramesToTwoSubscribersButNotToOne)
 {
     EventLog first, second;
@@ -183,7 +224,7 @@ TEST_F(LivePlayer, JoinsARunningSourceAtItsLastKeyFrame)
 {
     EventLog download;
     KXPtr<IMRVStream> source;
-    IMRVStream_GetOrCreate(source, CKXUrl(kUrl));
+    IMRVStream_GetOrCreate(source, CKXUrl(kUrl), {});
     download.Listen(*source);
     m_stage.GetCamera(0).Send(m_packets, 0, 25);
 

@@ -4,6 +4,7 @@
 #include "KXCore/source/ReplayUrl.h"
 #include "KXMedia/KXFileDesc.h"
 #include "core/KXCore/Fakes.h"
+#include "kxbase/KXSettings.h"
 #include "support/Crowd.h"
 
 #include <gtest/gtest.h>
@@ -17,10 +18,10 @@ using Calls = std::vector<std::string>;
 
 namespace {
 
-KXPtr<IMRVStream> Source(const char* url)
+KXPtr<IMRVStream> Source(const char* url, const StreamKeys& keys = {})
 {
     KXPtr<IMRVStream> source;
-    IMRVStream_GetOrCreate(source, CKXUrl(url));
+    IMRVStream_GetOrCreate(source, CKXUrl(url), keys);
     return source;
 }
 
@@ -55,26 +56,33 @@ protected:
 
 } // namespace
 
-TEST(SharedSource, IsOpenOncePerUrlWhileItHasSubscribers)
+TEST(SharedSource, IsOpenOncePerUrlAndKeysWhileItHasSubscribers)
 {
     const Stage stage;
     EventLog first, second;
-    const KXPtr<IMRVStream> source = Source("cam://u:p@host/a");
-    EXPECT_EQ(Source("cam://u:p@host/a"), source);
-    EXPECT_NE(Source("cam://u:q@host/a"), source);
-    EXPECT_NE(Source("cam://u:p@host/A"), source);
+    const StreamKeys keys{"a", "", "c"};
+    const KXPtr<IMRVStream> source = Source("cam://u:p@host/a", keys);
+    EXPECT_EQ(Source("cam://u:p@host/a", keys), source);
+    EXPECT_NE(Source("cam://u:q@host/a", keys), source);
+    EXPECT_NE(Source("cam://u:p@host/A", keys), source);
+    // The default key for an empty one, as on the link.
+    EXPECT_EQ(Source("cam://u:p@host/a", {"a", KX_GetDefaultKey(), "c"}), source);
+    for (const StreamKeys& other : {StreamKeys{}, StreamKeys{"a", "", ""}, StreamKeys{"a", "c", ""},
+                                    StreamKeys{"ac", "", ""}, StreamKeys{"", "a", "c"}})
+        EXPECT_NE(Source("cam://u:p@host/a", other), source);
     EXPECT_EQ(source->RequestKeyFrame(), kWrongState);
 
-    source->SetKeys("a", nullptr, "c");
     first.Listen(*source);
     second.Listen(*source);
-    source->SetKeys("x", "y", "z");
+    // Those who share it rely on its keys.
+    EXPECT_EQ(source->SetKeys("x", "y", "z"), kWrongState);
+    EXPECT_EQ(source->SetKeys("a", nullptr, "c"), kOk);
     stage.GetCamera(0).Emit(KXEvent::DeviceReconnected);
     first.Leave(*source);
     stage.GetCamera(0).Emit(KXEvent::DeviceReconnected);
     second.Leave(*source);
 
-    EXPECT_EQ(stage.GetCamera(0).Calls(), (Calls{"Keys a,,c", "Open cam://u:p@host/a", "Keys x,y,z", "Gone"}));
+    EXPECT_EQ(stage.GetCamera(0).Calls(), (Calls{"Keys a,,c", "Open cam://u:p@host/a", "Gone"}));
     EXPECT_EQ(first.Count(KXEvent::DeviceReconnected), 1u);
     EXPECT_EQ(second.Count(KXEvent::DeviceReconnected), 2u);
     first.Listen(*source);
@@ -209,6 +217,32 @@ TEST(StreamReader, QueuesFromTheFirstKeyFrameUntilItIsStopped)
     reader->Close();
     EXPECT_FALSE(reader->GetPacket());
     EXPECT_EQ(stage.GetCamera(0).Count("Gone"), 1);
+}
+
+TEST(StreamReader, SharesASourceOnlyWithEqualKeysAndReadsOnFromThatOfItsNewKeys)
+{
+    const Stage stage;
+    const Packets packets = NumberedPackets(30);
+    const KXPtr<IMRVStream> view = Source("cam://host/", {"a", "b", ""});
+    EventLog viewer;
+    viewer.Listen(*view);
+    const KXPtr<IMRVStreamReader> reader = KXMake<IMRVStreamReader>();
+    reader->SetKeys("a", "b", nullptr);
+    reader->SetUrl("cam://host/");
+    reader->Start();
+    EXPECT_EQ(stage.CameraCount(), 1u);
+
+    EXPECT_EQ(reader->SetKeys("c", "d", nullptr), kOk);
+    ASSERT_EQ(stage.CameraCount(), 2u);
+    stage.GetCamera(1).Send(packets, 0, 2);
+    stage.GetCamera(0).Send(packets, 3, 4);
+    EXPECT_EQ(TakeAll(*reader), Packets(packets.begin(), packets.begin() + 3));
+    EXPECT_EQ(stage.GetCamera(0).Calls(), (Calls{"Keys a,b,", "Open cam://host/"}));
+    EXPECT_EQ(stage.GetCamera(1).Count("Keys c,d,"), 1);
+    reader->Close();
+    EXPECT_EQ(stage.GetCamera(1).Count("Gone"), 1);
+    EXPECT_EQ(stage.GetCamera(0).Count("Gone"), 0);
+    viewer.Leave(*view);
 }
 
 TEST_F(FileReader, HoldsADeviceBackAbove300FramesAndLetsItGoBelow150)
