@@ -4,6 +4,7 @@
 #include "support/RtspServer.h"
 
 #include <filesystem>
+#include <sstream>
 #include <thread>
 
 using namespace test;
@@ -313,8 +314,16 @@ TEST_F(Download, AnAviRecordedAcrossAnOutageLastsAsLongAsItsFramesWithItsSoundBe
     ASSERT_GT(times.size(), 2u);
     const double recorded = (times.back() - times.front()) / 1000.0 + kFrameSeconds;
     const std::string avi = m_folder.Path(Files(".avi")[0]);
+    // The two downloads may begin on different key frames, and end a picture apart: the AVI's recorded time is the
+    // ".kvr"'s, less the pictures that only that one holds. Its empty chunks, the missing pictures' slots, hold none.
+    std::istringstream sizes(Probe(avi, "packet=size -select_streams v"));
+    int pictures = 0;
+    for (std::string size; std::getline(sizes, size);)
+        pictures += std::stoi(size) > 0;
+    const double ownRecorded = recorded + (pictures - int(times.size())) * kFrameSeconds;
     const double video = std::stod(Probe(avi, "stream=duration -select_streams v"));
-    EXPECT_NEAR(video, recorded, kFrameSeconds);
+    EXPECT_NEAR(video, ownRecorded, kFrameSeconds)
+        << pictures << " pictures in the AVI, " << times.size() << " in the .kvr";
     const size_t sound = test::Run("ffmpeg -v error -i " + Quote(avi) + " -vn -f s16le -").size();
     EXPECT_NEAR(sound / kSoundBytesPerSecond, video, 0.5);
 }
