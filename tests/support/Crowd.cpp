@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <latch>
 
 namespace test {
 
@@ -44,13 +43,22 @@ bool ThreadsEndTo(int before)
     return WaitFor([&] { return CKXThread::ReapDestroyed(false), CKXThread::GetCount() <= before; });
 }
 
+// Not std::latch: MinGW's C++ library waits on an atomic through a pool of its own, and under load a thread that
+// waited there was seen never to wake, so that the crowd hung before it began.
 void Together(const std::vector<std::function<void()>>& actions)
 {
-    std::latch start(std::ptrdiff_t(actions.size()));
+    std::mutex mutex;
+    std::condition_variable allArrived;
+    size_t arrived = 0;
     std::vector<std::thread> threads;
     for (const std::function<void()>& action : actions) {
-        threads.emplace_back([&start, &action] {
-            start.arrive_and_wait();
+        threads.emplace_back([&, &action = action] {
+            {
+                std::unique_lock lock(mutex);
+                if (++arrived == actions.size())
+                    allArrived.notify_all();
+                allArrived.wait(lock, [&] { return arrived == actions.size(); });
+            }
             action();
         });
     }
