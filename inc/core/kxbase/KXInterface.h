@@ -6,6 +6,7 @@
 #include "kxbase/KXResult.h"
 
 #include <atomic>
+#include <climits>
 #include <cstdint>
 
 // A count that starts at 1. AddRef and Release return the new count, and are called through KXPtr.
@@ -38,6 +39,9 @@ protected:
     int DropRef() { return --m_refCount; }
 
 private:
+    // The count while FinalRelease runs: far from 0 either way, and never positive.
+    static constexpr int kDestroying = INT_MIN / 2;
+
     std::atomic<int> m_refCount = 1;
 };
 

@@ -1,14 +1,13 @@
 #include "kxbase/KXInterface.h"
 
-#include <climits>
-
 int IKXRef::Release()
 {
     const int count = DropRef();
     if (count != 0)
         return count;
-    // Stopping may take and drop references of its own, which must not come down to 0 a second time.
-    m_refCount = INT_MAX / 2;
+    // Stopping may take and drop references of its own, which must not come down to 0 a second time; and a sender's
+    // thread that tries to hold the object now must get nothing, as the stop waits for that thread.
+    m_refCount = kDestroying;
     FinalRelease();
     return 0;
 }

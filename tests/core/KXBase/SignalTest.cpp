@@ -138,6 +138,7 @@ TEST(Signal, ACallbackMayLeaveOrJoinWhileOthersComeAndGo)
     }
 }
 
+// While it stops, a thread of its own that tries to hold it gets nothing, and so does not run on beside the stop.
 TEST(Stream, TheLastReleaseStopsAndDeletesItOnce)
 {
     struct Stream : IKXStream {
@@ -147,6 +148,7 @@ TEST(Stream, TheLastReleaseStopsAndDeletesItOnce)
         int Stop() override
         {
             const KXPtr<Stream> keepAlive = KXRetain(this);
+            std::thread([&] { story += KXTryRetain(this) ? "held while stopped, " : ""; }).join();
             story += "stopped, ";
             return kOk;
         }
