@@ -122,7 +122,11 @@ void Crowd<Sender>::Run() const
     for (int round = 0; round < rounds; ++round) {
         std::atomic<bool> isHeld = false;
         std::atomic<int> holders = feed ? 3 : 2;
-        const auto letGo = [&] { isHeld = --holders == 0; };
+        // Only the last one sets it: a store of each would let an earlier one's false come last.
+        const auto letGo = [&] {
+            if (--holders == 0)
+                isHeld = true;
+        };
         Listener joiner;
         Listener actor{.act = typename Listener::Act(round % int(Listener::Act::Count)),
                        .joiner = &joiner,
