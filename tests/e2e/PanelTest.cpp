@@ -185,6 +185,9 @@ TEST(Panel, ThePanoramicFitStaysInItsPaneAndEndsWithTheModeOrTheStream)
         page.Call("ISetDisplayScale", 0, 3, 0);
         EXPECT_TRUE(ScreenShows(first.At(0.5, 0.2), kBackground));
         EXPECT_TRUE(ScreenShows(first.Centre(), kRed));
+        // What the cell leaves of its pane keeps the cells' background when the panel paints itself again.
+        page.Call("ISetColor", "RGB(0,0,200)", "RGB(0,0,0)", "RGB(0,0,0)");
+        EXPECT_TRUE(ScreenShows(first.At(0.5, 0.2), kBackground));
         EXPECT_TRUE(ScreenShows(second.At(0.5, 0.9), kBlue));
         EXPECT_TRUE(ScreenShows(second.At(0.1, 0.5), kBlue));
     };
