@@ -105,10 +105,12 @@ TEST_F(Renderers, GoWithTheirWindowsWhileAnotherViewPlaysTheirCamera)
     page.Eval("destroyControl(other)");
 }
 
-// The new panel's renderer makes its context while the last panel's end on their own threads.
+// The new panel's renderer makes its context while the last panel's end on their own threads. A context given back
+// after its window had gone was lent to a new panel's window within the first twenty rounds; forty stay within the
+// case's time under emulation on a busy machine.
 TEST_F(Renderers, EveryReplacedPanelShowsItsPicture)
 {
-    constexpr int kRounds = 100;
+    constexpr int kRounds = 40;
     const std::string red = cameras.Camera("red");
     const std::string blue = cameras.Camera("blue");
     for (int round = 0; round < kRounds; ++round) {
