@@ -316,8 +316,13 @@ TEST_F(AgreedFiles, TheExplorerGetsNothingButOneLocalFolder)
 
     std::filesystem::copy_file(Clip("-f lavfi -i color=blue:s=64x48 -frames:v 1", "jpg"), m_folder.Path("pé.jpg"));
     Choose("pé.jpg");
+    // The rig's Wine has no picture viewer, and the program that hosts it would end before a busy machine let the
+    // test look; the stand-in stays, as the real viewer does while it shows the picture.
+    const std::string system = R"(C:\windows\system32\)";
+    std::filesystem::copy_file(RigBinPath("../stand-ins/shimgvw.dll"), NativePath(system + "shimgvw.dll"),
+                               std::filesystem::copy_options::skip_existing);
     m_page.Call("IPictureView", In("pé.jpg"));
-    const std::string viewer = R"(C:\windows\system32\rundll32.exe|C:\windows\system32//shimgvw.dll|)";
+    const std::string viewer = system + R"(rundll32.exe|C:\windows\system32//shimgvw.dll|)";
     EXPECT_TRUE(WaitFor([&] {
         return RunningPrograms().find(viewer + "imageview_fullscreen|" + In("pé.jpg") + '|') != std::string::npos;
     })) << RunningPrograms();
