@@ -67,6 +67,9 @@ int CKXThreadWorker::Run()
                 break;
             Dispatch(message);
         }
+        // A context that destroyed itself and this worker in its message is gone; no pass may reach it.
+        if (!IsRunning())
+            break;
         wait = OnIdle();
     }
     return kOk;

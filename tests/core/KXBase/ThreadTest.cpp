@@ -137,4 +137,33 @@ TEST_F(Threads, ACallbackMayDetachItsWorkersLastPairAndDestroyThePool)
     CKXThread::ReapDestroyed(true);
 }
 
+// As a stream owns its worker and may be released on it, as it hears a message.
+TEST_F(Threads, AContextThatDestroysItsWorkerInAMessageGetsNoFurtherPass)
+{
+    struct Owner {
+        std::unique_ptr<CKXThreadWorker, decltype(&CKXThread::Destroy)> worker{
+            new CKXThreadWorker("Test", 0, kLevelNormal), &CKXThread::Destroy};
+        std::atomic<bool> isGone = false;
+        std::atomic<int> passesAfter = 0;
+
+        void OnPass(const CKXMessageT* message, uint64_t, int* wait)
+        {
+            *wait = 0;
+            if (isGone)
+                ++passesAfter;
+            else if (message && message->id == kMessageUser) {
+                worker.reset();
+                isGone = true;
+            }
+        }
+    } owner;
+    constexpr KXWorkerCallback kOwnerPass = KXCallback<&Owner::OnPass>;
+    CKXThreadWorker* const worker = owner.worker.get();
+    ASSERT_EQ(worker->Attach(&owner, kOwnerPass), kOk);
+    ASSERT_EQ(worker->PostToContext(&owner, kMessageUser), kOk);
+    ASSERT_TRUE(test::WaitFor([&] { return owner.isGone.load(); }));
+    CKXThread::ReapDestroyed(true);
+    EXPECT_EQ(owner.passesAfter, 0);
+}
+
 } // namespace
