@@ -1,5 +1,7 @@
 #include "support/SoundDevices.h"
 
+#include "os/Clock.h"
+
 #include <utility>
 
 namespace test {
@@ -53,6 +55,7 @@ public:
 
     bool HasFreeBuffer() override { return !m_owner.isFull; }
     bool IsIdle() override { return m_owner.isIdle; }
+    size_t QueuedBuffers() override { return m_owner.isFull ? kWaveBufferCount : 0; }
 
     void Write(std::span<const int16_t, kWaveBufferSamples> samples) override
     {
@@ -79,6 +82,71 @@ std::string Loudspeaker::Heard() const
 {
     CKXGuard guard(m_lock);
     return m_heard;
+}
+
+namespace {
+constexpr uint64_t kBufferUs = kWaveBufferSamples * 1000 / 8;
+} // namespace
+
+class PacedLoudspeaker::Device final : public WaveOutput {
+public:
+    explicit Device(PacedLoudspeaker& owner) : m_owner(owner) { m_owner.m_isOpen = true; }
+    ~Device() override { m_owner.m_isOpen = false; }
+
+    bool HasFreeBuffer() override { return QueuedBuffers() < kWaveBufferCount; }
+    bool IsIdle() override { return QueuedBuffers() == 0; }
+    size_t QueuedBuffers() override
+    {
+        CKXGuard guard(m_owner.m_lock);
+        m_owner.Advance();
+        return m_owner.m_queue.size();
+    }
+
+    void Write(std::span<const int16_t, kWaveBufferSamples> samples) override
+    {
+        CKXGuard guard(m_owner.m_lock);
+        m_owner.Advance();
+        if (m_owner.m_queue.empty()) {
+            m_owner.m_frontStartUs = os::TickUs();
+            m_owner.m_underruns += std::exchange(m_owner.m_hasBegun, true);
+        }
+        m_owner.m_queue.emplace_back(samples.begin(), samples.end());
+    }
+
+    bool SetVolume(uint16_t) override { return true; }
+
+private:
+    PacedLoudspeaker& m_owner;
+};
+
+WaveOutput::Opener PacedLoudspeaker::Opener()
+{
+    return [this] { return std::make_unique<Device>(*this); };
+}
+
+void PacedLoudspeaker::Advance() const
+{
+    const uint64_t now = os::TickUs();
+    while (!m_queue.empty() && now - m_frontStartUs >= kBufferUs) {
+        m_queue.pop_front();
+        m_frontStartUs += kBufferUs;
+    }
+}
+
+std::optional<int16_t> PacedLoudspeaker::Playing() const
+{
+    CKXGuard guard(m_lock);
+    Advance();
+    if (m_queue.empty())
+        return std::nullopt;
+    const uint64_t at = (os::TickUs() - m_frontStartUs) * kWaveBufferSamples / kBufferUs;
+    return m_queue.front()[std::min<size_t>(at, kWaveBufferSamples - 1)];
+}
+
+int PacedLoudspeaker::Underruns() const
+{
+    CKXGuard guard(m_lock);
+    return m_underruns;
 }
 
 } // namespace test

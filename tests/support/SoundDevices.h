@@ -5,6 +5,7 @@
 #include "kxbase/KXMutex.h"
 
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,32 @@ private:
 
     mutable CKXMutex m_lock;
     std::string m_heard;
+    std::atomic<bool> m_isOpen = false;
+};
+
+// Plays what it is given in real time, by the one clock, and tells which sample is playing.
+class PacedLoudspeaker {
+public:
+    WaveOutput::Opener Opener();
+
+    // Nothing while it has nothing to play.
+    std::optional<int16_t> Playing() const;
+    // How often it ran dry after it had begun.
+    int Underruns() const;
+    bool IsOpen() const { return m_isOpen; }
+
+private:
+    class Device;
+
+    // Drops the buffers that have been played by now.
+    void Advance() const;
+
+    mutable CKXMutex m_lock;
+    mutable std::deque<std::vector<int16_t>> m_queue;
+    // When the front of the queue began to play.
+    mutable uint64_t m_frontStartUs = 0;
+    mutable int m_underruns = 0;
+    bool m_hasBegun = false;
     std::atomic<bool> m_isOpen = false;
 };
 

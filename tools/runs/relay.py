@@ -12,8 +12,8 @@ ports of its own, and prints its port.
                         datagram that finds it full is lost, while TCP waits for room
     seed=N
 
-Each line of its input is answered with "video N audio M": the pictures and the sound packets that the server has
-sent whole so far, over all sessions.
+Each line of its input is answered with "video N audio M bytes B": the pictures and the sound packets that the server
+has sent whole so far, over all sessions, and the bytes of sound that those packets carry.
 """
 import asyncio
 import random
@@ -33,6 +33,8 @@ SEED = SETTINGS.get("seed", "1")
 
 first_play = None
 sent = {"video": set(), "audio": set()}
+sound_bytes = 0
+RTP_HEAD_SIZE = 12
 
 
 def in_blackout():
@@ -51,8 +53,13 @@ class Track:
 
     def note(self, packet):
         """A picture is sent with the packet that carries RTP's marker, its last; sound comes in whole packets."""
-        if len(packet) >= 12 and (self.kind == "audio" or packet[1] & 0x80):
-            sent[self.kind].add((id(self), packet[4:8]))
+        global sound_bytes
+        if len(packet) < RTP_HEAD_SIZE or (self.kind == "video" and not packet[1] & 0x80):
+            return
+        key = (id(self), packet[4:8])
+        if self.kind == "audio" and key not in sent["audio"]:
+            sound_bytes += len(packet) - RTP_HEAD_SIZE - 4 * (packet[0] & 0x0F)
+        sent[self.kind].add(key)
 
     def delay(self):
         """None for a lost packet, else the seconds it is held back."""
@@ -252,7 +259,7 @@ async def answer_questions():
     reader = asyncio.StreamReader()
     await loop.connect_read_pipe(lambda: asyncio.StreamReaderProtocol(reader), sys.stdin)
     while await reader.readline():
-        print(f"video {len(sent['video'])} audio {len(sent['audio'])}", flush=True)
+        print(f"video {len(sent['video'])} audio {len(sent['audio'])} bytes {sound_bytes}", flush=True)
 
 
 async def main():

@@ -26,7 +26,9 @@ int IAudioPlay::Attach(void* user)
     if (!user || std::find(m_users.begin(), m_users.end(), user) != m_users.end())
         return kOk;
     m_users.push_back(user);
-    m_sound.clear();
+    m_hasPlayed = false;
+    DropSound();
+    m_backlog.Disarm();
     if (!m_thread) {
         m_thread = std::make_unique<CKXThreadWorker>("IAudioPlay");
         m_thread->Attach(this, KXCallback<&IAudioPlay::OnThread>);
@@ -38,8 +40,10 @@ int IAudioPlay::Detach(void* user)
 {
     const CKXGuard threadGuard(m_threadLock);
     std::unique_lock lock(m_deviceLock);
-    if (!user || (!m_users.empty() && m_users.back() == user))
-        m_sound.clear();
+    if (!user || (!m_users.empty() && m_users.back() == user)) {
+        DropSound();
+        m_backlog.Disarm();
+    }
     std::erase_if(m_users, [&](void* each) { return !user || each == user; });
     if (m_users.empty()) {
         lock.unlock();
@@ -58,11 +62,16 @@ int IAudioPlay::PlayPacket(void* user, const CPacket* packet)
     if (m_users.empty() || m_users.back() != user)
         return kWrongState;
     if (std::exchange(m_soundCodec, packet->GetMediaType()) != packet->GetMediaType())
-        m_sound.clear();
-    const ByteSpan payload = packet->Payload();
+        DropSound();
+    // Before the packet lands: sound that comes in bursts has drained furthest then.
+    CutStandingBacklog();
+    ByteSpan payload = packet->Payload();
+    const size_t skipped = std::min(m_bytesToSkip, payload.size());
+    m_bytesToSkip -= skipped;
+    payload = payload.subspan(skipped);
     m_sound.insert(m_sound.end(), payload.begin(), payload.end());
     if (m_sound.size() > kMostBufferedBytes + (m_idleSince ? kWaveBufferCount * BufferBytes() : 0))
-        m_sound.clear();
+        DropSound();
     FeedOutput();
     return kOk;
 }
@@ -86,6 +95,7 @@ void IAudioPlay::OnThread(const CKXMessageT* message, uint64_t, int* wait)
     if (message && message->id == kMessageAttached)
         OpenDevice();
     const CKXGuard guard(m_deviceLock);
+    CutStandingBacklog();
     FeedOutput();
 }
 
@@ -96,6 +106,31 @@ void IAudioPlay::OpenDevice()
     const CKXGuard guard(m_deviceLock);
     m_device = std::move(device);
     ApplyVolume();
+}
+
+void IAudioPlay::DropSound()
+{
+    m_sound.clear();
+    m_bytesToSkip = 0;
+    m_backlog.Restart();
+}
+
+void IAudioPlay::DropSamples(size_t count)
+{
+    const size_t bytes = count * (BufferBytes() / kWaveBufferSamples);
+    const size_t buffered = std::min(bytes, m_sound.size());
+    m_sound.erase(m_sound.begin(), m_sound.begin() + ptrdiff_t(buffered));
+    m_bytesToSkip = bytes - buffered;
+}
+
+// What the device still has to play counts as much as what waits here: a full wave-out queue is delay too.
+void IAudioPlay::CutStandingBacklog()
+{
+    if (!m_device || m_idleSince || (m_sound.empty() && m_device->IsIdle()))
+        return m_backlog.Restart();
+    const size_t buffered = m_sound.size() / (BufferBytes() / kWaveBufferSamples);
+    if (const size_t surplus = m_backlog.Observe(m_device->QueuedBuffers(), buffered, os::TickUs()))
+        DropSamples(surplus);
 }
 
 size_t IAudioPlay::BufferBytes() const
@@ -109,7 +144,11 @@ bool IAudioPlay::HasCushion()
         m_idleSince.reset();
         return true;
     }
+    m_backlog.Restart();
     const uint64_t now = os::TickMs();
+    // Run dry while sound still comes: a stall, whose backlog may follow at once.
+    if (!m_idleSince && m_hasPlayed)
+        m_backlog.ExpectStallBacklog();
     return now - m_idleSince.emplace(m_idleSince.value_or(now)) >= kCushionMs;
 }
 
@@ -124,9 +163,10 @@ void IAudioPlay::FeedOutput()
         case kCodecG711A: KX_G711AlawExpand(m_sound.data(), int(needed), samples.data()); break;
         case kCodecG711U: KX_G711UlawExpand(m_sound.data(), int(needed), samples.data()); break;
         case kCodecPcm: std::memcpy(samples.data(), m_sound.data(), needed); break;
-        default: return m_sound.clear();
+        default: return DropSound();
         }
         m_device->Write(samples);
+        m_hasPlayed = true;
         m_sound.erase(m_sound.begin(), m_sound.begin() + ptrdiff_t(needed));
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KXAudio/StandingBacklog.h"
 #include "KXAudio/WaveDevice.h"
 #include "KXMedia/KXAudio.h"
 #include "KXMedia/KXShared.h"
@@ -24,6 +25,10 @@ private:
     int ApplyVolume();
     void FeedOutput();
     bool HasCushion();
+    void DropSound();
+    // The oldest first, of m_sound and then of the sound that comes next.
+    void DropSamples(size_t count);
+    void CutStandingBacklog();
     // Of m_sound, for one of the device's buffers.
     size_t BufferBytes() const;
 
@@ -38,8 +43,13 @@ private:
     // The last one has the loudspeaker.
     std::vector<void*> m_users;
     std::vector<uint8_t> m_sound;
+    // Of the sound still to come, what a cut did not find in m_sound.
+    size_t m_bytesToSkip = 0;
+    StandingBacklog m_backlog;
     // While the device has nothing to play and sound piles up for it.
     std::optional<uint64_t> m_idleSince;
+    // Since the newest user came.
+    bool m_hasPlayed = false;
     int m_soundCodec = kCodecNone;
     int m_volumePercent = 50;
 };

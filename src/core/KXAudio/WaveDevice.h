@@ -36,6 +36,8 @@ public:
     virtual bool HasFreeBuffer() = 0;
     // Nothing that was written is left to play: the device has run dry, or has not begun.
     virtual bool IsIdle() = 0;
+    // Of the buffers written, those that have not been played to their end.
+    virtual size_t QueuedBuffers() = 0;
     virtual void Write(std::span<const int16_t, kWaveBufferSamples> samples) = 0;
     virtual bool SetVolume(uint16_t level) = 0;
 };

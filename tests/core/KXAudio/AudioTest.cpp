@@ -206,3 +206,97 @@ TEST_F(Playback, KeepsTheVolumeForTheNextOpening)
 }
 
 } // namespace
+
+// A stream of PCM whose every sample tells its own place, against a loudspeaker that plays in real time, by the clock
+// that the test moves.
+class PacedPlayback : public testing::Test {
+protected:
+    static constexpr int kPacketSamples = 160;
+    static constexpr int kSamplesPerMs = 8;
+    static constexpr int kRamp = 30000;
+
+    void SetUp() override
+    {
+        m_playback->Attach(this);
+        ASSERT_TRUE(test::WaitFor([&] { return m_loudspeaker.IsOpen(); }));
+    }
+
+    // Sound of that many milliseconds, all at once.
+    void Send(int ms)
+    {
+        std::string bytes;
+        for (int sample = 0; sample < ms * kSamplesPerMs; ++sample, ++m_sent) {
+            const auto value = int16_t(m_sent % kRamp);
+            bytes.append(reinterpret_cast<const char*>(&value), sizeof(value));
+        }
+        m_playback->PlayPacket(this, KX_CreateAudioPacket(kCodecPcm, AsBytes(bytes)).Get());
+    }
+
+    // Packets of `packetMs` as a camera sends them, for that long.
+    void Stream(int packetMs, int ms)
+    {
+        for (int elapsed = 0; elapsed < ms; elapsed += packetMs) {
+            Send(packetMs);
+            os::AdvanceClock(packetMs);
+        }
+    }
+
+    // How far what plays is behind what was sent.
+    double LateMs() const
+    {
+        const std::optional<int16_t> playing = m_loudspeaker.Playing();
+        EXPECT_TRUE(playing);
+        const int late = ((m_sent - playing.value_or(0)) % kRamp + kRamp) % kRamp;
+        return double(late) / kSamplesPerMs;
+    }
+
+    // Where the loudspeaker was, for spans shorter than the ramp.
+    struct Mark {
+        uint64_t tickUs;
+        int playing;
+    };
+    Mark Now() const { return {os::TickUs(), m_loudspeaker.Playing().value_or(-1)}; }
+    // Of the sound, and of the time: the two are equal while nothing is cut and nothing is missing.
+    int PlayedSince(Mark mark) const
+    {
+        return ((m_loudspeaker.Playing().value_or(-1) - mark.playing) % kRamp + kRamp) % kRamp;
+    }
+    int ElapsedSince(Mark mark) const { return int((os::TickUs() - mark.tickUs) * kSamplesPerMs / 1000); }
+    // What a moment between reading the loudspeaker and the clock may make of it; a cut or a gap is far more.
+    static constexpr int kReadingSamples = 80;
+
+    test::PacedLoudspeaker m_loudspeaker;
+    KXPtr<IAudioPlay> m_playback = KXMake<IAudioPlay>(m_loudspeaker.Opener());
+    int m_sent = 0;
+};
+
+TEST_F(PacedPlayback, AStallsBacklogIsCutAndNothingMoreOnceSettled)
+{
+    // What is kept: a device buffer playing and one waiting, and a packet piling up for the next.
+    constexpr double kMostLateMs = 140;
+    Stream(20, 2000);
+    // A stall: nothing comes and the loudspeaker runs dry; then its backlog arrives at once, and the sound comes as
+    // fast as it plays.
+    os::AdvanceClock(1000);
+    Send(400);
+    Stream(20, 2000);
+    EXPECT_LE(LateMs(), kMostLateMs) << "after a stall";
+
+    const Mark settled = Now();
+    const int underruns = m_loudspeaker.Underruns();
+    Stream(20, 3000);
+    EXPECT_NEAR(PlayedSince(settled), ElapsedSince(settled), kReadingSamples);
+    EXPECT_EQ(m_loudspeaker.Underruns(), underruns);
+}
+
+TEST_F(PacedPlayback, SoundThatComesInBurstsPlaysWithoutAGapOrACut)
+{
+    constexpr int kBurstMs = 150;
+    Stream(kBurstMs, 1500);
+    for (int round = 0; round < 3; ++round) {
+        const Mark before = Now();
+        Stream(kBurstMs, 3000);
+        EXPECT_NEAR(PlayedSince(before), ElapsedSince(before), kReadingSamples) << "round " << round;
+    }
+    EXPECT_EQ(m_loudspeaker.Underruns(), 0);
+}

@@ -16,6 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <limits>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -25,7 +28,6 @@ using Clock = std::chrono::steady_clock;
 using test::RtspServer;
 
 constexpr double kFrameRate = 25;
-constexpr double kSoundPacketMs = 20;
 
 // Like a camera's: a key frame every two seconds and no B-frames, at about 1 Mbit/s.
 std::string CameraClip(int pictures = 100)
@@ -34,10 +36,6 @@ std::string CameraClip(int pictures = 100)
                           " -c:v libx264 -preset veryfast -g 50 -bf 0 -b:v 1M",
                       "h264");
 }
-
-// Sound in packets of 20 ms beside the picture.
-const std::string kSound =
-    "audio=\"audiotestsrc ! audio/x-raw,rate=8000,channels=1 ! alawenc ! rtppcmapay max-ptime=20000000\"";
 
 class Relay {
 public:
@@ -50,13 +48,19 @@ public:
 
     std::string Url(const std::string& scheme) const { return scheme + "://127.0.0.1:" + m_port + "/cam"; }
 
-    // The pictures and sound packets that the server has sent.
-    std::pair<int, int> Sent()
+    struct Sent {
+        int pictures = 0;
+        int soundPackets = 0;
+        int soundBytes = 0;
+    };
+    // What the server has sent so far.
+    Sent SentSoFar()
     {
         m_process.WriteLine("");
-        int video = 0, audio = 0;
-        std::sscanf(m_process.ReadLine().c_str(), "video %d audio %d", &video, &audio);
-        return {video, audio};
+        Sent sent;
+        std::sscanf(m_process.ReadLine().c_str(), "video %d audio %d bytes %d", &sent.pictures, &sent.soundPackets,
+                    &sent.soundBytes);
+        return sent;
     }
 
 private:
@@ -75,7 +79,7 @@ int LoudspeakerModule(KXModuleOps* ops)
                             }});
 }
 
-// A live view that counts what it decodes, and what sound reaches it.
+// A live view that counts what it decodes, and the pictures that came damaged.
 class LinkView {
 public:
     explicit LinkView(const std::string& url, bool withSound = false)
@@ -98,7 +102,6 @@ public:
         EXPECT_TRUE(test::WaitFor([&] { return Clock::now() - LastPicture() > kStill; }, 30s));
         return m_pictures;
     }
-    int Sounds() const { return m_sounds; }
     // Pictures that lost packets on the way.
     int Damaged() const { return m_damaged; }
 
@@ -131,7 +134,7 @@ private:
         if (code != KXEvent::PacketReceived)
             return;
         const auto* packet = static_cast<const CPacket*>(data);
-        m_sounds += packet->IsAudioFrame();
+
         m_damaged += packet->IsDamaged();
     }
     void Ignore(void*, KXEvent, void*, intptr_t) {}
@@ -139,7 +142,6 @@ private:
     IMRVFilePlayerThread m_group{1};
     mutable std::mutex m_mutex;
     std::atomic<int> m_pictures = 0;
-    std::atomic<int> m_sounds = 0;
     std::atomic<int> m_damaged = 0;
     Clock::time_point m_lastPicture;
     Clock::duration m_longestFreeze{};
@@ -221,7 +223,31 @@ TEST_F(SpoiltLink, UdpLossAndReorderingCostAMomentAndNeverThePicture)
     }
 }
 
-// How far behind the server the view is, by the pictures and sound that it lacks.
+// Sound whose every sample tells its place in a ramp of three seconds, at 8000 Hz in A-law, in packets of 20 ms. A-law
+// keeps a sample to within 512 of 32768 at the loudest, so a place read from one is off by up to 32 ms.
+constexpr int kRampSamples = 24000;
+constexpr int kSamplesPerMs = 8;
+
+std::string RampSound()
+{
+    const std::string wav = test::Clip("-f lavfi -i 'aevalsrc=(mod(n\\," + std::to_string(kRampSamples) + ")*2-" +
+                                           std::to_string(kRampSamples) + ")/32768:s=8000:d=60' -c:a pcm_alaw",
+                                       "wav");
+    return "audio=\"filesrc location=" + wav + " ! wavparse ! rtppcmapay max-ptime=20000000\"";
+}
+
+test::PacedLoudspeaker g_pacedLoudspeaker;
+
+int PacedLoudspeakerModule(KXModuleOps* ops)
+{
+    return KX_FillModuleOps(ops, {.createInterface = [](const char* name, const char*) -> KXPtr<IKXInterface> {
+                                if (!name || !KX_EqualNoCase(name, IKXAudioPlay::kName))
+                                    return nullptr;
+                                return KXMake<IAudioPlay>(g_pacedLoudspeaker.Opener());
+                            }});
+}
+
+// How far behind the server the view is: by the pictures that it lacks, and by the sound that plays at the loudspeaker.
 struct Lateness {
     double pictureMs;
     double soundMs;
@@ -230,23 +256,48 @@ struct Lateness {
 Lateness LatenessOf(Relay& relay, const LinkView& view)
 {
     const int pictures = view.Pictures();
-    const int sounds = view.Sounds();
-    const auto [sentPictures, sentSounds] = relay.Sent();
-    return {(sentPictures - pictures) * 1000 / kFrameRate, (sentSounds - sounds) * kSoundPacketMs};
+    const std::optional<int16_t> playing = g_pacedLoudspeaker.Playing();
+    const Relay::Sent sent = relay.SentSoFar();
+    // Within half a ramp either way; a byte of A-law is a sample.
+    double soundMs = std::numeric_limits<double>::quiet_NaN();
+    if (playing) {
+        const int place = (*playing + kRampSamples) / 2;
+        int late = ((sent.soundBytes - place) % kRampSamples + kRampSamples) % kRampSamples;
+        if (late > kRampSamples / 2)
+            late -= kRampSamples;
+        soundMs = double(late) / kSamplesPerMs;
+    }
+    return {(sent.pictures - pictures) * 1000 / kFrameRate, soundMs};
 }
 
-TEST_F(SpoiltLink, AViewCatchesUpAfterATcpBlackoutWithPictureAndSoundTogether)
+// On average over a second, as pictures and sound come in steps and a place is read roughly.
+Lateness SettledLatenessOf(Relay& relay, const LinkView& view)
 {
+    constexpr int kSamples = 20;
+    Lateness settled{0, 0};
+    for (int sample = 0; sample < kSamples; ++sample) {
+        const Lateness each = LatenessOf(relay, view);
+        settled = {settled.pictureMs + each.pictureMs / kSamples, settled.soundMs + each.soundMs / kSamples};
+        std::this_thread::sleep_for(50ms);
+    }
+    return settled;
+}
+
+TEST(SpoiltLinkHeard, AViewCatchesUpAfterATcpBlackoutWithPictureAndSoundTogether)
+{
+    const test::Engine engine{
+        {{"KXCodec", KXCodec_GetModuleOps}, {"KXAudio", PacedLoudspeakerModule}, {"KXRtsp", KXRtsp_GetModuleOps}}};
     constexpr auto kBlackoutAt = 4s;
     constexpr auto kBlackout = 2s;
-    const RtspServer server(RtspServer::Loop("/cam", CameraClip()) + kSound);
+    constexpr double kMostApartMs = 80;
+    const RtspServer server(RtspServer::Loop("/cam", CameraClip()) + RampSound());
     Relay relay(server, "blackout=4:2");
     const auto start = Clock::now();
     LinkView ours(relay.Url("rtsp"), true);
     ASSERT_TRUE(test::WaitFor([&] { return ours.Pictures() > 0; }));
 
-    std::this_thread::sleep_until(start + kBlackoutAt - 500ms);
-    const Lateness before = LatenessOf(relay, ours);
+    std::this_thread::sleep_until(start + kBlackoutAt - 1500ms);
+    const Lateness before = SettledLatenessOf(relay, ours);
     std::this_thread::sleep_until(start + kBlackoutAt + kBlackout - 100ms);
     const Lateness during = LatenessOf(relay, ours);
     const auto end = start + kBlackoutAt + kBlackout;
@@ -254,23 +305,16 @@ TEST_F(SpoiltLink, AViewCatchesUpAfterATcpBlackoutWithPictureAndSoundTogether)
         std::this_thread::sleep_for(20ms);
     const auto caughtUp = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - end);
 
-    // What is left of the delay once the view has settled, on average, as pictures and sound come in steps.
     std::this_thread::sleep_until(end + 5s);
-    constexpr int kSamples = 20;
-    Lateness after{0, 0};
-    for (int sample = 0; sample < kSamples; ++sample) {
-        const Lateness each = LatenessOf(relay, ours);
-        after = {after.pictureMs + each.pictureMs / kSamples, after.soundMs + each.soundMs / kSamples};
-        std::this_thread::sleep_for(50ms);
-    }
+    const Lateness after = SettledLatenessOf(relay, ours);
     std::printf("picture late by %.0f ms before, %.0f ms at the end of the blackout, within 200 ms %lld ms later, %.0f "
-                "ms 5 s later; sound by %.0f, %.0f, %.0f ms\n",
+                "ms 5 s later; sound at the loudspeaker by %.0f ms before and %.0f ms 5 s later\n",
                 before.pictureMs, during.pictureMs, (long long)caughtUp.count(), after.pictureMs, before.soundMs,
-                during.soundMs, after.soundMs);
+                after.soundMs);
     EXPECT_GE(during.pictureMs, 1500);
     EXPECT_LE(caughtUp, 5s);
     EXPECT_LE(after.pictureMs, 200);
-    EXPECT_LE(std::abs(after.pictureMs - after.soundMs), 80);
+    EXPECT_LE(std::abs(after.pictureMs - after.soundMs), kMostApartMs);
 }
 
 } // namespace

@@ -108,6 +108,12 @@ public:
         return std::all_of(m_ring.begin(), m_ring.end(), [](const WaveBuffer& buffer) { return IsFree(buffer); });
     }
 
+    size_t QueuedBuffers() override
+    {
+        return size_t(
+            std::count_if(m_ring.begin(), m_ring.end(), [](const WaveBuffer& buffer) { return !IsFree(buffer); }));
+    }
+
     void Write(std::span<const int16_t, kWaveBufferSamples> samples) override
     {
         WaveBuffer& buffer = m_ring.Oldest();
