@@ -169,7 +169,7 @@ TEST(Panel, FullScreenShowsTheOverlaysEachTime)
 // Mode 3 gives the cell the picture's shape, inside its own pane, and only while it lasts.
 TEST(Panel, ThePanoramicFitStaysInItsPaneAndEndsWithTheModeOrTheStream)
 {
-    constexpr Rgb kBackground{0, 0, 200};
+    constexpr Rgb kBorder{0, 0, 0};
     const RtspServer cameras(
         RtspServer::Loop("/wide", Clip("-f lavfi -i color=red:s=480x96:r=25:d=1 -c:v libx264 -g 10 -bf 0", "h264")) +
         ColourStream("/blue", "blue"));
@@ -183,11 +183,11 @@ TEST(Panel, ThePanoramicFitStaysInItsPaneAndEndsWithTheModeOrTheStream)
     const auto playWide = [&] {
         page.Call("IStartView", cameras.Url("/wide"), 0);
         page.Call("ISetDisplayScale", 0, 3, 0);
-        EXPECT_TRUE(ScreenShows(first.At(0.5, 0.2), kBackground));
+        // What the cell leaves of its pane is the panel's, in its border colour, also once the panel paints again.
+        EXPECT_TRUE(ScreenShows(first.At(0.5, 0.2), kBorder));
         EXPECT_TRUE(ScreenShows(first.Centre(), kRed));
-        // What the cell leaves of its pane keeps the cells' background when the panel paints itself again.
         page.Call("ISetColor", "RGB(0,0,200)", "RGB(0,0,0)", "RGB(0,0,0)");
-        EXPECT_TRUE(ScreenShows(first.At(0.5, 0.2), kBackground));
+        EXPECT_TRUE(ScreenShows(first.At(0.5, 0.2), kBorder));
         EXPECT_TRUE(ScreenShows(second.At(0.5, 0.9), kBlue));
         EXPECT_TRUE(ScreenShows(second.At(0.1, 0.5), kBlue));
     };

@@ -328,7 +328,6 @@ int IMRVVideoPanel::SetColor(COLORREF background, COLORREF border, COLORREF sele
     if (m_magnifier)
         paint(*m_magnifier, background);
     m_selectionBrush.reset(CreateSolidBrush(selected));
-    m_cellBrush.reset(CreateSolidBrush(background));
     paint(*this, border);
     if (m_smartSnapPanel)
         m_smartSnapPanel->SetColor(border, background);
@@ -544,8 +543,7 @@ IMRVVideoView* IMRVVideoPanel::SenderOf(LPARAM index) const
     return index >= 0 && index < kMaxViews ? GetViewAt(int(index)) : nullptr;
 }
 
-// The cells cover all but the gaps, so the selected pane's colour shows as a frame around it. A cell fitted to its
-// picture leaves part of its pane uncovered, which has the cells' background, as the cell's own margins would.
+// The cells cover all but the gaps, so the selected pane's colour shows as a frame around it.
 void IMRVVideoPanel::OnPaint()
 {
     const PaintDC dc(Window());
@@ -553,12 +551,6 @@ void IMRVVideoPanel::OnPaint()
     if (const KXRect* pane = m_layout.FindPane(m_selected)) {
         FillRect(dc, pane->Inflated(std::max(m_layout.Gap() - 1, 0)),
                  GetViewCount() > 1 ? m_selectionBrush.get() : BlackBrush());
-    }
-    if (!m_cellBrush)
-        m_cellBrush.reset(CreateSolidBrush(m_backgroundColour));
-    for (const Cell& cell : m_cells) {
-        if (const KXRect* pane = m_layout.FindPane(cell.view->Number()))
-            FillRect(dc, *pane, m_cellBrush.get());
     }
 }
 

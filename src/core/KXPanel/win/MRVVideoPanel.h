@@ -163,7 +163,6 @@ private:
     COLORREF m_borderColour = 0x000000;
     COLORREF m_selectedColour = 0x00FF00;
     GdiObject<HBRUSH> m_selectionBrush;
-    GdiObject<HBRUSH> m_cellBrush;
 
     int m_selected = 0;
     int m_lastSelected = kNoView; // the one whose sound may be on
