@@ -108,6 +108,16 @@ protected:
     Page page;
 };
 
+// What a page may be held by a call that waits for nothing.
+constexpr int kMomentMs = 250;
+
+// The picture that an empty snapshot tile shows, in grey.
+void InstallGreyTilePicture(const Installation& installation)
+{
+    std::filesystem::create_directory(installation.Path("pic"));
+    std::filesystem::copy_file(JpegPath("gray"), installation.Path("pic/smartsnap.jpg"));
+}
+
 } // namespace
 
 TEST(Overlay, ALineStaysOnItsFeatureWhenStretchedOrFittedUntilItIsSwitchedOff)
@@ -365,8 +375,7 @@ TEST(SmartMethods, AStripShowsTheDefaultPictureOfTheTypeItIsCreatedWith)
 TEST(SmartMethods, AStripInAnyColumnModeHasAsManyRowsAsFit)
 {
     const Installation installation;
-    std::filesystem::create_directory(installation.Path("pic"));
-    std::filesystem::copy_file(JpegPath("gray"), installation.Path("pic/smartsnap.jpg"));
+    InstallGreyTilePicture(installation);
     Page page(installation.Path());
     page.Eval("moveControl(control, 0, 0, 400, 600)");
     const Area control = page.Screen();
@@ -383,13 +392,12 @@ TEST(SmartMethods, AStripInAnyColumnModeHasAsManyRowsAsFit)
 TEST(SmartMethods, AStripMakesOnlyTheTilesThatHaveRoomAndTheRestAsItGrows)
 {
     const Installation installation;
-    std::filesystem::create_directory(installation.Path("pic"));
-    std::filesystem::copy_file(JpegPath("gray"), installation.Path("pic/smartsnap.jpg"));
+    InstallGreyTilePicture(installation);
     Page page(installation.Path());
     page.Eval("moveControl(control, 0, 0, 400, 300)");
     const std::string held = page.Eval("var began = new Date().getTime(); control.ICreateSmartSnapPanel(0x7FFFFFFF, "
                                        "5, 0x7FFFFFFF); new Date().getTime() - began");
-    EXPECT_LT(std::stoi(held), 250);
+    EXPECT_LT(std::stoi(held), kMomentMs);
 
     page.Call("ICreateSmartSnapPanel", 8, 2, 2);
     page.Eval("moveControl(control, 0, 0, 400, 600)");

@@ -70,12 +70,14 @@ private:
 
 test::Loudspeaker g_loudspeaker;
 
-int LoudspeakerModule(KXModuleOps* ops)
+// An audio module whose only device is the loudspeaker given.
+template <auto& loudspeaker>
+int LoudspeakerModuleOf(KXModuleOps* ops)
 {
     return KX_FillModuleOps(ops, {.createInterface = [](const char* name, const char*) -> KXPtr<IKXInterface> {
                                 if (!name || !KX_EqualNoCase(name, IKXAudioPlay::kName))
                                     return nullptr;
-                                return KXMake<IAudioPlay>(g_loudspeaker.Opener());
+                                return KXMake<IAudioPlay>(loudspeaker.Opener());
                             }});
 }
 
@@ -175,8 +177,9 @@ private:
 
 class SpoiltLink : public testing::Test {
 protected:
-    const test::Engine m_engine{
-        {{"KXCodec", KXCodec_GetModuleOps}, {"KXAudio", LoudspeakerModule}, {"KXRtsp", KXRtsp_GetModuleOps}}};
+    const test::Engine m_engine{{{"KXCodec", KXCodec_GetModuleOps},
+                                 {"KXAudio", LoudspeakerModuleOf<g_loudspeaker>},
+                                 {"KXRtsp", KXRtsp_GetModuleOps}}};
 };
 
 struct Spoiling {
@@ -238,15 +241,6 @@ std::string RampSound()
 
 test::PacedLoudspeaker g_pacedLoudspeaker;
 
-int PacedLoudspeakerModule(KXModuleOps* ops)
-{
-    return KX_FillModuleOps(ops, {.createInterface = [](const char* name, const char*) -> KXPtr<IKXInterface> {
-                                if (!name || !KX_EqualNoCase(name, IKXAudioPlay::kName))
-                                    return nullptr;
-                                return KXMake<IAudioPlay>(g_pacedLoudspeaker.Opener());
-                            }});
-}
-
 // How far behind the server the view is: by the pictures that it lacks, and by the sound that plays at the loudspeaker.
 struct Lateness {
     double pictureMs;
@@ -285,8 +279,9 @@ Lateness SettledLatenessOf(Relay& relay, const LinkView& view)
 
 TEST(SpoiltLinkHeard, AViewCatchesUpAfterATcpBlackoutWithPictureAndSoundTogether)
 {
-    const test::Engine engine{
-        {{"KXCodec", KXCodec_GetModuleOps}, {"KXAudio", PacedLoudspeakerModule}, {"KXRtsp", KXRtsp_GetModuleOps}}};
+    const test::Engine engine{{{"KXCodec", KXCodec_GetModuleOps},
+                               {"KXAudio", LoudspeakerModuleOf<g_pacedLoudspeaker>},
+                               {"KXRtsp", KXRtsp_GetModuleOps}}};
     constexpr auto kBlackoutAt = 4s;
     constexpr auto kBlackout = 2s;
     constexpr double kMostApartMs = 80;
