@@ -81,13 +81,16 @@ TEST(Panel, FullScreenStartsOnlyOnTheUsersInputAndSaysHowToLeave)
     page.Call("ISetSize", 400, 300);
     page.Call("IStartView", cameras.Camera("lime"), 1);
     ASSERT_TRUE(ScreenShows(page.Cell(1, 2).Centre(), kLime));
+    const auto windowed = [&] {
+        const Picture shot = Screenshot();
+        return shot.Count(kBackground, {outside.x - 5, outside.y - 5, 10, 10}) == 0 &&
+               shot.Count(kNotice, notice, 4) == 0;
+    };
+    // A busy machine may show the last full screen's pixels for a moment after it ended.
     const auto refused = [&](const char* when) {
+        EXPECT_TRUE(WaitFor(windowed)) << when << ", before the call";
         EXPECT_EQ(page.ResultOf("ISetFullScreen", true), kSFalse) << when;
-        EXPECT_TRUE(Stays([&] {
-            const Picture shot = Screenshot();
-            return shot.Count(kBackground, {outside.x - 5, outside.y - 5, 10, 10}) == 0 &&
-                   shot.Count(kNotice, notice, 4) == 0;
-        })) << when;
+        EXPECT_TRUE(Stays(windowed)) << when;
     };
     refused("without input");
 
