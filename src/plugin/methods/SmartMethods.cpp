@@ -130,12 +130,12 @@ STDMETHODIMP SmartMethods::ICreateSmartSnapPanelEx(LONG view, LONG mode, LONG co
                                    .type = type,
                                    .captionRows = rowNum,
                                    .aspect = scale,
-                                   .labels = KXSiteShare(Site()).labels};
+                                   .labels = KXSiteLabels(Site())};
         if (KXCore_SmartSnapPanelCreate(&m_smartSnapPanel, m_childWindow, nullptr, view, size, 0, style) != kOk)
             return kNoIndex;
         SetupSmartSnapPanel();
         SetupSmartSnapPanelByType(type);
-        return KXSiteShare(Site()).smartSnapPanels.Add(m_smartSnapPanel);
+        return KXAddSidePanel(Site(), m_smartSnapPanel);
     });
 }
 
@@ -165,7 +165,7 @@ STDMETHODIMP SmartMethods::ISmartSnapPanelSetImage(BSTR path)
 
 STDMETHODIMP SmartMethods::IVideoPanelLinkSmartSnapPanel(LONG index)
 {
-    return Guard([&] { KXCore_PanelLinkSmartSnapPanel(m_panel, KXSiteShare(Site()).smartSnapPanels.Get(index)); });
+    return Guard([&] { KXCore_PanelLinkSmartSnapPanel(m_panel, KXSmartSnapPanelOf(Site(), index)); });
 }
 
 STDMETHODIMP SmartMethods::ISmartSetType(LONG type)
@@ -178,7 +178,7 @@ STDMETHODIMP SmartMethods::ISmartSetType(LONG type)
 
 STDMETHODIMP SmartMethods::ISmartSnapshotMultiRow()
 {
-    return Guard([&] { KXCore_SetSmartSnapshotMultiRow(*KXSiteShare(Site()).labels); });
+    return Guard([&] { KXCore_SetSmartSnapshotMultiRow(*KXSiteLabels(Site())); });
 }
 
 STDMETHODIMP SmartMethods::ICreateFaceComparisonPanel(LONG viewNum, LONG* retIndex)
@@ -189,7 +189,7 @@ STDMETHODIMP SmartMethods::ICreateFaceComparisonPanel(LONG viewNum, LONG* retInd
         if (KXCore_FaceComparisonPanelCreate(&m_faceComparisonPanel, m_childWindow, nullptr, width, viewNum) != kOk)
             return kNoIndex;
         SetupFaceComparisonPanel();
-        return KXSiteShare(Site()).faceComparisonPanels.Add(m_faceComparisonPanel);
+        return KXAddSidePanel(Site(), m_faceComparisonPanel);
     });
 }
 
@@ -219,8 +219,7 @@ STDMETHODIMP SmartMethods::IFaceComparisonPanelSetImage(BSTR path)
 
 STDMETHODIMP SmartMethods::IVideoPanelLinkFaceComparisonPanel(LONG index)
 {
-    return Guard(
-        [&] { KXCore_PanelLinkFaceComparisonPanel(m_panel, KXSiteShare(Site()).faceComparisonPanels.Get(index)); });
+    return Guard([&] { KXCore_PanelLinkFaceComparisonPanel(m_panel, KXFaceComparisonPanelOf(Site(), index)); });
 }
 
 bool SmartMethods::AgreeToSmartFolders(const std::string& faceFolder)
@@ -251,7 +250,7 @@ STDMETHODIMP SmartMethods::ISetSmartSnapshotPath(BSTR path)
 
 STDMETHODIMP SmartMethods::ISetText(LONG index, BSTR text)
 {
-    return Guard([&] { KXCore_SetText(*KXSiteShare(Site()).labels, index, Ansi(text)); });
+    return Guard([&] { KXCore_SetText(*KXSiteLabels(Site()), index, Ansi(text)); });
 }
 
 STDMETHODIMP SmartMethods::IGetSmartSnapPicture(BSTR picPath, BSTR* picture)

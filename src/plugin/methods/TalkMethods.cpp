@@ -41,7 +41,7 @@ STDMETHODIMP TalkMethods::ITalkStartEx(BSTR url, BSTR encryptKey, BSTR decryptKe
         const int started = KXCore_TalkStart(device, Ansi(encryptKey), Ansi(decryptKey), Ansi(mediaKey));
         if (started == kOk) {
             m_talkUrls.insert(device.Text());
-            KXSiteShare(Site()).talks.insert(device.Text());
+            KXAddSiteTalk(Site(), device.Text());
         }
         return started;
     });
@@ -50,7 +50,7 @@ STDMETHODIMP TalkMethods::ITalkStartEx(BSTR url, BSTR encryptKey, BSTR decryptKe
 STDMETHODIMP TalkMethods::ITalkSetKey(BSTR url, BSTR encryptKey, BSTR decryptKey, BSTR mediaKey)
 {
     return Guard([&] {
-        if (const Ansi device(url); KXSiteShare(Site()).talks.contains(device.Text()))
+        if (const Ansi device(url); KXIsSiteTalk(Site(), device.Text()))
             KXCore_TalkSetKey(device, Ansi(encryptKey), Ansi(decryptKey), Ansi(mediaKey));
     });
 }
@@ -83,6 +83,6 @@ void TalkMethods::StopTalk(const std::string& url)
 {
     m_talkUrls.erase(url);
     // The engine has one talk for a URL, which a page of another site may have started too.
-    if (KXSiteShare(Site()).talks.erase(url) > 0 && !KXIsTalkOfAnySite(url))
+    if (KXEndSiteTalk(Site(), url))
         CKXPluginCore::TalkStop(url.c_str());
 }
