@@ -58,6 +58,9 @@ public:
     bool Sync();
     // The path that the open file really has, links resolved, in the form that Open takes; empty when unknown.
     std::string FinalPath() const;
+    // Writes a named stream of the open file, made anew, where the volume keeps such streams: false elsewhere. The
+    // stream is opened through the file's own handle, so that no name can lead it to another file. The name is ASCII.
+    bool WriteNamedStream(std::string_view name, std::string_view content);
 
 private:
     static constexpr intptr_t kClosed = -1;

@@ -33,11 +33,15 @@ using KXWriteCheck = std::optional<std::string> (*)(const std::string& path, KXF
 using KXWriteOpen = int (*)(os::File& file, const std::string& path, KXFileKind kind);
 // Makes a folder with its parents, each judged by the path of its handle once it is made.
 using KXFolderMake = bool (*)(const std::string& folder);
+// Told that a finished file has taken its name, the path as it was checked, so that the rules count the file under
+// that name too; `replaced` when it took the place of a file that had it.
+using KXFileNamed = void (*)(const std::string& path, KXFileKind kind, bool replaced);
 
 struct KXWriteRules {
     KXWriteCheck check = nullptr;
     KXWriteOpen open = nullptr;
     KXFolderMake makeFolders = nullptr;
+    KXFileNamed named = nullptr;
 };
 
 void KX_SetWriteRules(const KXWriteRules& rules);

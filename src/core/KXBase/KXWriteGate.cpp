@@ -9,6 +9,7 @@ namespace {
 std::atomic<KXWriteCheck> g_check = nullptr;
 std::atomic<KXWriteOpen> g_open = nullptr;
 std::atomic<KXFolderMake> g_makeFolders = nullptr;
+std::atomic<KXFileNamed> g_named = nullptr;
 
 // Without the control's opener, by the path that the check gives; a file that is there is emptied only once the
 // path of what was opened has passed the check as well, since a folder of the path may have been turned into a link
@@ -31,6 +32,16 @@ int OpenByName(os::File& file, const std::string& path, KXFileKind kind)
     return file.Size() == 0 || file.Truncate(0) ? kOk : kFileNotOpened;
 }
 
+// Renames the file and tells the rules.
+bool Rename(const std::string& from, const std::string& to, KXFileKind kind, bool replaces)
+{
+    if (!(replaces ? os::RenameFile(from, to) : os::RenameFileAsNew(from, to)))
+        return false;
+    if (const KXFileNamed named = g_named)
+        named(to, kind, replaces);
+    return true;
+}
+
 } // namespace
 
 void KX_SetWriteRules(const KXWriteRules& rules)
@@ -38,6 +49,7 @@ void KX_SetWriteRules(const KXWriteRules& rules)
     g_check = rules.check;
     g_open = rules.open;
     g_makeFolders = rules.makeFolders;
+    g_named = rules.named;
 }
 
 void KX_SetWriteCheck(KXWriteCheck check)
@@ -88,14 +100,14 @@ bool KX_TakeFinalName(const std::string& written, KXFileKind kind)
         KX_CheckedWritePath(written.substr(0, written.size() - suffix.size()), kind);
     if (!checked)
         return false;
-    if (os::RenameFileAsNew(written, *checked))
+    if (Rename(written, *checked, kind, false))
         return true;
     // Asked again, as the file that has the name now may have come after the first question.
-    return os::FileExists(*checked) && KX_MayWrite(*checked, kind) && os::RenameFile(written, *checked);
+    return os::FileExists(*checked) && KX_MayWrite(*checked, kind) && Rename(written, *checked, kind, true);
 }
 
 bool KX_TakeNewName(const std::string& written, const std::string& path, KXFileKind kind)
 {
     const std::optional<std::string> checked = KX_CheckedWritePath(path, kind);
-    return checked && os::RenameFileAsNew(written, *checked);
+    return checked && Rename(written, *checked, kind, false);
 }

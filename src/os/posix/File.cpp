@@ -120,6 +120,11 @@ std::string File::FinalPath() const
     return path;
 }
 
+bool File::WriteNamedStream(std::string_view, std::string_view)
+{
+    return false;
+}
+
 bool FolderExists(const std::string& path)
 {
     struct stat status {};

@@ -3,6 +3,8 @@
 #include "os/Native.h"
 #include "os/win/Windows.h"
 
+#include <winternl.h>
+
 #include <algorithm>
 
 namespace os {
@@ -112,6 +114,32 @@ std::string File::FinalPath() const
     if (path.starts_with(kSharePrefix))
         return R"(\\)" + path.substr(kSharePrefix.size());
     return path.starts_with(kDrivePrefix) ? path.substr(kDrivePrefix.size()) : path;
+}
+
+bool File::WriteNamedStream(std::string_view name, std::string_view content)
+{
+    DWORD flags = 0;
+    if (!IsOpen() ||
+        !GetVolumeInformationByHandleW(AsHandle(m_handle), nullptr, 0, nullptr, nullptr, &flags, nullptr, 0) ||
+        !(flags & FILE_NAMED_STREAMS))
+        return false;
+    // A stream's name relative to the handle of its file.
+    std::wstring relative = L":" + std::wstring(name.begin(), name.end());
+    UNICODE_STRING objectName{.Length = USHORT(relative.size() * sizeof(wchar_t)),
+                              .MaximumLength = USHORT(relative.size() * sizeof(wchar_t)),
+                              .Buffer = relative.data()};
+    OBJECT_ATTRIBUTES attributes;
+    InitializeObjectAttributes(&attributes, &objectName, OBJ_CASE_INSENSITIVE, AsHandle(m_handle), nullptr);
+    IO_STATUS_BLOCK status{};
+    HANDLE stream = nullptr;
+    if (!NT_SUCCESS(NtCreateFile(&stream, FILE_GENERIC_WRITE | SYNCHRONIZE, &attributes, &status, nullptr,
+                                 FILE_ATTRIBUTE_NORMAL, FILE_SHARE_READ, FILE_OVERWRITE_IF,
+                                 FILE_NON_DIRECTORY_FILE | FILE_SYNCHRONOUS_IO_NONALERT, nullptr, 0)))
+        return false;
+    DWORD written = 0;
+    const bool isWhole =
+        WriteFile(stream, content.data(), DWORD(content.size()), &written, nullptr) && written == content.size();
+    return CloseHandle(stream) && isWhole;
 }
 
 bool File::Truncate(uint64_t size)

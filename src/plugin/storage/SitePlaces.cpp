@@ -78,6 +78,50 @@ struct DeleteOnFailure {
     }
 };
 
+// A file of an engine's writer, and the sites for which it may be written.
+struct EngineWrite {
+    std::wstring resolved;
+    // The same in the code page, by which the writer opens it.
+    std::string opened;
+    std::optional<PageSite> scopeSite;
+    std::vector<PageSite> sites;
+};
+
+// Judges the file as it is now, or as it was before it was made or named when `existed` says so. Records nothing.
+std::optional<EngineWrite> JudgeEngineWrite(const std::string& ansiPath, KXFileKind kind, std::optional<bool> existed)
+{
+    const std::wstring path = os::AnsiToWide(ansiPath);
+    if (!KXIsSafeToWrite(path, kind))
+        return std::nullopt;
+    EngineWrite write{.resolved = KXResolvePath(path)};
+    // The writer opens the path as it was checked, which the code page must hold as it stands.
+    write.opened = os::WideToAnsi(write.resolved);
+    if (os::AnsiToWide(write.opened) != write.resolved)
+        return std::nullopt;
+    const bool exists = existed.value_or(GetFileAttributesW(write.resolved.c_str()) != INVALID_FILE_ATTRIBUTES);
+    if (const DeviceFileScope* scope = DeviceFileScope::Current()) {
+        if (!scope->Allows(write.resolved, exists))
+            return std::nullopt;
+        write.scopeSite = scope->Site();
+        return write;
+    }
+    for (const PageSite& site : KXProcessSites()) {
+        // A file that is there already is replaced only if the control made it for the site.
+        if (KXMayWriteFile(site, path, kind) && KXMayWriteFile(site, write.resolved, kind) &&
+            (!exists || KXWasWrittenFor(site, write.resolved)))
+            write.sites.push_back(site);
+    }
+    return write.sites.empty() ? std::nullopt : std::optional(std::move(write));
+}
+
+void RecordFor(const EngineWrite& write)
+{
+    if (write.scopeSite)
+        KXRecordWrittenFile(*write.scopeSite, write.resolved);
+    for (const PageSite& site : write.sites)
+        KXRecordWrittenFile(site, write.resolved);
+}
+
 } // namespace
 
 bool KXIsLocalPath(const std::wstring& path)
@@ -170,39 +214,16 @@ std::wstring KXFinalPathOf(HANDLE file)
 
 std::optional<std::string> KXMayEngineWrite(const std::string& ansiPath, KXFileKind kind)
 {
-    const std::wstring path = os::AnsiToWide(ansiPath);
-    if (!KXIsSafeToWrite(path, kind))
-        return std::nullopt;
-    const std::wstring resolved = KXResolvePath(path);
-    // The writer opens the path as it was checked, which the code page must hold as it stands.
-    const std::string opened = os::WideToAnsi(resolved);
-    if (os::AnsiToWide(opened) != resolved)
-        return std::nullopt;
-    const bool exists = GetFileAttributesW(resolved.c_str()) != INVALID_FILE_ATTRIBUTES;
-    if (const DeviceFileScope* scope = DeviceFileScope::Current()) {
-        if (!scope->Allows(resolved, exists))
-            return std::nullopt;
-        KXRecordWrittenFile(scope->Site(), resolved);
-        return opened;
-    }
-    bool allowed = false;
-    for (const PageSite& site : KXProcessSites()) {
-        // A file that is there already is replaced only if the control made it for the site.
-        if (KXMayWriteFile(site, path, kind) && KXMayWriteFile(site, resolved, kind) &&
-            (!exists || KXWasWrittenFor(site, resolved))) {
-            KXRecordWrittenFile(site, resolved);
-            allowed = true;
-        }
-    }
-    return allowed ? std::optional(opened) : std::nullopt;
+    const std::optional<EngineWrite> write = JudgeEngineWrite(ansiPath, kind, std::nullopt);
+    return write ? std::optional(write->opened) : std::nullopt;
 }
 
 int KXOpenEngineFile(os::File& file, const std::string& ansiPath, KXFileKind kind)
 {
-    const std::optional<std::string> checked = KXMayEngineWrite(ansiPath, kind);
+    const std::optional<EngineWrite> checked = JudgeEngineWrite(ansiPath, kind, std::nullopt);
     if (!checked)
         return kBadArgument;
-    const std::wstring target = os::AnsiToWide(*checked);
+    const std::wstring target = os::AnsiToWide(checked->opened);
     constexpr DWORD kSharing = FILE_SHARE_READ | FILE_SHARE_WRITE;
     bool made = true;
     FileHandle handle = OpenFileHandle(target, GENERIC_READ | GENERIC_WRITE | DELETE, kSharing, CREATE_NEW);
@@ -213,20 +234,30 @@ int KXOpenEngineFile(os::File& file, const std::string& ansiPath, KXFileKind kin
     }
     if (!handle)
         return kFileNotOpened;
-    // What was opened is judged, not what the name meant when it was checked: the file is there now, so it passes
-    // only as the one that the check has just recorded for the site.
+    // What was opened is judged, not what the name meant when it was checked, as it stood before the open: a file
+    // that was there passes only as one that the control made for the site.
     const std::wstring final = KXFinalPathOf(handle.get());
-    if (final.empty() || !KXMayEngineWrite(os::WideToAnsi(final), kind)) {
+    const std::optional<EngineWrite> opened =
+        final.empty() ? std::nullopt : JudgeEngineWrite(os::WideToAnsi(final), kind, !made);
+    if (!opened) {
         if (made) {
             FILE_DISPOSITION_INFO disposition{.DeleteFile = TRUE};
             SetFileInformationByHandle(handle.get(), FileDispositionInfo, &disposition, sizeof(disposition));
         }
         return kBadArgument;
     }
+    // Recorded once it is made, before a byte is written, so that a recording whose host dies stays the site's.
+    RecordFor(*opened);
     if (!made)
         SetEndOfFile(handle.get());
     file = os::File(reinterpret_cast<intptr_t>(handle.release()));
     return kOk;
+}
+
+void KXNameEngineFile(const std::string& ansiPath, KXFileKind kind, bool replaced)
+{
+    if (const std::optional<EngineWrite> named = JudgeEngineWrite(ansiPath, kind, replaced))
+        RecordFor(*named);
 }
 
 bool KXMakeEngineFolders(const std::string& ansiFolder)
@@ -241,7 +272,10 @@ bool KXMakeEngineFolders(const std::string& ansiFolder)
 
 void KXInstallWriteCheck()
 {
-    KX_SetWriteRules({.check = &KXMayEngineWrite, .open = &KXOpenEngineFile, .makeFolders = &KXMakeEngineFolders});
+    KX_SetWriteRules({.check = &KXMayEngineWrite,
+                      .open = &KXOpenEngineFile,
+                      .makeFolders = &KXMakeEngineFolders,
+                      .named = &KXNameEngineFile});
 }
 
 void KXAddProcessSite(const PageSite& site)

@@ -33,12 +33,15 @@ bool KXCreateSiteFolder(const PageSite& site, const std::wstring& folder);
 std::wstring KXFinalPathOf(HANDLE file);
 
 // The check of the engine's writers, which do not know whose file they make: the file must be one that a site of
-// this process may write, and it is recorded as written for each such site. A file that is there already only if
-// the control made it for the site. Gives the path to open, with its links resolved as they were checked.
+// this process may write; a file that is there already only if the control made it for the site. Gives the path to
+// open, with its links resolved as they were checked. It records nothing, as the file may never be made.
 std::optional<std::string> KXMayEngineWrite(const std::string& ansiPath, KXFileKind kind);
 // The engine's writers open their files through this, which checks the file as KXMayEngineWrite does, opens it by
-// the path as checked and judges the open handle's path again before it empties or writes a byte.
+// the path as checked and judges the open handle's path again before it empties or writes a byte. Only then is the
+// file recorded as written for each site that may write it.
 int KXOpenEngineFile(os::File& file, const std::string& ansiPath, KXFileKind kind);
+// Records a finished file under the name that it has just taken, for the sites that could make it there.
+void KXNameEngineFile(const std::string& ansiPath, KXFileKind kind, bool replaced);
 // Makes the folders of an engine's file for a site in whose folders they lie, each checked by its handle.
 bool KXMakeEngineFolders(const std::string& ansiFolder);
 // Makes the engine check, open and make folders through these before it makes any file.

@@ -1,3 +1,4 @@
+#include "kxbase/KXResult.h"
 #include "os/CodePage.h"
 #include "plugin/com/Module.h"
 #include "plugin/storage/LocalFiles.h"
@@ -83,10 +84,15 @@ TEST_F(Storage, TheEngineWritesInEveryOwnFolderOfASiteOfTheProcessAndReplacesOnl
     KXInstallWriteCheck();
     KXAddProcessSite(site);
     for (int type : {kTempFolder, kRecordFolder, kRemoteFolder, kSnapFolder, kPictureFolder, kCutFolder}) {
-        const std::string file = os::WideToAnsi(KXReadFolderPath(site, type)) + "a.kvr";
-        EXPECT_TRUE(KX_MayWrite(file, KXFileKind::Recording)) << type;
-        EXPECT_TRUE(KXWasWrittenFor(site, KXResolvePath(os::AnsiToWide(file)))) << type;
-        EXPECT_FALSE(KXWasWrittenFor(other, KXResolvePath(os::AnsiToWide(file)))) << type;
+        const std::string folder = os::WideToAnsi(KXReadFolderPath(site, type));
+        const std::wstring file = KXResolvePath(os::AnsiToWide(folder + "a.kvr"));
+        EXPECT_TRUE(KX_MayWrite(folder + "a.kvr", KXFileKind::Recording)) << type;
+        EXPECT_FALSE(KXWasWrittenFor(site, file)) << type << ": asked, and not yet made";
+        os::File made;
+        ASSERT_TRUE(KX_MakeFolders(folder)) << type;
+        ASSERT_EQ(KX_OpenForWriting(made, folder + "a.kvr", KXFileKind::Recording), kOk) << type;
+        EXPECT_TRUE(KXWasWrittenFor(site, file)) << type;
+        EXPECT_FALSE(KXWasWrittenFor(other, file)) << type;
     }
     EXPECT_FALSE(KX_MayWrite(os::WideToAnsi(scratch) + "a.kvr", KXFileKind::Recording)) << "no site's folder";
 
@@ -96,6 +102,35 @@ TEST_F(Storage, TheEngineWritesInEveryOwnFolderOfASiteOfTheProcessAndReplacesOnl
     ASSERT_TRUE(WriteAll(OpenFileHandle(scratch + L"mine.kvr", GENERIC_WRITE, 0, CREATE_NEW), "mine"));
     EXPECT_FALSE(KX_MayWrite(os::WideToAnsi(scratch) + "mine.kvr", KXFileKind::Recording));
     EXPECT_TRUE(KX_MayWrite(os::WideToAnsi(scratch) + "new.kvr", KXFileKind::Recording));
+    KX_SetWriteCheck(nullptr);
+}
+
+// A file that could not be made leaves no record, which would let the site read or replace whatever later has its
+// name; one that takes its name when whole is the site's under that name, the free one beside a file of the user's.
+TEST_F(Storage, OnlyAFileThatWasMadeOrNamedIsRecordedAsTheSites)
+{
+    KXInstallWriteCheck();
+    KXAddProcessSite(site);
+    ASSERT_TRUE(KXCreateDirectoryPath(scratch));
+    KXRecordFolderAnswer(site, scratch, true);
+    const std::string folder = os::WideToAnsi(scratch);
+    ASSERT_TRUE(WriteAll(OpenFileHandle(scratch + L"blocked", GENERIC_WRITE, 0, CREATE_NEW), "a file"));
+    os::File file;
+    EXPECT_EQ(KX_OpenForWriting(file, folder + "blocked\\a.kvr", KXFileKind::Recording), kFileNotOpened);
+    EXPECT_FALSE(KXWasWrittenFor(site, scratch + L"blocked\\a.kvr"));
+
+    ASSERT_TRUE(WriteAll(OpenFileHandle(scratch + L"taken.kvr", GENERIC_WRITE, 0, CREATE_NEW), "the user's"));
+    for (const std::string name : {"free.kvr", "taken.kvr"}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(KX_OpenUnfinished(file, folder + name, KXFileKind::Recording), kOk);
+        const std::string written = KX_WrittenPath(file, folder + name + kUnfinishedSuffix);
+        ASSERT_TRUE(file.Close());
+        EXPECT_EQ(KX_TakeFinalName(written, KXFileKind::Recording), name == "free.kvr");
+        EXPECT_EQ(KXWasWrittenFor(site, scratch + os::AnsiToWide(name)), name == "free.kvr");
+    }
+    ASSERT_TRUE(KX_TakeNewName(folder + "taken.kvr.part", folder + "taken_2.kvr", KXFileKind::Recording));
+    EXPECT_TRUE(KXWasWrittenFor(site, scratch + L"taken_2.kvr"));
+    EXPECT_FALSE(KXWasWrittenFor(site, scratch + L"taken.kvr"));
     KX_SetWriteCheck(nullptr);
 }
 

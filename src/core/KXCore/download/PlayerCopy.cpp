@@ -7,6 +7,9 @@
 namespace {
 
 constexpr char kPlayerName[] = "TalmoraPlayer.exe";
+// The stream by which Windows knows a file from the Internet, and asks before it runs it.
+constexpr char kZoneStream[] = "Zone.Identifier";
+constexpr char kFromInternet[] = "[ZoneTransfer]\r\nZoneId=3\r\n";
 
 } // namespace
 
@@ -35,11 +38,11 @@ int KXCore_CopyPlayerToDownloadDir(const char* localUrl, const char* playerSourc
         file.Discard();
         return kFailed;
     }
-    if (file.Close()) {
-        KX_MarkAsFromInternet(written);
-        if (KX_TakeFinalName(written, KXFileKind::Player))
-            return kOk;
-    }
+    // Marked through the open file, which the rules have judged, and never by a name that may lead elsewhere. A
+    // volume without such marks gets none.
+    file.WriteNamedStream(kZoneStream, kFromInternet);
+    if (file.Close() && KX_TakeFinalName(written, KXFileKind::Player))
+        return kOk;
     os::RemoveFile(written);
     return kFailed;
 }

@@ -7,5 +7,3 @@ bool KX_FetchToFile(const std::string& source, os::File& file)
     const std::optional<std::string> content = os::ReadWholeFile(source);
     return content && file.Write(AsBytes(*content));
 }
-
-void KX_MarkAsFromInternet(const std::string&) {}

@@ -10,16 +10,6 @@ namespace {
 
 constexpr ULONG kBlockSize = 65536;
 
-// Elsewhere the name of a stream would make a file of its own.
-bool HasNamedStreams(const std::wstring& path)
-{
-    wchar_t volume[MAX_PATH];
-    DWORD flags = 0;
-    return GetVolumePathNameW(path.c_str(), volume, MAX_PATH) &&
-           GetVolumeInformationW(volume, nullptr, 0, nullptr, nullptr, &flags, nullptr, 0) &&
-           (flags & FILE_NAMED_STREAMS);
-}
-
 } // namespace
 
 // Read as a stream, so that the bytes go into the file that was opened and checked, and never to a file by name.
@@ -42,11 +32,4 @@ bool KX_FetchToFile(const std::string& source, os::File& file)
     }
     stream->Release();
     return isWhole;
-}
-
-void KX_MarkAsFromInternet(const std::string& path)
-{
-    // With this mark Windows asks before it runs the file.
-    if (HasNamedStreams(os::AnsiToWide(path)))
-        os::WriteWholeFile(path + ":Zone.Identifier", "[ZoneTransfer]\r\nZoneId=3\r\n");
 }
