@@ -178,12 +178,33 @@ TEST_F(Download, FetchesStoredPictures)
     ASSERT_THAT(m_folder.Files(), ElementsAre("picture/127.0.0.1/127.0.0.1_01_20240305T100000Z_7.jpg"));
     EXPECT_EQ(ReadText(m_folder.Path(m_folder.Files()[0])), jpeg);
 
-    // On a busy machine the preview may give up waiting; its download then goes on in the slot.
+    // The preview writes beside a picture of the user's that has its name, and shows the one that it fetched.
+    const std::string viewer = InstallPictureViewer();
+    const std::string temp = NativePath(m_page.Call("IGetPath", -1) + "127.0.0.1");
+    const std::string name = "127.0.0.1_01_20240305T100000Z_7";
+    std::filesystem::create_directories(temp);
+    WriteText(temp + "/" + name + ".jpg", "the user's");
     m_page.Call("IDownloadPicturePreview", url);
-    EXPECT_TRUE(WaitFor([&] {
-        return TryRun(R"(cat "$WINEPREFIX"/drive_c/users/*/{,AppData/Local/}Temp/Talmora/local/127.0.0.1/*_7.jpg)")
-                   .output == jpeg;
-    }));
+    EXPECT_TRUE(WaitFor([&] { return ReadText(temp + "/" + name + "_2.jpg") == jpeg; }));
+    EXPECT_EQ(ReadText(temp + "/" + name + ".jpg"), "the user's");
+    EXPECT_TRUE(WaitFor([&] { return RunningPrograms(viewer).find(name + "_2.jpg|") != std::string::npos; }))
+        << RunningPrograms(viewer);
+    EXPECT_EQ(RunningPrograms(viewer).find(name + ".jpg|"), std::string::npos);
+}
+
+// Only a file that was made counts as the site's: a download that could not make its file leaves no record by which
+// the page could later read or replace whatever comes to have that name.
+TEST_F(Download, AFileThatCouldNotBeMadeIsNotRecordedAsTheSites)
+{
+    WriteText(m_folder.Path("picture"), "a file of the user's where the folder would be");
+    const std::string jpeg = ReadText(Clip("-f lavfi -i testsrc2=s=160x120 -frames:v 1", "jpg"));
+    m_page.Call("IDownloadStartFile", 0, Add({.start = kStart, .jpeg = sim::ToBytes(jpeg)}), kRemoteFolder, kJpg);
+    EXPECT_THAT(Finish(), testing::Not(StartsWith("state:50,error:0,")));
+    const std::string data = m_page.Call("IGetAlarmPath");
+    const std::string written =
+        ReadText(NativePath(data.substr(0, data.find("LocalLow")) + R"(LocalLow\Talmora\Sites\local\Written.lst)"));
+    EXPECT_EQ(written.find(WinePath(m_folder.Path("picture"))), std::string::npos) << written;
+    EXPECT_EQ(ReadText(m_folder.Path("picture")), "a file of the user's where the folder would be");
 }
 
 TEST_F(Download, ALiveStreamOfSoundAloneIsRecordedIntoKvrAndRefusedByAvi)
@@ -262,6 +283,8 @@ TEST_F(Download, AnAviWhoseHostWasKilledPlaysUpToTheKill)
         EXPECT_GE(pictures, int(kRecorded / seconds(1)) * kRate - kLost);
         EXPECT_GT(test::Run("ffmpeg -v error -i " + Quote(path) + " -vn -f s16le -").size(), 16'000u);
 
+        // It was the site's from its first byte.
+        EXPECT_EQ(m_page.CallInt("IGetFileSize", WinePath(path)), int(std::filesystem::file_size(path)));
         m_page.Choose(WinePath(path));
         m_page.Call("IPlayFile", 0, "filer://local/type=rec&format=avi&filename=" + WinePath(path));
         const std::string times = m_page.Call("IGetFileTime", 0);

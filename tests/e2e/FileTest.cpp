@@ -59,18 +59,7 @@ protected:
     void Choose(const std::string& name) { ASSERT_EQ(m_page.Choose(In(name)), In(name)); }
 
     // Those that name the test's folder.
-    std::string RunningPrograms() const
-    {
-        std::string found;
-        std::error_code vanished;
-        for (const auto& process : std::filesystem::directory_iterator("/proc", vanished)) {
-            std::string line = ReadText(process.path() / "cmdline");
-            std::replace(line.begin(), line.end(), '\0', '|');
-            if (line.find(WinePath(m_folder.Path()).substr(2)) != line.npos)
-                found += line + '\n';
-        }
-        return found;
-    }
+    std::string RunningPrograms() const { return test::RunningPrograms(WinePath(m_folder.Path()).substr(2)); }
 
     const TempFolder m_folder;
     Page m_page;
@@ -304,28 +293,29 @@ TEST_F(AgreedFiles, TheExplorerGetsNothingButOneLocalFolder)
     WriteText(m_folder.Path("run.bat"), "echo ran > " + In("ran.txt"));
     m_page.Call("IOpenFolder", In("run.bat"));
     m_page.Call("IOpenFolder", In("a") + "\" \"" + In("run.bat"));
-    m_page.Call("IPictureView", In("run.bat"));
-    m_page.Call("IPictureView", In("missing.jpg"));
+    EXPECT_EQ(m_page.ResultOf("IPictureView", In("run.bat")), kSFalse);
+    EXPECT_EQ(m_page.ResultOf("IPictureView", In("missing.jpg")), kSFalse);
     EXPECT_EQ(RunningPrograms(), "");
 
     m_page.Call("IOpenFolder", In("a & run.bat,b"));
     EXPECT_TRUE(std::filesystem::is_directory(m_folder.Path("a & run.bat,b")));
     EXPECT_TRUE(WaitFor([&] { return !RunningPrograms().empty(); }));
-    EXPECT_THAT(RunningPrograms(), HasSubstr(R"(C:\windows\explorer.exe|)" + In("a & run.bat,b")));
+    // One argument, the folder with its closing backslash, which must not be read as an escaped quote.
+    EXPECT_THAT(RunningPrograms(), HasSubstr(R"(C:\windows\explorer.exe|)" + In("a & run.bat,b") + "\\|"));
     EXPECT_THAT(m_folder.Files(), ElementsAre("run.bat"));
 
     std::filesystem::copy_file(Clip("-f lavfi -i color=blue:s=64x48 -frames:v 1", "jpg"), m_folder.Path("pé.jpg"));
     Choose("pé.jpg");
-    // The rig's Wine has no picture viewer, and the program that hosts it would end before a busy machine let the
-    // test look; the stand-in stays, as the real viewer does while it shows the picture.
-    const std::string system = R"(C:\windows\system32\)";
-    std::filesystem::copy_file(RigBinPath("../stand-ins/shimgvw.dll"), NativePath(system + "shimgvw.dll"),
-                               std::filesystem::copy_options::skip_existing);
-    m_page.Call("IPictureView", In("pé.jpg"));
-    const std::string viewer = system + R"(rundll32.exe|C:\windows\system32//shimgvw.dll|)";
-    EXPECT_TRUE(WaitFor([&] {
-        return RunningPrograms().find(viewer + "imageview_fullscreen|" + In("pé.jpg") + '|') != std::string::npos;
-    })) << RunningPrograms();
+    const std::string viewer = InstallPictureViewer();
+    EXPECT_EQ(m_page.ResultOf("IPictureView", In("pé.jpg")), kSOk);
+    EXPECT_TRUE(WaitFor([&] { return RunningPrograms().find(viewer + In("pé.jpg") + '|') != std::string::npos; }))
+        << RunningPrograms();
+
+    // A viewer that cannot be started shows nothing, and the page is told so.
+    const std::string rundll = NativePath(R"(C:\windows\system32\rundll32.exe)");
+    std::filesystem::rename(rundll, rundll + ".away");
+    EXPECT_EQ(m_page.ResultOf("IPictureView", In("pé.jpg")), kSFalse);
+    std::filesystem::rename(rundll + ".away", rundll);
 }
 
 TEST_F(AgreedFiles, NoMethodWritesThroughTheObjectSpaceIntoOfficeOrAKindThatItDoesNotMake)

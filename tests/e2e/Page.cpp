@@ -88,6 +88,27 @@ WineShare::~WineShare()
     std::filesystem::remove(m_link);
 }
 
+std::string RunningPrograms(const std::string& naming)
+{
+    std::string found;
+    std::error_code vanished;
+    for (const auto& process : std::filesystem::directory_iterator("/proc", vanished)) {
+        std::string line = ReadText(process.path() / "cmdline");
+        std::replace(line.begin(), line.end(), '\0', '|');
+        if (line.find(naming) != line.npos)
+            found += line + '\n';
+    }
+    return found;
+}
+
+std::string InstallPictureViewer()
+{
+    const std::string system = R"(C:\windows\system32\)";
+    std::filesystem::copy_file(RigBinPath("../stand-ins/shimgvw.dll"), NativePath(system + "shimgvw.dll"),
+                               std::filesystem::copy_options::skip_existing);
+    return system + R"(rundll32.exe|C:\windows\system32//shimgvw.dll|imageview_fullscreen|)";
+}
+
 Installation::Installation()
 {
     for (const char* name : {"Talmora.dll", "kxhost.exe"})

@@ -45,6 +45,13 @@ public:
 private:
     const std::string m_link;
 };
+// The command lines of running programs that hold the text, with "|" between their words.
+std::string RunningPrograms(const std::string& naming);
+// The rig's Wine has no picture viewer, and the program that hosts it would end before a busy machine let a test
+// look; the stand-in stays, as the real viewer does while it shows the picture. Gives the start of the command line
+// by which the viewer runs, as RunningPrograms shows it.
+std::string InstallPictureViewer();
+
 // A new folder with the rig's DLL and host in it, for tests that read or write files beside the control.
 class Installation : public TempFolder {
 public:

@@ -9,6 +9,20 @@ TEST(FileNames, AFolderHoldsWhatLiesBelowIt)
     EXPECT_FALSE(IsInsideFolder(LR"(C:\Autostart\x.txt)", LR"(C:\Auto)"));
 }
 
+// The rules by which CommandLineToArgvW splits a command line.
+TEST(FileNames, AnArgumentInQuotesKeepsItsBackslashesAndQuotes)
+{
+    const std::pair<const wchar_t*, const wchar_t*> cases[] = {{LR"(C:\a b\)", LR"("C:\a b\\")"},
+                                                               {LR"(C:\a\\)", LR"("C:\a\\\\")"},
+                                                               {LR"(C:\a)", LR"("C:\a")"},
+                                                               {LR"(a\"b)", LR"("a\\\"b")"},
+                                                               {LR"(a"b)", LR"("a\"b")"},
+                                                               {L"", LR"("")"},
+                                                               {LR"(\\server\share\)", LR"("\\server\share\\")"}};
+    for (const auto& [text, quoted] : cases)
+        EXPECT_EQ(QuotedArgument(text), quoted) << text;
+}
+
 TEST(FileNames, ALogoIsAPictureOnTheWebForOneFolder)
 {
     EXPECT_TRUE(IsPictureUrl(L"HTTPS://host/a.b/logo.JPEG"));

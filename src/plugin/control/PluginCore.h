@@ -146,6 +146,7 @@ public:
     static constexpr auto& DownloadGetState = KXCore_DownloadGetState;
     static constexpr auto& DownloadGetProgress = KXCore_DownloadGetProgress;
     static constexpr auto& DownloadGetBitrate = KXCore_DownloadGetBitrate;
+    static constexpr auto& DownloadGetLastFile = KXCore_DownloadGetLastFile;
 
 private:
     void StartCore();

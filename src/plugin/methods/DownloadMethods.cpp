@@ -163,11 +163,7 @@ STDMETHODIMP DownloadMethods::IDownloadPicturePreviewEx(BSTR url, BSTR encryptKe
             return;
         m_fileDownload.SetKeys({encryptKey, decryptKey, mediaKey});
         m_fileDownload.Start();
-
-        std::string path;
-        if (KX_BuildLocalFileName(*list.Files().GetHead(), localUrl, nullptr, nullptr, path) != kOk)
-            path.clear();
-        AwaitPicture(std::move(path), localUrl, source);
+        AwaitPicture(localUrl, source);
     });
 }
 
@@ -279,12 +275,10 @@ DownloadSlot* DownloadMethods::SlotOf(LONG view)
 }
 
 // The page goes on while the picture comes: a timer of the window looks at the download.
-void DownloadMethods::AwaitPicture(std::string path, std::string localUrl, std::string source)
+void DownloadMethods::AwaitPicture(std::string localUrl, std::string source)
 {
-    m_preview = PendingPreview{.generation = m_fileDownload.Generation(),
-                               .path = std::move(path),
-                               .localUrl = std::move(localUrl),
-                               .source = std::move(source)};
+    m_preview = PendingPreview{
+        .generation = m_fileDownload.Generation(), .localUrl = std::move(localUrl), .source = std::move(source)};
     if (!SetTimer(Window(), kPreviewTimer, kPreviewPollMs, nullptr))
         m_preview.reset();
 }
@@ -294,14 +288,16 @@ void DownloadMethods::OnPreviewTimer()
     if (!m_preview || m_fileDownload.IsEmpty() || m_fileDownload.Generation() != m_preview->generation)
         return EndPreview();
     if (m_preview->isSettling) {
-        // Whatever the error, the download is over; a picture that could not be fetched is not shown.
+        // Whatever the error, the download is over; a picture that could not be fetched is not shown. What is shown is
+        // the file that it wrote, under the free name that it may have had to take.
+        const std::string picture = m_fileDownload.LastFile();
         m_fileDownload.Close();
         const PendingPreview preview = *std::exchange(m_preview, std::nullopt);
         KillTimer(Window(), kPreviewTimer);
         if (!preview.isFetched)
             return;
-        if (!preview.path.empty())
-            KXShowPicture(os::AnsiToWide(preview.path));
+        if (!picture.empty())
+            KXShowPicture(os::AnsiToWide(picture));
         // The picture has arrived, so its folder is that of a device that answered.
         if (const auto player = PlayerFor(preview.localUrl, preview.source))
             KXCore_CopyPlayerToDownloadDir(player->localUrl.c_str(), player->source.c_str(), player->deviceUrl.c_str());

@@ -47,13 +47,12 @@ private:
     void SavePlayer(DownloadSlot& slot, const std::string& localUrl, const std::string& deviceUrl);
     void CopyDuePlayers();
     // The file that a preview's download writes, shown once it is there.
-    void AwaitPicture(std::string path, std::string localUrl, std::string source);
+    void AwaitPicture(std::string localUrl, std::string source);
     void OnPreviewTimer();
     void EndPreview();
 
     struct PendingPreview {
         unsigned generation = 0;
-        std::string path;
         std::string localUrl;
         std::string source;
         int polls = 0;

@@ -63,6 +63,13 @@ std::string DownloadSlot::ProgressText() const
     return KX_Format("state:%d,error:%d,progress:%d,size:%d", state, error, percent, int(bytes));
 }
 
+std::string DownloadSlot::LastFile() const
+{
+    std::string path;
+    CKXPluginCore::DownloadGetLastFile(m_download.get(), &path);
+    return path;
+}
+
 std::optional<PlayerCopy> DownloadSlot::TakeDuePlayer()
 {
     int state = 0;

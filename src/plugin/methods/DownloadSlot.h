@@ -52,6 +52,8 @@ public:
     // "state:18,error:0,progress:40,size:123456"; all four are 0 for an empty slot.
     std::string ProgressText() const;
     uint64_t Bitrate() const;
+    // The path of the last file that it wrote whole; empty before.
+    std::string LastFile() const;
 
 private:
     struct Closer {

@@ -107,8 +107,10 @@ STDMETHODIMP FileMethods::IPictureView(BSTR path)
 {
     return Guard([&] {
         const std::wstring picture = Wide(path);
-        if (picture.size() >= kShortestPicturePath && m_siteFiles.Check(picture, ReadPurpose::Picture))
-            KXShowPicture(picture);
+        if (picture.size() < kShortestPicturePath)
+            return S_OK;
+        // A picture that is not shown, whether refused or because the viewer did not start, is no success.
+        return m_siteFiles.Check(picture, ReadPurpose::Picture) && KXShowPicture(picture) ? S_OK : S_FALSE;
     });
 }
 

@@ -1,5 +1,6 @@
 #include "plugin/storage/LocalFiles.h"
 
+#include "kxbase/KXLog.h"
 #include "plugin/com/Module.h"
 #include "plugin/storage/WriteCheck.h"
 #include "plugin/text/FileNames.h"
@@ -11,6 +12,17 @@
 namespace {
 
 constexpr size_t kFolderPathLimit = 256;
+// ShellExecuteW gives a number above this when it has started the program, and an error up to it.
+constexpr INT_PTR kLastShellError = 32;
+
+bool Started(HINSTANCE result, const char* program)
+{
+    const INT_PTR code = reinterpret_cast<INT_PTR>(result);
+    if (code > kLastShellError)
+        return true;
+    KX_Log("%s did not start: error %d", program, int(code));
+    return false;
+}
 
 } // namespace
 
@@ -86,19 +98,21 @@ bool KXCreateDirectoryPath(const std::wstring& path)
     return KXDirectoryExists(path);
 }
 
-void KXShowPicture(const std::wstring& path)
+bool KXShowPicture(const std::wstring& path)
 {
     // A file that exists has no quotes in its name, and a resolved path cannot be taken for an option.
     const std::wstring picture = KXResolvePath(path);
     if (picture.starts_with(L'\\') || !HasPictureExtension(picture) || !KXPlainPath(picture) || !KXFileExists(picture))
-        return;
+        return false;
 
     // The viewer takes the rest of the line for the path, blanks included.
     const std::wstring system = KXGetShellFolder(CSIDL_SYSTEM);
     const std::wstring parameters = system + L"//shimgvw.dll imageview_fullscreen " + picture;
-    if (!system.empty() && parameters.size() < MAX_PATH)
-        ShellExecuteW(nullptr, L"open", (system + L"\\rundll32.exe").c_str(), parameters.c_str(), nullptr,
-                      SW_SHOWNORMAL);
+    if (system.empty() || parameters.size() >= MAX_PATH)
+        return false;
+    return Started(ShellExecuteW(nullptr, L"open", (system + L"\\rundll32.exe").c_str(), parameters.c_str(), nullptr,
+                                 SW_SHOWNORMAL),
+                   "picture viewer");
 }
 
 void KXShowFolder(const std::wstring& path)
@@ -108,6 +122,7 @@ void KXShowFolder(const std::wstring& path)
     const std::wstring windows = KXGetShellFolder(CSIDL_WINDOWS);
     if (windows.empty() || folder.starts_with(L'\\') || !KXDirectoryExists(folder))
         return;
-    const std::wstring quoted = L'"' + folder + L'"';
-    ShellExecuteW(nullptr, L"open", (windows + L"\\explorer.exe").c_str(), quoted.c_str(), nullptr, SW_SHOWNORMAL);
+    Started(ShellExecuteW(nullptr, L"open", (windows + L"\\explorer.exe").c_str(), QuotedArgument(folder).c_str(),
+                          nullptr, SW_SHOWNORMAL),
+            "file explorer");
 }

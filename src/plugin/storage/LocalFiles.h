@@ -36,7 +36,7 @@ bool KXFileExists(const std::wstring& path);
 // With its parents; true when it exists afterwards. A path of 256 characters or more is refused.
 bool KXCreateDirectoryPath(const std::wstring& path);
 
-// Starts the system's picture viewer, but only on a picture file of this computer.
-void KXShowPicture(const std::wstring& path);
+// Starts the system's picture viewer, but only on a picture file of this computer. False when it did not start.
+bool KXShowPicture(const std::wstring& path);
 // Starts the file explorer, but only on a folder of this computer.
 void KXShowFolder(const std::wstring& path);

@@ -64,3 +64,19 @@ bool IsInsideFolder(std::wstring_view path, std::wstring_view folder)
         folder.remove_suffix(1);
     return !folder.empty() && (LowerCase(path) + L'\\').starts_with(LowerCase(folder) + L'\\');
 }
+
+std::wstring QuotedArgument(std::wstring_view text)
+{
+    constexpr wchar_t kQuote = L'"';
+    constexpr wchar_t kBackslash = L'\\';
+    std::wstring quoted(1, kQuote);
+    size_t backslashes = 0;
+    for (const wchar_t character : text) {
+        if (character == kQuote)
+            quoted.append(backslashes + 1, kBackslash);
+        backslashes = character == kBackslash ? backslashes + 1 : 0;
+        quoted += character;
+    }
+    quoted.append(backslashes, kBackslash);
+    return quoted + kQuote;
+}

@@ -20,3 +20,7 @@ bool IsSingleFolderName(std::wstring_view name);
 
 // Whether the path is the folder or lies below it, in any case of letters.
 bool IsInsideFolder(std::wstring_view path, std::wstring_view folder);
+
+// The text as one argument of a command line, in quotes, as programs split theirs: backslashes before a quote are
+// doubled and the quote escaped, so that a folder's closing backslash does not swallow the closing quote.
+std::wstring QuotedArgument(std::wstring_view text);

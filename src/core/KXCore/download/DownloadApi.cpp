@@ -81,3 +81,13 @@ int KXCore_DownloadGetBitrate(IMRVDownload* download, uint64_t* bitRate)
     *bitRate = download->GetProgress().bitsPerSecond;
     return kOk;
 }
+
+int KXCore_DownloadGetLastFile(IMRVDownload* download, std::string* path)
+{
+    if (!download)
+        return kNullObject;
+    if (!path)
+        return kBadArgument;
+    *path = download->GetLastFile();
+    return kOk;
+}

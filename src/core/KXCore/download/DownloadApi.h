@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 class CKXFileDescList;
 class IMRVDownload;
@@ -22,6 +23,9 @@ int KXCore_DownloadGetState(IMRVDownload* download, int* state, int* error, int*
 int KXCore_DownloadGetProgress(IMRVDownload* download, int* state, int* error, int* percent, uint64_t* bytes);
 // Bits a second.
 int KXCore_DownloadGetBitrate(IMRVDownload* download, uint64_t* bitRate);
+// The path that the last file fetched whole has, which is a free name ("_2", ...) when a file that the download may
+// not replace had its own; empty before the first.
+int KXCore_DownloadGetLastFile(IMRVDownload* download, std::string* path);
 
 // Stores the player program, from a URL or path, in the folder of the device's downloads, unless it is there.
 // It is never run.

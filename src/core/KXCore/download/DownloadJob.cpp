@@ -1,6 +1,7 @@
 #include "KXCore/download/DownloadJob.h"
 
 #include "KXCore/KXCore.h"
+#include "KXMedia/KXMsg.h"
 
 DownloadJob::Pass DownloadJob::Step()
 {
@@ -30,6 +31,12 @@ void DownloadJob::SetKeys(StreamKeys keys)
 {
     CKXGuard guard(m_keysLock);
     m_keys = std::move(keys);
+}
+
+std::string DownloadJob::GetLastFile() const
+{
+    CKXGuard guard(m_fileLock);
+    return m_lastFile;
 }
 
 int DownloadJob::SetBitrate(int value, int second)
@@ -99,5 +106,12 @@ void DownloadJob::OnEvent(void* sender, KXEvent code, void* data, intptr_t param
     else if (code == KXEvent::SourceStarted || code == KXEvent::DeviceReconnected ||
              code == KXEvent::DeviceDisconnected)
         OnSourceState(code, kOk);
+    else if (code == KXEvent::RecordFileClosed && data) {
+        const auto& closed = *static_cast<const CKXMsg*>(data);
+        if (closed.GetValue() == kOk && closed.Text()) {
+            CKXGuard guard(m_fileLock);
+            m_lastFile = closed.Text();
+        }
+    }
     m_events.Emit(sender, code, data, param);
 }

@@ -26,6 +26,9 @@ public:
     uint32_t GetBitRate() const { return m_bitRate; }
     virtual uint64_t GetBytes() const { return m_currentBytes; }
     virtual int GetPercent() const { return 0; }
+    // The name that the last file which was closed whole has taken, which may be a free one beside a file of that
+    // name; empty before.
+    std::string GetLastFile() const;
 
 protected:
     // Called when there is a writer and no packet. Gives the download's result once it is over.
@@ -56,6 +59,8 @@ private:
 
     IKXSignal& m_events;
     std::atomic<uint32_t> m_bitRate = 0;
+    mutable CKXMutex m_fileLock;
+    std::string m_lastFile;
     CKXMutex m_keysLock;
     StreamKeys m_keys = StreamKeys::From(KX_GetDefaultKey().c_str(), KX_GetDefaultKey().c_str(), nullptr);
 };

@@ -126,6 +126,12 @@ IMRVDownload::Progress IMRVDownload::GetProgress() const
     return {state, job->GetError(), job->GetPercent(), job->GetBytes(), job->GetBitRate()};
 }
 
+std::string IMRVDownload::GetLastFile() const
+{
+    const std::shared_ptr<DownloadJob> job = Job();
+    return job ? job->GetLastFile() : std::string();
+}
+
 void IMRVDownload::OnPoolPass(const CKXMessageT* message, uint64_t, int* wait)
 {
     // A subscriber may release the download in the step; none is had while another thread destroys it.

@@ -34,6 +34,8 @@ public:
         uint64_t bitsPerSecond = 0;
     };
     Progress GetProgress() const;
+    // Of the job: the name that its last whole file took.
+    std::string GetLastFile() const;
 
 private:
     IMRVDownload();

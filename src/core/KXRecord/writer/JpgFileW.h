@@ -15,8 +15,11 @@ public:
     int CloseUnfinished(bool keep) override;
 
 private:
+    void EmitClosed(const std::string& path, int result);
+
     os::File m_file;
     bool m_unfinishedNames = false;
     // Where the open file was written.
     std::string m_written;
+    CKXTime m_openTime;
 };
