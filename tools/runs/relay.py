@@ -12,8 +12,9 @@ ports of its own, and prints its port.
                         datagram that finds it full is lost, while TCP waits for room
     seed=N
 
-Each line of its input is answered with "video N audio M bytes B": the pictures and the sound packets that the server
-has sent whole so far, over all sessions, and the bytes of sound that those packets carry.
+Each line of its input is answered with "video N audio M bytes B overdue L": the pictures and the sound packets that
+the server has sent whole so far, over all sessions, the bytes of sound that those packets carry, and the pictures of
+which the relay itself, held up on a busy machine, sent a packet later than its settings meant.
 """
 import asyncio
 import random
@@ -33,6 +34,9 @@ SEED = SETTINGS.get("seed", "1")
 
 first_play = None
 sent = {"video": set(), "audio": set()}
+overdue = set()
+# Later than this, a packet may come after what a client waits for it.
+OVERDUE_SECONDS = 0.02
 sound_bytes = 0
 RTP_HEAD_SIZE = 12
 
@@ -51,12 +55,15 @@ class Track:
     def __init__(self, number, kind):
         self.number, self.kind, self.count = number, kind, 0
 
+    def key(self, packet):
+        return (id(self), packet[4:8])
+
     def note(self, packet):
         """A picture is sent with the packet that carries RTP's marker, its last; sound comes in whole packets."""
         global sound_bytes
         if len(packet) < RTP_HEAD_SIZE or (self.kind == "video" and not packet[1] & 0x80):
             return
-        key = (id(self), packet[4:8])
+        key = self.key(packet)
         if self.kind == "audio" and key not in sent["audio"]:
             sound_bytes += len(packet) - RTP_HEAD_SIZE - 4 * (packet[0] & 0x0F)
         sent[self.kind].add(key)
@@ -193,7 +200,13 @@ class Session:
             if crossing is None:
                 return
             delay += crossing
-            send = lambda: rtp_out.sendto(data, ("127.0.0.1", client_ports[0]))
+            due = loop.time() + delay
+
+            def send():
+                if track.kind == "video" and len(data) >= RTP_HEAD_SIZE and loop.time() - due > OVERDUE_SECONDS:
+                    overdue.add(track.key(data))
+                rtp_out.sendto(data, ("127.0.0.1", client_ports[0]))
+
             loop.call_later(delay, send) if delay > 0 else send()
 
         rtp_in_box["on"] = on_rtp
@@ -259,7 +272,7 @@ async def answer_questions():
     reader = asyncio.StreamReader()
     await loop.connect_read_pipe(lambda: asyncio.StreamReaderProtocol(reader), sys.stdin)
     while await reader.readline():
-        print(f"video {len(sent['video'])} audio {len(sent['audio'])} bytes {sound_bytes}", flush=True)
+        print(f"video {len(sent['video'])} audio {len(sent['audio'])} bytes {sound_bytes} overdue {len(overdue)}", flush=True)
 
 
 async def main():

@@ -33,7 +33,6 @@ std::optional<Numbers> ReadNumbers(ByteSpan packet)
 
 void RtpReorder::Put(ByteSpan packet, uint64_t nowMs)
 {
-    Release(nowMs);
     const std::optional<Numbers> numbers = ReadNumbers(packet);
     // What is not this sender's is left to the depacketizer to refuse.
     if (!numbers || (m_hasBegun && numbers->ssrc != m_ssrc)) {

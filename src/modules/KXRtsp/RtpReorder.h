@@ -23,9 +23,10 @@ public:
 
     explicit RtpReorder(Sink sink) : m_sink(std::move(sink)) {}
 
-    // A whole RTP packet, whose sequence number is read from it.
+    // A whole RTP packet, whose sequence number is read from it. It gives nothing up: a reader that was itself held
+    // up still has the missing datagram waiting behind this one.
     void Put(ByteSpan packet, uint64_t nowMs);
-    // Gives up on what has been waited for long enough.
+    // Gives up on what has been waited for long enough: for a reader, once it has read every datagram that waits.
     void Release(uint64_t nowMs);
     // The sender has ended: nothing more will come.
     void ReleaseAll();

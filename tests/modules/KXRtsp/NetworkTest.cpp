@@ -52,14 +52,16 @@ public:
         int pictures = 0;
         int soundPackets = 0;
         int soundBytes = 0;
+        // Of which the relay, held up itself, sent a packet later than its settings meant.
+        int overduePictures = 0;
     };
     // What the server has sent so far.
     Sent SentSoFar()
     {
         m_process.WriteLine("");
         Sent sent;
-        std::sscanf(m_process.ReadLine().c_str(), "video %d audio %d bytes %d", &sent.pictures, &sent.soundPackets,
-                    &sent.soundBytes);
+        std::sscanf(m_process.ReadLine().c_str(), "video %d audio %d bytes %d overdue %d", &sent.pictures,
+                    &sent.soundPackets, &sent.soundBytes, &sent.overduePictures);
         return sent;
     }
 
@@ -213,15 +215,17 @@ TEST_F(SpoiltLink, UdpLossAndReorderingCostAMomentAndNeverThePicture)
         ASSERT_TRUE(test::WaitFor([&] { return ours.Pictures() > 0; }));
         const int pictures = ours.PicturesWhenStill();
         const int judged = theirs.Pictures();
-        std::printf("%s: %d pictures (%d damaged), ffmpeg %d, of %d; longest freeze %lld ms\n", settings, pictures,
-                    ours.Damaged(), judged, kPictures,
-                    (long long)std::chrono::duration_cast<std::chrono::milliseconds>(ours.LongestFreeze()).count());
-        // On a busy machine the relay itself may now and then hold a packet back for longer than the hold.
+        // On a busy machine the relay itself may send a packet later than its settings mean, and so past the hold.
+        const int overdue = relay.SentSoFar().overduePictures;
+        std::printf("%s: %d pictures (%d damaged), ffmpeg %d, of %d; longest freeze %lld ms; the relay late on %d\n",
+                    settings, pictures, ours.Damaged(), judged, kPictures,
+                    (long long)std::chrono::duration_cast<std::chrono::milliseconds>(ours.LongestFreeze()).count(),
+                    overdue);
         if (isWhole) {
-            EXPECT_LE(ours.Damaged(), kPictures / 50);
+            EXPECT_LE(ours.Damaged(), overdue);
         }
         EXPECT_GE(pictures + 1, leastShare * judged);
-        EXPECT_GE(pictures + 1, leastOfSent * kPictures);
+        EXPECT_GE(pictures + 1 + overdue, leastOfSent * kPictures);
         EXPECT_LE(ours.LongestFreeze(), longestFreeze);
     }
 }

@@ -45,13 +45,31 @@ TEST(RtpReorder, PutsLatePacketsInPlaceAndGivesUpOnlyWhatNeverComes)
     };
     for (const auto& [name, arrivals, end, expected] : cases) {
         Reordered reordered;
+        // Each datagram is read alone, by a reader that found nothing before it.
         for (const auto& arrival : arrivals) {
+            reordered.m_reorder.Release(arrival.ms);
             reordered.Put(arrival.offset, arrival.ms);
             reordered.m_reorder.Release(arrival.ms);
         }
         reordered.m_reorder.Release(end);
         EXPECT_EQ(reordered.out, expected) << name;
     }
+}
+
+// A reader held up for longer than the hold reads a burst of what came meanwhile, the missing datagram among them.
+TEST(RtpReorder, AReaderThatWasHeldUpItselfGivesUpOnlyWhatIsNotAmongTheDatagramsWaiting)
+{
+    constexpr uint64_t kStalled = 2 * RtpReorder::kMostHoldMs;
+    Reordered reordered;
+    reordered.Put(0, 0);
+    reordered.Put(2, 1);
+    reordered.m_reorder.Release(1);
+    for (const int offset : {3, 1, 5})
+        reordered.Put(offset, kStalled);
+    reordered.m_reorder.Release(kStalled);
+    EXPECT_EQ(reordered.out, (std::vector<int>{0, 1, 2, 3}));
+    reordered.m_reorder.Release(kStalled + RtpReorder::kMostHoldMs);
+    EXPECT_EQ(reordered.out, (std::vector<int>{0, 1, 2, 3, 5}));
 }
 
 TEST(RtpReorder, HoldsBrieflyWhileDatagramsComeInOrderAndLongerOnceTheyComeLate)
