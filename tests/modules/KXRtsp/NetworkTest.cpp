@@ -2,12 +2,10 @@
 // the same spoilt packets as the judge of what can be made of them.
 #include "KXAudio/AudioPlay.h"
 #include "KXCodec/CodecModule.h"
-#include "KXCore/player/MRVFilePlayerThread.h"
-#include "KXCore/player/MRVPlayer.h"
 #include "KXRtsp/RtspModule.h"
-#include "kxbase/KXCallback.h"
 #include "kxbase/KXText.h"
 #include "support/Clip.h"
+#include "support/CountingView.h"
 #include "support/Engine.h"
 #include "support/RtspServer.h"
 #include "support/SoundDevices.h"
@@ -83,77 +81,6 @@ int LoudspeakerModuleOf(KXModuleOps* ops)
                             }});
 }
 
-// A live view that counts what it decodes, and the pictures that came damaged.
-class LinkView {
-public:
-    explicit LinkView(const std::string& url, bool withSound = false)
-    {
-        // Pictures are relayed only to two or more subscribers.
-        player.PacketSignal().Connect(this, KXCallback<&LinkView::OnDecoded>);
-        player.PacketSignal().Connect(this, KXCallback<&LinkView::Ignore>);
-        player.StreamSignal().Connect(this, KXCallback<&LinkView::OnPacket>);
-        EXPECT_EQ(player.OpenUrl(url.c_str()), kOk);
-        EXPECT_EQ(player.Play(), kOk);
-        player.EnableAudio(withSound);
-    }
-    ~LinkView() { player.Close(); }
-
-    int Pictures() const { return m_pictures; }
-    // Once no picture has come for a second.
-    int PicturesWhenStill() const
-    {
-        constexpr auto kStill = 1s;
-        EXPECT_TRUE(test::WaitFor([&] { return Clock::now() - LastPicture() > kStill; }, 30s));
-        return m_pictures;
-    }
-    // Pictures that lost packets on the way.
-    int Damaged() const { return m_damaged; }
-
-    // The longest time without a new picture between the first and the last.
-    Clock::duration LongestFreeze() const
-    {
-        const std::lock_guard lock(m_mutex);
-        return m_longestFreeze;
-    }
-
-private:
-    Clock::time_point LastPicture() const
-    {
-        const std::lock_guard lock(m_mutex);
-        return m_lastPicture;
-    }
-
-    void OnDecoded(void*, KXEvent code, void*, intptr_t)
-    {
-        if (code != KXEvent::FrameDecoded)
-            return;
-        const std::lock_guard lock(m_mutex);
-        const Clock::time_point now = Clock::now();
-        if (m_pictures++ > 0)
-            m_longestFreeze = std::max(m_longestFreeze, now - m_lastPicture);
-        m_lastPicture = now;
-    }
-    void OnPacket(void*, KXEvent code, void* data, intptr_t)
-    {
-        if (code != KXEvent::PacketReceived)
-            return;
-        const auto* packet = static_cast<const CPacket*>(data);
-
-        m_damaged += packet->IsDamaged();
-    }
-    void Ignore(void*, KXEvent, void*, intptr_t) {}
-
-    IMRVFilePlayerThread m_group{1};
-    mutable std::mutex m_mutex;
-    std::atomic<int> m_pictures = 0;
-    std::atomic<int> m_damaged = 0;
-    Clock::time_point m_lastPicture;
-    Clock::duration m_longestFreeze{};
-
-public:
-    IMRVPlayer player{nullptr, &m_group};
-};
-
 // The pictures that ffmpeg decodes of a stream that ends.
 class FfmpegView {
 public:
@@ -211,7 +138,8 @@ TEST_F(SpoiltLink, UdpLossAndReorderingCostAMomentAndNeverThePicture)
         SCOPED_TRACE(settings);
         Relay relay(server, settings);
         FfmpegView theirs(relay.Url("rtsp"), "udp");
-        LinkView ours(relay.Url("rtspu"));
+        test::CountingView ours;
+        ours.Watch(relay.Url("rtspu"));
         ASSERT_TRUE(test::WaitFor([&] { return ours.Pictures() > 0; }));
         const int pictures = ours.PicturesWhenStill();
         const int judged = theirs.Pictures();
@@ -251,7 +179,7 @@ struct Lateness {
     double soundMs;
 };
 
-Lateness LatenessOf(Relay& relay, const LinkView& view)
+Lateness LatenessOf(Relay& relay, const test::CountingView& view)
 {
     const int pictures = view.Pictures();
     const std::optional<int16_t> playing = g_pacedLoudspeaker.Playing();
@@ -269,7 +197,7 @@ Lateness LatenessOf(Relay& relay, const LinkView& view)
 }
 
 // On average over a second, as pictures and sound come in steps and a place is read roughly.
-Lateness SettledLatenessOf(Relay& relay, const LinkView& view)
+Lateness SettledLatenessOf(Relay& relay, const test::CountingView& view)
 {
     constexpr int kSamples = 20;
     Lateness settled{0, 0};
@@ -292,7 +220,8 @@ TEST(SpoiltLinkHeard, AViewCatchesUpAfterATcpBlackoutWithPictureAndSoundTogether
     const RtspServer server(RtspServer::Loop("/cam", CameraClip()) + RampSound());
     Relay relay(server, "blackout=4:2");
     const auto start = Clock::now();
-    LinkView ours(relay.Url("rtsp"), true);
+    test::CountingView ours;
+    ours.Watch(relay.Url("rtsp"), true);
     ASSERT_TRUE(test::WaitFor([&] { return ours.Pictures() > 0; }));
 
     std::this_thread::sleep_until(start + kBlackoutAt - 1500ms);

@@ -1,15 +1,13 @@
 // The engine's players on real RTSP sessions.
 #include "KXAudio/AudioPlay.h"
 #include "KXCodec/CodecModule.h"
-#include "KXCore/player/MRVFilePlayerThread.h"
-#include "KXCore/player/MRVPlayer.h"
 #include "KXMedia/KXFileDesc.h"
 #include "KXRecord/RecordModule.h"
 #include "KXRtsp/RtspModule.h"
-#include "kxbase/KXCallback.h"
 #include "kxbase/KXString.h"
 #include "support/AacCamera.h"
 #include "support/Clip.h"
+#include "support/CountingView.h"
 #include "support/Crowd.h"
 #include "support/Engine.h"
 #include "support/FieldClip.h"
@@ -41,76 +39,6 @@ int LoudspeakerModule(KXModuleOps* ops)
                             }});
 }
 
-// A view without a window, which counts its decoded pictures and sounds.
-class View {
-public:
-    View()
-    {
-        // Pictures are relayed only to two or more subscribers.
-        player.PacketSignal().Connect(this, KXCallback<&View::OnDecoded>);
-        player.PacketSignal().Connect(this, KXCallback<&View::Ignore>);
-        player.StreamSignal().Connect(this, KXCallback<&View::OnPacket>);
-    }
-
-    void Watch(const std::string& url)
-    {
-        EXPECT_EQ(player.OpenUrl(url.c_str()), kOk);
-        EXPECT_EQ(player.Play(), kOk);
-    }
-
-    void PlayToTheEnd(const CKXFileDescList& files, bool withSound = false)
-    {
-        player.OpenFileList(&files);
-        player.Play();
-        player.EnableAudio(withSound);
-        EXPECT_EQ(player.Seek(nullptr), kOk);
-        EXPECT_TRUE(test::WaitFor([&] { return State() == kViewStopped; }));
-    }
-
-    int State() const
-    {
-        int state = 0, unused = 0;
-        player.GetState(state, unused, unused, unused);
-        return state;
-    }
-
-    [[nodiscard]] bool Decodes(int count) const
-    {
-        return test::WaitFor([&] { return pictures >= count; });
-    }
-
-    // Every sound that has come has been decoded.
-    [[nodiscard]] bool HasDecodedAllSound() const
-    {
-        return test::WaitFor(
-            [&] {
-                const int decoded = sounds;
-                return decoded > 0 && decoded == soundsReceived;
-            },
-            std::chrono::seconds(5));
-    }
-
-private:
-    void OnDecoded(void*, KXEvent code, void*, intptr_t)
-    {
-        pictures += code == KXEvent::FrameDecoded;
-        sounds += code == KXEvent::AudioDecoded;
-    }
-    void OnPacket(void*, KXEvent code, void* data, intptr_t)
-    {
-        soundsReceived += code == KXEvent::PacketReceived && static_cast<CPacket*>(data)->IsAudioFrame();
-    }
-    void Ignore(void*, KXEvent, void*, intptr_t) {}
-
-    IMRVFilePlayerThread m_group{1};
-
-public:
-    std::atomic<int> pictures = 0;
-    std::atomic<int> sounds = 0;
-    std::atomic<int> soundsReceived = 0;
-    IMRVPlayer player{nullptr, &m_group};
-};
-
 class RtspPlayer : public testing::Test {
 protected:
     CKXFileDesc& AddFile(const std::string& url)
@@ -123,7 +51,7 @@ protected:
     // Records `pictures` pictures of a live `url` into `folder`, then makes that recording the one file to play.
     const CKXFileDesc& Record(const std::string& url, const test::TempFolder& folder, int pictures)
     {
-        View live;
+        test::CountingView live;
         live.player.OpenUrl(url.c_str());
         const std::string record = "filew://local/type=rec&format=kvr&pathname=" + test::LocalPath(folder.Path());
         EXPECT_EQ(live.player.StartRecord(record.c_str(), nullptr, nullptr), kOk);
@@ -148,7 +76,7 @@ protected:
 TEST_F(RtspPlayer, TwoViewsOfOneUrlMakeOneSessionAndTheLastToCloseEndsIt)
 {
     const RtspServer server(RtspServer::Loop("/cam", test::TestClip(kCodecH264)));
-    View first, second;
+    test::CountingView first, second;
     first.Watch(server.Url("/cam"));
     ASSERT_TRUE(first.Decodes(1));
     second.Watch(server.Url("/cam"));
@@ -180,7 +108,7 @@ TEST_P(RtspCrowd, ViewsThatComeAndGoAtRandomNeverHaveTwoSessionsOfTheCamera)
     for (int view = 0; view < kViews; ++view) {
         views.push_back([&, view] {
             std::minstd_rand random{unsigned(view)};
-            View mine;
+            test::CountingView mine;
             while (std::chrono::steady_clock::now() < end) {
                 const int pictures = mine.pictures;
                 mine.Watch(server.Url("/cam", GetParam() + std::string("://")));
@@ -211,7 +139,7 @@ TEST_F(RtspPlayer, ARecordingOfJpegPicturesPlaysBack)
     const RtspServer server(RtspServer::Loop("/cam", test::TestClip(kCodecJpeg, 320, 240, 5)));
     const test::TempFolder folder;
     const CKXFileDesc& file = Record(server.Url("/cam"), folder, 15);
-    View playback;
+    test::CountingView playback;
     EXPECT_EQ(std::pair(file.m_width, file.m_height), std::pair(320, 240));
     playback.PlayToTheEnd(m_files);
     EXPECT_TRUE(playback.Decodes(15));
@@ -223,7 +151,7 @@ TEST_F(RtspPlayer, RecordsAndPlaysBackInterlacedFrames)
     const RtspServer server(RtspServer::Loop("/cam", test::FieldClip()) + "fields=1");
     const test::TempFolder folder;
     Record(server.Url("/cam"), folder, 25);
-    View playback;
+    test::CountingView playback;
     playback.PlayToTheEnd(m_files);
     EXPECT_TRUE(playback.Decodes(20));
 }
@@ -236,7 +164,7 @@ TEST_F(RtspPlayer, PlaysAServersRecordingToItsEnd)
         CKXFileDesc& file = AddFile(server.Url("/tracks"));
         file.m_start = file.m_end = test::ClipStart();
         file.m_end.AddMilliseconds(60'000);
-        View view;
+        test::CountingView view;
         view.PlayToTheEnd(m_files);
         EXPECT_TRUE(view.Decodes(20)) << codec;
     }
@@ -264,7 +192,7 @@ TEST_F(RtspPlayer, PlaysEveryAacFrameOfACameraThatSendsSeveralAPacketLiveAndReco
         const test::AacCamera camera(rate, channels);
         SCOPED_TRACE(camera.Name());
         const test::TempFolder folder;
-        View live, playback;
+        test::CountingView live, playback;
         const std::string heardLive = Hear(2, [&] {
             ASSERT_EQ(live.player.OpenUrl(camera.Url().c_str()), kOk);
             const std::string url = "filew://local/type=rec&format=kvr&pathname=" + test::LocalPath(folder.Path());
