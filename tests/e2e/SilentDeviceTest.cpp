@@ -38,6 +38,45 @@ protected:
         ((arguments += (arguments.empty() ? "" : ",") + Js(values)), ...);
         return MillisecondsOf("control." + method + "(" + arguments + ")");
     }
+
+    struct Round {
+        // From the first start until each view of the other device shows a picture.
+        std::chrono::steady_clock::duration took;
+        int longestCallMs = 0;
+    };
+    // Views of the other device start, show their pictures and stop, after the script has run.
+    Round ViewsOf(sim::Device& other, const std::string& before = "")
+    {
+        const auto url = [&](int idc, int ids) {
+            return other.Url("/mode=real&idc=" + std::to_string(idc) + "&ids=" + std::to_string(ids));
+        };
+        const std::pair<int, int> streams[] = {{1, 1}, {1, 2}, {2, 2}};
+        constexpr int kFirstView = 2;
+        Round round;
+        const auto began = std::chrono::steady_clock::now();
+        if (!before.empty())
+            m_page.Eval(before);
+        for (int view = kFirstView; const auto& [idc, ids] : streams)
+            round.longestCallMs =
+                std::max(round.longestCallMs, MillisecondsOfCall("IStartView", url(idc, ids), view++));
+        for (int view = kFirstView; view < kFirstView + int(std::size(streams)); ++view)
+            EXPECT_TRUE(ShowsFrameIn(m_page.Cell(view, 3), 0, 999)) << view;
+        round.took = std::chrono::steady_clock::now() - began;
+        EXPECT_EQ(other.LiveStreams(), std::size(streams));
+        for (int view = kFirstView; view < kFirstView + int(std::size(streams)); ++view) {
+            round.longestCallMs = std::max(round.longestCallMs, MillisecondsOfCall("IStopView", view));
+            // So that the next round's pictures are its own.
+            const Area cell = m_page.Cell(view, 3);
+            EXPECT_TRUE(ScreenShows([&](const Picture& screen) { return FrameIn(screen, cell) < 0; })) << view;
+        }
+        EXPECT_TRUE(WaitFor([&] { return other.LiveStreams() == 0; }));
+        return round;
+    }
+
+    static std::string Seconds(std::chrono::steady_clock::duration time)
+    {
+        return std::to_string(std::chrono::duration<double>(time).count()) + " s";
+    }
 };
 
 // The link is given up after a minute without a word from the device.
@@ -115,27 +154,25 @@ TEST_F(SilentDevice, AnUpgradeStartsAtOnceAndFailsWhenTheDeviceNeverTakesIt)
     EXPECT_LT(MillisecondsOfCall("IDeviceClose"), kHeldAtMostMs);
 }
 
+// The same calls and pictures on another device, first by themselves and then just after a view of this device's
+// sub-stream has started while the device is silent. A busy machine slows both rounds alike; a wait for the silent
+// device's login, which it gives up after twenty seconds, would make the second round that much longer.
 TEST_F(SilentDevice, ViewsOfAnotherDeviceStartPlayAndStopAtTheirUsualSpeed)
 {
-    Silence(true);
+    constexpr auto kLoginWait = 20s;
+    m_page.Call("ICreatePanel", 9, 9, true);
+    m_page.Call("IStartView", LiveUrl(), 0);
+    ASSERT_TRUE(WaitFor([this] { return m_device.LiveStreams() == 1; }));
     sim::Device other(sim::Options().Serve(2, m_clip, m_clip));
-    const auto began = std::chrono::steady_clock::now();
-    m_page.Call("IStartView", LiveUrl(1, 2), 1);
-    const auto otherUrl = [&](int idc, int ids) {
-        return other.Url("/mode=real&idc=" + std::to_string(idc) + "&ids=" + std::to_string(ids));
-    };
 
-    EXPECT_LT(MillisecondsOfCall("IStartView", otherUrl(1, 1), 2), kHeldAtMostMs);
-    EXPECT_LT(MillisecondsOfCall("IStartView", otherUrl(1, 2), 3), kHeldAtMostMs);
-    EXPECT_LT(MillisecondsOfCall("IStartView", otherUrl(2, 2), 4), kHeldAtMostMs);
-    for (int view = 2; view <= 4; ++view)
-        EXPECT_TRUE(ShowsFrameIn(m_page.Cell(view, 3), 0, 999)) << view;
-    // As long as a first picture takes, not as long as the silent device's sub-stream waits for its login.
-    EXPECT_LT(std::chrono::steady_clock::now() - began, 10s);
-    EXPECT_EQ(other.LiveStreams(), 3u);
-    for (int view = 2; view <= 4; ++view)
-        EXPECT_LT(MillisecondsOfCall("IStopView", view), kHeldAtMostMs);
-    EXPECT_TRUE(WaitFor([&] { return other.LiveStreams() == 0; }));
+    const Round alone = ViewsOf(other);
+    m_device.Stall(true);
+    const Round beside = ViewsOf(other, "control.IStartView(" + Js(LiveUrl(1, 2)) + ", 1)");
+    std::cout << "by themselves " << Seconds(alone.took) << ", longest call " << alone.longestCallMs
+              << " ms; beside the silent device " << Seconds(beside.took) << ", " << beside.longestCallMs << " ms\n";
+    EXPECT_LT(beside.took, alone.took + kLoginWait / 2) << "by themselves " << Seconds(alone.took);
+    EXPECT_LT(beside.longestCallMs, alone.longestCallMs + kHeldAtMostMs)
+        << "by themselves " << alone.longestCallMs << " ms";
 }
 
 } // namespace
