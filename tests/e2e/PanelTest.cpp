@@ -284,7 +284,9 @@ TEST(Panel, TheLogoComesOnlyFromAPictureOnTheWebAndStaysInItsFolder)
 // logo is used as it is, never fetched over.
 TEST(Panel, ALogoTooLargeOrTooSlowIsRefusedAndAnInstalledOneIsNeverReplaced)
 {
-    constexpr int kAtOnceMs = 200;
+    // A call that waited for the fetch would hold the page until the control gives up on a slow or endless server,
+    // three seconds; a busy machine stretches the call's own work to less than this.
+    constexpr int kAtOnceMs = 1000;
     const TempFolder site;
     std::filesystem::copy_file(Clip("-f lavfi -i color=lime:s=64x64 -frames:v 1", "png"), site.Path("other.png"));
     const HttpServer server(site.Path());
@@ -333,7 +335,8 @@ TEST(Panel, ALogoTooLargeOrTooSlowIsRefusedAndAnInstalledOneIsNeverReplaced)
 TEST(Panel, ALogoIsDecodedOnceForAllViewsAndNotAtAllWhenItIsLargerThanAScreenNeeds)
 {
     constexpr int kViews = 16;
-    constexpr int kWithinMs = 200;
+    // Decoding the huge picture would take seconds; a busy machine stretches reading its size to less than this.
+    constexpr int kWithinMs = 1000;
     constexpr size_t kMegabyte = 1 << 20;
     constexpr int kSide = 4000;
     constexpr size_t kDecoded = size_t(kSide) * kSide * 4;

@@ -96,7 +96,7 @@ TEST_F(ZutaFile, AStartAndASeekOnASilentDeviceReturnAtOnceAndTheFailureFollows)
     EXPECT_EQ(file->Start(), kOk);
     EXPECT_EQ(file->Pause(), kOk);
     EXPECT_EQ(file->Seek(At(60)), kOk);
-    EXPECT_LT(std::chrono::steady_clock::now() - began, 250ms);
+    EXPECT_LT(std::chrono::steady_clock::now() - began, kAtOnce);
     const std::string refused = "2111 2104:" + std::to_string(int(0x80000005));
     EXPECT_TRUE(WaitFor([&] { return os::Sleep(50), os::AdvanceClock(500), file.Events().ends_with(refused); }));
     EXPECT_TRUE(Stays([&] { return file.Events() == refused; }));

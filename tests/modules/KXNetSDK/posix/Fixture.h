@@ -18,6 +18,11 @@
 
 namespace test {
 
+// What an opener may take beside a silent device: a call that waited for it would wait until the library gives up,
+// which takes seconds of real time as these tests leave the clock alone meanwhile; a busy machine stretches a
+// moment's work to less than this.
+inline constexpr std::chrono::milliseconds kAtOnce{1000};
+
 enum DeviceCommand : uint8_t {
     kLoginCommand = 0x0A,
     kMediaCommand = 0x11,

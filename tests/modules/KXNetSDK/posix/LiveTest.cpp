@@ -212,7 +212,7 @@ TEST_F(ZutaLive, StreamsOfASilentDeviceOpenAtOnceAndAFailedSubStreamLoginIsNotTr
     const auto opened = std::chrono::steady_clock::now();
     EXPECT_EQ(sub.Open(), kOk);
     EXPECT_EQ(otherMain.Open(), kOk);
-    EXPECT_LT(std::chrono::steady_clock::now() - opened, 250ms);
+    EXPECT_LT(std::chrono::steady_clock::now() - opened, kAtOnce);
     // Its own login finds no answer, and the sub-stream then plays over the main login.
     EXPECT_TRUE(WaitFor([&] { return os::Sleep(50), os::AdvanceClock(1000), sub.Events() == "2116"; }));
 
