@@ -70,18 +70,30 @@ int IMRVFilePlayerThread::SetSync(const CKXTime* time, bool on)
     return kOk;
 }
 
+// A pass of the worker that began before the seek may show a frame at any moment after it, by the clock as the seek
+// leaves it. So while the players seek every frame waits, and a seek to no time in particular starts the clock where
+// the slowest player now stands, as the next pass would.
 int IMRVFilePlayerThread::SeekAll(const CKXTime& time)
 {
     CKXGuard players(m_playersLock);
     ForEachPlayer(&IMRVFilePlayer::Stop);
     {
         CKXGuard state(m_stateLock);
+        m_isSeeking = true;
         m_clock.Set(time, KX_GetTickUs());
     }
+    MRVPlayPosition slowest;
     ForEachPlayer([&](IMRVFilePlayer& player) {
         player.Play();
         player.Seek(&time, false);
+        player.ReportPosition(slowest);
     });
+    {
+        CKXGuard state(m_stateLock);
+        if (!time.IsSet())
+            m_clock.Set(slowest.time, KX_GetTickUs());
+        m_isSeeking = false;
+    }
     m_flags.ClearFlag(kPlayerPaused);
     return kOk;
 }
@@ -131,7 +143,7 @@ int IMRVFilePlayerThread::GetSpeed() const
 bool IMRVFilePlayerThread::IsAhead(const CKXTime& frameTime, bool forward) const
 {
     CKXGuard guard(m_stateLock);
-    return TestFlag(kPlayerSynchronised) && m_clock.IsAhead(frameTime, forward);
+    return TestFlag(kPlayerSynchronised) && (m_isSeeking || m_clock.IsAhead(frameTime, forward));
 }
 
 void IMRVFilePlayerThread::ResetClockBase()

@@ -48,6 +48,8 @@ private:
     IKXState m_flags;
     mutable CKXMutex m_stateLock;
     MRVPlayClock m_clock;
+    // Guarded by m_stateLock.
+    bool m_isSeeking = false;
     const std::shared_ptr<CKXThreadWorker> m_worker;
 };
 

@@ -352,6 +352,9 @@ TEST_F(Playback, SynchronisedViewsOfDifferentFrameRatesStayTogether)
     other.Play();
 
     m_group.SetSync(nullptr, true);
+    // From the moment that the start returns: a pass of the group that began before it judges its frames by the clock
+    // as the start leaves it.
+    EXPECT_TRUE(m_group.IsAhead(sparse[0]->GetTime(), true));
     ExpectShown({0});
     for (const int number : Span(1, 6)) {
         EXPECT_TRUE(ShowsNothing(1)) << number;
