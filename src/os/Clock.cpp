@@ -12,17 +12,34 @@ namespace {
 constexpr int64_t kLongestSleepMs = 100;
 
 std::atomic<int64_t> g_advancedMs = 0;
+// Where a still clock stands: 0 while the clock runs.
+std::atomic<uint64_t> g_stillTickUs = 0;
+std::atomic<int64_t> g_stillUnixMs = 0;
 
 } // namespace
 
 uint64_t TickUs()
 {
-    return native::TickUs() + uint64_t(g_advancedMs * 1000);
+    const uint64_t still = g_stillTickUs;
+    return (still ? still : native::TickUs()) + uint64_t(g_advancedMs * 1000);
 }
 
 int64_t UnixTimeMs()
 {
-    return native::UnixTimeMs() + g_advancedMs;
+    const int64_t still = g_stillUnixMs;
+    return (still ? still : native::UnixTimeMs()) + g_advancedMs;
+}
+
+StillClock::StillClock()
+{
+    g_stillUnixMs = native::UnixTimeMs();
+    g_stillTickUs = native::TickUs();
+}
+
+StillClock::~StillClock()
+{
+    g_stillTickUs = 0;
+    g_stillUnixMs = 0;
 }
 
 void AdvanceClock(int64_t milliseconds)

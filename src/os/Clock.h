@@ -28,6 +28,16 @@ void Sleep(int milliseconds);
 // For tests: the ticks and the date jump ahead, and waits whose time is thereby up end within 100 ms.
 void AdvanceClock(int64_t milliseconds);
 
+// For tests: while one exists, the ticks and the date move only by AdvanceClock, so that a test that plays time out
+// step by step is not moved on by a busy machine's pauses. Once it ends, the clock runs on from the real time.
+class StillClock {
+public:
+    StillClock();
+    ~StillClock();
+    StillClock(const StillClock&) = delete;
+    StillClock& operator=(const StillClock&) = delete;
+};
+
 // While one exists, short waits are exact to a millisecond and not to the system's 16.
 class FineTimerResolution {
 public:

@@ -207,8 +207,8 @@ TEST_F(Playback, KeepsTheVolumeForTheNextOpening)
 
 } // namespace
 
-// A stream of PCM whose every sample tells its own place, against a loudspeaker that plays in real time, by the clock
-// that the test moves.
+// A stream of PCM whose every sample tells its own place, against a loudspeaker that plays in real time, by a clock
+// that only the test moves.
 class PacedPlayback : public testing::Test {
 protected:
     static constexpr int kPacketSamples = 160;
@@ -265,6 +265,7 @@ protected:
     // What a moment between reading the loudspeaker and the clock may make of it; a cut or a gap is far more.
     static constexpr int kReadingSamples = 80;
 
+    const os::StillClock m_clock;
     test::PacedLoudspeaker m_loudspeaker;
     KXPtr<IAudioPlay> m_playback = KXMake<IAudioPlay>(m_loudspeaker.Opener());
     int m_sent = 0;
