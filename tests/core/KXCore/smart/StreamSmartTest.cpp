@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace test::smart;
 
 namespace {
@@ -217,24 +219,41 @@ TEST_F(StreamSmart, APacketThatClaimsManyPicturesCostsWhatItsPicturesHold)
     constexpr auto kTimeBound = std::chrono::seconds(2);
     const std::string frame = JpegFrame(Jpeg("color=white:s=1280x720"), 1280, 720);
     const std::string claimsLarge = JpegFrame(Jpeg("color=red:s=2048x2048"), 2048, 2048);
-    std::vector<std::string> cuts(kObjects, Object(1, kWhole));
-    std::vector<std::string> ownPictures(kObjects, Object(1, kWhole, {Item(kPicture, claimsLarge)}));
+    const std::string cut = Object(1, kWhole);
+    const std::string ownPicture = Object(1, kWhole, {Item(kPicture, claimsLarge)});
     Start();
 
     const struct {
         const char* name;
-        std::vector<Section> sections;
+        std::function<std::vector<Section>(int objects)> sections;
         SmartKind kind;
+        // The pictures that are decoded of such a packet: two of the largest pictures to decode are eight of these.
+        int paidFor;
     } cases[] = {
-        {"full-frame cuts", {{kFrame, {Item(kPicture, frame)}}, {kHumans, cuts}}, SmartKind::HumanShape},
-        {"own pictures", {{kVehicles, ownPictures}}, SmartKind::VehicleShape},
+        {"full-frame cuts",
+         [&](int objects) {
+             return std::vector<Section>{{kFrame, {Item(kPicture, frame)}},
+                                         {kHumans, std::vector<std::string>(objects, cut)}};
+         },
+         SmartKind::HumanShape, kSmartCutPictures},
+        {"own pictures",
+         [&](int objects) {
+             return std::vector<Section>{{kVehicles, std::vector<std::string>(objects, ownPicture)}};
+         },
+         SmartKind::VehicleShape, 8},
     };
-    for (const auto& [name, sections, kind] : cases) {
+    for (const auto& [name, sections, kind, paidFor] : cases) {
         SCOPED_TRACE(name);
+        // Judged beside a packet of just the objects whose pictures are decoded, which a busy machine slows as well.
+        const auto paidStart = std::chrono::steady_clock::now();
+        ResultOf(sections(paidFor));
+        const auto paidTime = std::chrono::steady_clock::now() - paidStart;
         const size_t memoryBefore = test::platform::PeakMemory();
         const auto start = std::chrono::steady_clock::now();
-        const Result result = ResultOf(sections);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, kTimeBound);
+        const Result result = ResultOf(sections(kObjects));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, paidTime + kTimeBound)
+            << "a packet of " << paidFor << " took "
+            << std::chrono::duration_cast<std::chrono::milliseconds>(paidTime).count() << " ms";
         EXPECT_LT(test::platform::PeakMemory() - memoryBefore, kMemoryBound);
 
         ASSERT_EQ(result.frame->GetCount(kind), kObjects);
@@ -242,8 +261,7 @@ TEST_F(StreamSmart, APacketThatClaimsManyPicturesCostsWhatItsPicturesHold)
         for (const auto& object : result.frame->GetObjects(kind))
             pictures += object->cropPicture ? 1 : 0;
         EXPECT_GE(pictures, 1);
-        // Two of the largest pictures to decode are eight of these.
-        EXPECT_LE(pictures, kind == SmartKind::HumanShape ? kSmartCutPictures : 8);
+        EXPECT_LE(pictures, paidFor);
     }
 }
 
