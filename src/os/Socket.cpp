@@ -226,6 +226,11 @@ void Socket::Shutdown() const
     shutdown(Native(m_handle), kShutdownBoth);
 }
 
+void Socket::ShutdownSending() const
+{
+    shutdown(Native(m_handle), kShutdownSending);
+}
+
 void Socket::Close()
 {
     if (IsOpen())

@@ -112,6 +112,8 @@ public:
     SocketHandle Handle() const { return m_handle; }
     SocketHandle Detach();
     void Shutdown() const;
+    // The peer reads the end of the stream, and may still send.
+    void ShutdownSending() const;
     void Close();
 
     bool Bind(const SocketAddress& local) const;

@@ -14,6 +14,7 @@ namespace os {
 using NativeSocket = int;
 inline constexpr int kSendFlags = MSG_NOSIGNAL;
 inline constexpr int kShutdownBoth = SHUT_RDWR;
+inline constexpr int kShutdownSending = SHUT_WR;
 
 inline bool IsWouldBlock(int error)
 {

@@ -8,6 +8,7 @@ namespace os {
 using NativeSocket = SOCKET;
 inline constexpr int kSendFlags = 0;
 inline constexpr int kShutdownBoth = SD_BOTH;
+inline constexpr int kShutdownSending = SD_SEND;
 
 inline bool IsWouldBlock(int error)
 {

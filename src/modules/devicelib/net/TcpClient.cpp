@@ -8,7 +8,6 @@ namespace {
 
 using Connecting = os::Socket::Connecting;
 
-constexpr uint64_t kTimeoutWithoutKeepAliveMs = 150'000;
 constexpr uint64_t kFirstAttemptDelayMs = 10'001;
 constexpr uint64_t kAttemptMs = 6000;
 constexpr int kAttemptWaitMs = 100;
@@ -58,6 +57,19 @@ void TPTCPClient::Close()
     m_state = State::Idle;
     m_autoReconnect = false;
     DropSocket();
+}
+
+// What waits to be sent was meant for a link that is going.
+void TPTCPClient::CloseSending()
+{
+    m_autoReconnect = false;
+    std::lock_guard lock(m_sendLock);
+    m_queue.Clear();
+    m_sending = {};
+    m_unsent = {};
+    m_isSending = false;
+    if (m_socket)
+        m_socket->ShutdownSending();
 }
 
 // The peer has just answered on another link, so there is nothing to wait for.

@@ -9,6 +9,9 @@ namespace GX_LIB {
 // Any thread may send. Everything else is for one owner at a time, and not for the network worker.
 class TPTCPClient : public ITPObject, private IOListener {
 public:
+    // What a link without keep-alive may stay silent before it counts as lost.
+    static constexpr uint64_t kTimeoutWithoutKeepAliveMs = 150'000;
+
     explicit TPTCPClient(ITPListener& listener) : ITPObject(listener, 0) {}
     ~TPTCPClient() override { Close(); }
 
@@ -18,6 +21,9 @@ public:
     bool Attach(os::Socket socket, int key);
     // Also ends automatic reconnection. Afterwards the listener is not called.
     void Close();
+    // Sends nothing more, not even what is queued, and lets the peer read the end of the stream. The peer's own close
+    // then comes as a loss; nothing reconnects.
+    void CloseSending();
 
     SendResult PostSend(int tag, CAutoBufferPtr buffer);
     // Overtakes the queue, but never splits a packet. Gives the length, or -1 when the peer took nothing for too long.
