@@ -11,6 +11,8 @@ using Type = DvrChannelType;
 
 constexpr uint64_t kIdleLimitMs = 30'000;
 constexpr int kBindWaitMs = 3000;
+// A device that has not closed a retiring link in this time has lost it, as its sub-link would have been lost.
+constexpr uint64_t kRetireLimitMs = TPTCPClient::kTimeoutWithoutKeepAliveMs;
 constexpr int kAddPauseMs = 10;
 // Devices need a moment between two service sub-links for downloads.
 constexpr int kDownloadPauseMs = 1000;
@@ -26,6 +28,23 @@ bool Connect(CTcpSocket& link, os::Family family, const CDvrDevice& device)
 {
     return family == os::Family::V4 ? link.ConnectV4(device.Host(), device.Port())
                                     : link.ConnectV6(device.Host(), device.Port());
+}
+
+bool HasHappened(COSEvent& event)
+{
+    return event.Wait(0);
+}
+
+// Within one bind wait for all of them.
+bool AwaitAll(const std::vector<std::shared_ptr<COSEvent>>& events)
+{
+    const uint64_t start = os::TickMs();
+    for (const std::shared_ptr<COSEvent>& event : events) {
+        const uint64_t waited = os::TickMs() - start;
+        if (waited >= kBindWaitMs || !event->Wait(int(kBindWaitMs - waited)))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -64,6 +83,7 @@ void CDeviceLinks::Close()
         m_main->Close();
     }
     m_subLinks.clear();
+    m_retiring.clear();
 }
 
 void CDeviceLinks::Tick()
@@ -81,6 +101,8 @@ void CDeviceLinks::TickSubLinks()
     for (const auto& entry : m_subLinks)
         entry.second.link->Transport().OnTick();
     WatchServiceSubLink();
+    ForgetRetiredLinks();
+    SendHeldBinds();
 
     const uint64_t now = os::TickMs();
     for (auto entry = m_subLinks.begin(); entry != m_subLinks.end();) {
@@ -88,9 +110,11 @@ void CDeviceLinks::TickSubLinks()
             ++entry;
             continue;
         }
-        if (const KXPtr<CDvrChannel> snapshot = m_device.FindChannel({Type::Snapshot, entry->first}))
+        const int index = entry->first;
+        ++entry;
+        if (const KXPtr<CDvrChannel> snapshot = m_device.FindChannel({Type::Snapshot, index}))
             m_device.RemoveChannel(*snapshot);
-        entry = m_subLinks.erase(entry);
+        Retire(index);
     }
 }
 
@@ -112,11 +136,11 @@ SubLinkResult CDeviceLinks::OpenMediaSubLink(int channel, os::Family family)
         return kSubLinkRefused;
     if (m_isSingleLink)
         return kSubLinkReady;
-    return OpenOutsideLock(lock, channel, SubLinkKind::Media, [&](CTcpSocket& link) {
+    return OpenOutsideLock(lock, channel, SubLinkKind::Media, [&](CTcpSocket& link, Opening& opening) {
         if (!Connect(link, family, m_device))
             return kSubLinkNotConnected;
         link.Transport().SetAutoReconnect(true);
-        return Bind(link, SubLinkKind::Media, channel) ? kSubLinkReady : kSubLinkNotBound;
+        return BindAfterEarlier(link, SubLinkKind::Media, channel, opening) ? kSubLinkReady : kSubLinkNotBound;
     });
 }
 
@@ -131,7 +155,7 @@ SubLinkResult CDeviceLinks::OpenServiceSubLink(DvrChannelType user)
     const auto existing = m_subLinks.find(index);
     if (m_isSingleLink || (existing != m_subLinks.end() && existing->second.IsUsable()))
         return kSubLinkReady;
-    return OpenOutsideLock(lock, index, SubLinkKind::Service, [&](CTcpSocket& link) {
+    return OpenOutsideLock(lock, index, SubLinkKind::Service, [&](CTcpSocket& link, Opening&) {
         link.Transport().SetTimeoutCheck(false);
         if (user == Type::Download) {
             os::Sleep(kDownloadPauseMs);
@@ -146,25 +170,33 @@ SubLinkResult CDeviceLinks::OpenServiceSubLink(DvrChannelType user)
     });
 }
 
-// The old link goes first, as the device then takes the new one's bind for its index. Those who open the index
-// meanwhile wait for this open's outcome rather than replace its link.
+// The old link goes first. Those who open the index meanwhile wait for this open's outcome rather than replace its
+// link. It returns without the lock.
 SubLinkResult CDeviceLinks::OpenOutsideLock(std::unique_lock<os::Mutex>& lock, int index, SubLinkKind kind,
                                             const Connector& connect)
 {
-    if (const auto under = m_openings.find(index); under != m_openings.end()) {
-        const std::shared_ptr<Opening> joined = under->second;
+    // A voided open may still bind, so its successor waits for it and for the retiring of its link.
+    for (auto under = m_openings.find(index); under != m_openings.end(); under = m_openings.find(index)) {
+        const std::shared_ptr<Opening> earlier = under->second;
         lock.unlock();
-        joined->done.Wait();
-        return joined->result;
+        earlier->done.Wait();
+        if (!earlier->isVoided)
+            return earlier->result;
+        lock.lock();
+        if (m_isClosed) {
+            lock.unlock();
+            return kSubLinkRefused;
+        }
     }
-    m_subLinks.erase(index);
+    Retire(index);
     DropUnfinishedFrames(index, kind);
     const auto opening = std::make_shared<Opening>();
+    opening->earlierEnds = EarlierEnds(index);
     m_openings[index] = opening;
     std::unique_ptr<CTcpSocket> link = MakeSubLink(index, kind);
     lock.unlock();
 
-    SubLinkResult result = connect(*link);
+    SubLinkResult result = connect(*link, *opening);
     lock.lock();
     result = Settle(index, opening, link, kind, result);
     lock.unlock();
@@ -178,15 +210,20 @@ SubLinkResult CDeviceLinks::Settle(int index, const std::shared_ptr<Opening>& op
                                    std::unique_ptr<CTcpSocket>& link, SubLinkKind kind, SubLinkResult result)
 {
     const auto entry = m_openings.find(index);
-    if (entry == m_openings.end() || entry->second != opening || m_isClosed) {
+    const bool isCurrent = entry != m_openings.end() && entry->second == opening;
+    if (isCurrent)
+        m_openings.erase(entry);
+    if (!isCurrent || opening->isVoided || m_isClosed) {
+        if (isCurrent && !m_isClosed && kind == SubLinkKind::Media && result == kSubLinkReady && !opening->holdsBind)
+            Retire(index, std::move(link));
         opening->result = kSubLinkRefused;
         return opening->result;
     }
-    m_openings.erase(entry);
     // A service sub-link left connected without its bind would pass for bound at the next open; an unconnected media
     // sub-link stays until it is replaced or reclaimed.
     if (kind == SubLinkKind::Media || result == kSubLinkReady)
-        m_subLinks[index] = {std::move(link), os::TickMs()};
+        m_subLinks[index] = {
+            .link = std::move(link), .lastUse = os::TickMs(), .kind = kind, .holdsBind = opening->holdsBind};
     opening->result = result;
     return result;
 }
@@ -233,14 +270,81 @@ CTcpSocket& CDeviceLinks::ReplaceSubLink(int index, SubLinkKind kind)
 {
     CloseSubLink(index);
     DropUnfinishedFrames(index, kind);
-    return *(m_subLinks[index] = {MakeSubLink(index, kind), os::TickMs()}).link;
+    return *(m_subLinks[index] = {.link = MakeSubLink(index, kind), .lastUse = os::TickMs(), .kind = kind}).link;
+}
+
+bool CDeviceLinks::BindAfterEarlier(CTcpSocket& link, SubLinkKind kind, int index, Opening& opening)
+{
+    if (!AwaitAll(opening.earlierEnds)) {
+        opening.holdsBind = true;
+        return true;
+    }
+    return Bind(link, kind, index);
+}
+
+void CDeviceLinks::Retire(int index)
+{
+    const auto entry = m_subLinks.find(index);
+    if (entry == m_subLinks.end())
+        return;
+    SubLink subLink = std::move(entry->second);
+    m_subLinks.erase(entry);
+    // A link that never bound, or bound to a login before, is no one's last bind.
+    if (subLink.kind == SubLinkKind::Media && !subLink.awaitsBind && !subLink.holdsBind && !m_isClosed)
+        Retire(index, std::move(subLink.link));
+}
+
+void CDeviceLinks::Retire(int index, std::unique_ptr<CTcpSocket> link)
+{
+    if (!link->Transport().IsConnected())
+        return;
+    const End end = std::make_shared<COSEvent>();
+    link->SetCallbacks({.onDisconnect = [end] { end->Set(); }});
+    link->Transport().CloseSending();
+    // Lost before its callback changed.
+    if (!link->Transport().IsConnected())
+        end->Set();
+    m_retiring.emplace(index, RetiringLink{.link = std::move(link), .end = end, .since = os::TickMs()});
+}
+
+std::vector<CDeviceLinks::End> CDeviceLinks::EarlierEnds(int index)
+{
+    ForgetRetiredLinks();
+    std::vector<End> ends;
+    const auto [first, last] = m_retiring.equal_range(index);
+    for (auto entry = first; entry != last; ++entry)
+        ends.push_back(entry->second.end);
+    return ends;
+}
+
+bool CDeviceLinks::RetiringLink::IsOver(uint64_t now) const
+{
+    return HasHappened(*end) || now - since > kRetireLimitMs;
+}
+
+void CDeviceLinks::ForgetRetiredLinks()
+{
+    const uint64_t now = os::TickMs();
+    std::erase_if(m_retiring, [now](const auto& entry) { return entry.second.IsOver(now); });
+}
+
+void CDeviceLinks::SendHeldBinds()
+{
+    for (auto& [index, subLink] : m_subLinks) {
+        if (!subLink.holdsBind || m_retiring.contains(index))
+            continue;
+        subLink.holdsBind = false;
+        // One that cannot take it now is bound when it has come back.
+        Bind(*subLink.link, subLink.kind, index);
+    }
 }
 
 void CDeviceLinks::CloseSubLink(int index)
 {
     std::lock_guard lock(m_lock);
-    m_openings.erase(index);
-    m_subLinks.erase(index);
+    if (const auto under = m_openings.find(index); under != m_openings.end())
+        under->second->isVoided = true;
+    Retire(index);
 }
 
 bool CDeviceLinks::IsReady(int index)
@@ -264,7 +368,8 @@ void CDeviceLinks::RebindSubConnection(int index)
     if (!m_device.IsLoggedIn())
         return;
     SubLink& subLink = m_subLinks.at(index);
-    subLink.awaitsBind = !Bind(*subLink.link, SubLinkKind::Media, index);
+    if (!subLink.holdsBind)
+        subLink.awaitsBind = !Bind(*subLink.link, SubLinkKind::Media, index);
     for (const KXPtr<CDvrChannel>& stream : m_device.Channels().Row(Type::Media, index))
         stream->Resume();
 }
@@ -312,11 +417,13 @@ void CDeviceLinks::TellServiceUsersOfLoss()
 void CDeviceLinks::ForceSubLinksToReconnect()
 {
     std::lock_guard lock(m_lock);
-    // A link that binds meanwhile binds to the login before.
+    // A link that binds meanwhile binds to the login before, and so did those that retire.
     m_openings.clear();
+    m_retiring.clear();
     for (auto& entry : m_subLinks) {
         entry.second.link->Transport().ForceReconnect();
         entry.second.awaitsBind = true;
+        entry.second.holdsBind = false;
     }
     DropUnfinishedFrames(ServiceIndex(), SubLinkKind::Service);
 }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace GX_LIB {
 
@@ -29,6 +30,11 @@ enum SubLinkResult : int {
 // lock of its own that no one holds across a wait either, so that its keep-alive and its watch on silence are never
 // late. Neither is taken by the network worker, and the tick waits for neither: what the tick finds busy is ticked next
 // time.
+//
+// A device takes the last bind that it reads for an index, and it reads its links in any order. So a media sub-link
+// that goes is only closed for sending, and is kept until the device has read its end and closed it too; the next bind
+// of its index waits for that. When the device is too busy to let go of it within the bind wait, the open is ready
+// without the bind, and a tick sends the bind once the old link has gone.
 class CDeviceLinks {
 public:
     static constexpr int kSubLinks = 256;
@@ -47,7 +53,8 @@ public:
     // Keep-alive, time-outs and reconnection, and the end of idle sub-links.
     void Tick();
 
-    // These replace the channel's sub-link. An open of an index that is being opened shares that open's outcome.
+    // These replace the channel's sub-link. An open of an index that is being opened shares that open's outcome, unless
+    // a close has voided that open.
     SubLinkResult OpenSubLink(int channel) { return OpenMediaSubLink(channel, os::Family::V4); }
     SubLinkResult OpenSubLinkV6(int channel) { return OpenMediaSubLink(channel, os::Family::V6); }
     SubLinkResult OpenServiceSubLink(DvrChannelType user);
@@ -76,18 +83,35 @@ private:
     struct SubLink {
         std::unique_ptr<CTcpSocket> link;
         uint64_t lastUse;
+        SubLinkKind kind = SubLinkKind::Media;
         bool awaitsBind = false; // since a new login
+        bool holdsBind = false;  // until the links of its index before it have gone
 
         bool IsUsable() const { return !awaitsBind && link->Transport().IsConnected(); }
+    };
+
+    // Set once the device has closed a retiring link, or the link was lost otherwise.
+    using End = std::shared_ptr<COSEvent>;
+    // A media sub-link that sends no more, while the device may still read its bind.
+    struct RetiringLink {
+        std::unique_ptr<CTcpSocket> link;
+        End end;
+        uint64_t since;
+
+        bool IsOver(uint64_t now) const;
     };
 
     // An open under way, and once it is done, its outcome for those who joined it.
     struct Opening {
         COSEvent done;
         SubLinkResult result = kSubLinkRefused;
+        bool isVoided = false; // by a close: a link that it has bound retires
+        // Of the links that retired from its index before it.
+        std::vector<End> earlierEnds;
+        bool holdsBind = false;
     };
     // Connects and binds the new link, outside the link lock.
-    using Connector = std::function<SubLinkResult(CTcpSocket& link)>;
+    using Connector = std::function<SubLinkResult(CTcpSocket& link, Opening& opening)>;
 
     void TickSubLinks();
     SubLinkResult OpenMediaSubLink(int channel, os::Family family);
@@ -98,6 +122,15 @@ private:
                          SubLinkKind kind, SubLinkResult result);
     std::unique_ptr<CTcpSocket> MakeSubLink(int index, SubLinkKind kind);
     CTcpSocket& ReplaceSubLink(int index, SubLinkKind kind);
+    // Outside the link lock. Binds once the earlier links of the index have gone, or holds the bind when they are
+    // slow to go. False when the bind was not sent completely.
+    bool BindAfterEarlier(CTcpSocket& link, SubLinkKind kind, int index, Opening& opening);
+    // The index's sub-link goes: a bound media sub-link retires, any other closes.
+    void Retire(int index);
+    void Retire(int index, std::unique_ptr<CTcpSocket> link);
+    std::vector<End> EarlierEnds(int index);
+    void ForgetRetiredLinks();
+    void SendHeldBinds();
     void RebindSubConnection(int index);
     void DropUnfinishedFrames(int index, SubLinkKind kind);
     // On the network worker, or in a tick.
@@ -118,6 +151,7 @@ private:
     const std::unique_ptr<CTcpSocket> m_main;
     std::map<int, SubLink> m_subLinks;
     std::map<int, std::shared_ptr<Opening>> m_openings;
+    std::multimap<int, RetiringLink> m_retiring;
 };
 
 } // namespace GX_LIB

@@ -171,6 +171,20 @@ TEST_F(DeviceLive, ACutSubLinkRebindsAndResumesItsSubStreamUnreported)
     EXPECT_EQ(m_disconnects, 0);
 }
 
+// The device takes the last bind that it reads for an index, and reads the old sub-link and the new one in any order.
+TEST_F(DeviceLive, ASubLinkReplacedWhileTheDeviceIsBusyCarriesTheChannelsStreams)
+{
+    const auto clip = SimClip(kCodecH264);
+    Login(sim::Options().Serve(1, clip, clip));
+    m_sim->Stall(true);
+    Play(0, kPlayMainStream, m_frames);
+    Play(0, kPlaySecondStream, m_otherFrames);
+    m_sim->Stall(false);
+    EXPECT_TRUE(WaitFor([&] { return m_frames.Count() > 2 && m_otherFrames.Count() > 2; }));
+    EXPECT_TRUE(WaitFor([&] { return m_sim->OpenConnections(sim::Role::Media) == 1; }));
+    ExpectNoViolations();
+}
+
 // The talk's sub-link follows the last channel, and a stream of a channel that has gone is not asked for again.
 TEST_F(DeviceLive, ANewLoginTakesTheDevicesNewCountOfChannels)
 {
