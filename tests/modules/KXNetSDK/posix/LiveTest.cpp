@@ -269,6 +269,24 @@ TEST_F(ZutaLive, TheLastStopOfTheModuleLogsOutAndLeavesStreamsHarmless)
     EXPECT_FALSE(KXNetSDK_CreateInterface("IKXStream", LiveUrl().c_str()));
 }
 
+// A device that reads the binds of a closed sub-link and of its successor at once may take them in either order.
+TEST_F(ZutaLive, AStreamOpenedRightAfterAnotherOfItsChannelClosedGetsFrames)
+{
+    Tap holder(LiveUrl(2));
+    holder.Open();
+    ASSERT_TRUE(holder.GetsFrames());
+
+    m_device.Stall(true);
+    Tap gone(LiveUrl()), next(LiveUrl());
+    gone.Open();
+    ASSERT_TRUE(gone.Hears("2116"));
+    gone->Stop();
+    next.Open();
+    ASSERT_TRUE(next.Hears("2116"));
+    m_device.Stall(false);
+    EXPECT_TRUE(next.GetsFrames()) << next.Events();
+}
+
 TEST_F(ZutaLive, SurvivesStreamsComingAndGoingOnManyThreads)
 {
     const std::string recording = AddRecording({.clip = m_clip});
