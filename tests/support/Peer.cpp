@@ -58,13 +58,12 @@ std::string Connection::ReceiveUntilClosed()
     return Receive(m_held.size());
 }
 
-Listener::Listener(const std::string& host)
+Listener::Listener(const std::string& host, int backlog)
 {
-    constexpr int kBacklog = 16;
     os::StartNetwork();
     const os::SocketAddress address = os::SocketAddress::Parse(host).value();
     m_socket = os::Socket::Tcp(address.GetFamily());
-    if (!m_socket.Bind(address) || !m_socket.Listen(kBacklog))
+    if (!m_socket.Bind(address) || !m_socket.Listen(backlog))
         throw std::runtime_error("cannot listen on " + host);
     m_port = m_socket.LocalAddress()->Port();
 }
@@ -80,6 +79,14 @@ Connection Listener::Accept() const
     if (!m_socket.Wait(true, false, kWaitMs).readable)
         throw std::runtime_error("nobody connects");
     return Connection(m_socket.Accept());
+}
+
+// A queue of no length holds one connection.
+UnansweredPort::UnansweredPort() : m_queued(os::Socket::Tcp())
+{
+    const os::SocketAddress address = os::SocketAddress::Parse("127.0.0.1", Port()).value();
+    if (m_queued.Connect(address) == os::Socket::Connecting::Failed || !m_queued.Wait(false, true, kWaitMs).writable)
+        throw std::runtime_error("cannot fill the queue of a listener");
 }
 
 } // namespace test

@@ -29,7 +29,9 @@ private:
 // Listens on a free port of the loopback address.
 class Listener {
 public:
-    explicit Listener(const std::string& host = "127.0.0.1");
+    static constexpr int kBacklog = 16;
+
+    explicit Listener(const std::string& host = "127.0.0.1", int backlog = kBacklog);
     ~Listener();
 
     uint16_t Port() const { return m_port; }
@@ -39,6 +41,17 @@ public:
 private:
     os::Socket m_socket;
     uint16_t m_port = 0;
+};
+
+// A port on which Linux leaves a connect unanswered until the connect gives up: its listener's queue is full.
+class UnansweredPort {
+public:
+    UnansweredPort();
+    uint16_t Port() const { return m_listener.Port(); }
+
+private:
+    Listener m_listener{"127.0.0.1", 0};
+    os::Socket m_queued;
 };
 
 // A port on which a connect is refused.

@@ -230,22 +230,29 @@ SubLinkResult CDeviceLinks::Settle(int index, const std::shared_ptr<Opening>& op
 
 int CDeviceLinks::AddSubLinks(const std::string& host, uint16_t port, SubLinkKind kind, int count)
 {
-    std::lock_guard lock(m_lock);
+    std::unique_lock lock(m_lock);
     int first = 0;
     while (m_subLinks.contains(first))
         ++first;
     if (first == kSubLinks || m_isClosed)
         return kLoginNoResource;
+    lock.unlock();
 
     std::vector<int> added;
     for (int index = first; index < std::min(first + count, kSubLinks); ++index) {
-        if (m_subLinks.contains(index))
-            continue;
         os::Sleep(kAddPauseMs);
+        lock.lock();
+        if (m_subLinks.contains(index) || m_openings.contains(index)) {
+            lock.unlock();
+            continue;
+        }
         added.push_back(index);
-        CTcpSocket& link = ReplaceSubLink(index, kind);
-        link.Transport().SetTimeoutCheck(false);
-        if (!link.ConnectV4(host, port) || !Bind(link, kind, index)) {
+        const SubLinkResult result = OpenOutsideLock(lock, index, kind, [&](CTcpSocket& link, Opening& opening) {
+            link.Transport().SetTimeoutCheck(false);
+            const bool isBound = link.ConnectV4(host, port) && BindAfterEarlier(link, kind, index, opening);
+            return isBound ? kSubLinkReady : kSubLinkNotConnected;
+        });
+        if (result != kSubLinkReady) {
             for (int own : added)
                 CloseSubLink(own);
             return kLoginNoConnection;
@@ -264,13 +271,6 @@ std::unique_ptr<CTcpSocket> CDeviceLinks::MakeSubLink(int index, SubLinkKind kin
     auto link = std::make_unique<CTcpSocket>();
     link->SetCallbacks(std::move(callbacks));
     return link;
-}
-
-CTcpSocket& CDeviceLinks::ReplaceSubLink(int index, SubLinkKind kind)
-{
-    CloseSubLink(index);
-    DropUnfinishedFrames(index, kind);
-    return *(m_subLinks[index] = {.link = MakeSubLink(index, kind), .lastUse = os::TickMs(), .kind = kind}).link;
 }
 
 bool CDeviceLinks::BindAfterEarlier(CTcpSocket& link, SubLinkKind kind, int index, Opening& opening)

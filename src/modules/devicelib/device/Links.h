@@ -121,7 +121,6 @@ private:
     SubLinkResult Settle(int index, const std::shared_ptr<Opening>& opening, std::unique_ptr<CTcpSocket>& link,
                          SubLinkKind kind, SubLinkResult result);
     std::unique_ptr<CTcpSocket> MakeSubLink(int index, SubLinkKind kind);
-    CTcpSocket& ReplaceSubLink(int index, SubLinkKind kind);
     // Outside the link lock. Binds once the earlier links of the index have gone, or holds the bind when they are
     // slow to go. False when the bind was not sent completely.
     bool BindAfterEarlier(CTcpSocket& link, SubLinkKind kind, int index, Opening& opening);

@@ -227,6 +227,28 @@ TEST_F(DeviceLogin, AFailedSubLinkFormUndoesOnlyItsOwnLinks)
     EXPECT_TRUE(Stays([&] { return m_sim->OpenConnections() == 3; }));
 }
 
+// Its connects take the link lock no more than any other sub-link's do.
+TEST_F(DeviceLogin, ASubLinkFormWaitingForItsConnectHoldsUpNoOtherUseOfTheLinks)
+{
+    constexpr int kConnectWaitMs = 1500;
+    Login({.channels = std::vector<sim::Channel>(6), .extraChannels = 2});
+    DvrTransportSetValue(kConnectWaitMs);
+    const test::UnansweredPort unanswered;
+    auto adding = std::async(std::launch::async, [&] {
+        return DvrTransportLogin({.host = "127.0.0.1", .port = unanswered.Port(), .device = KXRetain(&Device())},
+                                 m_loginError);
+    });
+    auto longest = std::chrono::steady_clock::duration();
+    while (adding.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+        const auto start = std::chrono::steady_clock::now();
+        Device().Links().IsReady(0);
+        longest = std::max(longest, std::chrono::steady_clock::now() - start);
+    }
+    EXPECT_FALSE(adding.get());
+    EXPECT_EQ(m_loginError, 9);
+    EXPECT_LT(longest, std::chrono::milliseconds(kConnectWaitMs / 3));
+}
+
 // It changes nothing, so that the test can write the frames by hand.
 struct KeyNotingCipher : ILinkCipher {
     void Encrypt(int, const LinkKeys& given, std::span<uint8_t>) const override { keys = given; }
