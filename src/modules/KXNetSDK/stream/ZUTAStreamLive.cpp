@@ -99,8 +99,11 @@ void IZUTAStreamLive::StartPlay(int ticket)
         playType += m_stream;
     }
     KX_Log("+===========>old connect protocol!");
-    // A login of its own and the play's sub-link both wait for the device.
+    // A login of its own and the play's sub-link both wait for the device. A stop during the login leaves the device
+    // unasked, as a play that it asked for would replace the sub-link of a stream that goes on.
     const SdkHandle login = m_device.GetLoginHandle(playType);
+    if (CKXGuard guard(m_mutex); ticket != m_ticket)
+        return;
     const SdkHandle play =
         SDK_RealPlayByType(login, Channel(), playType, HasIpv6Host(m_device.GetUrl()) ? kLinkTcpV6 : kLinkTcp);
     const int error = play ? kOk : SDK_GetLastError();

@@ -287,6 +287,24 @@ TEST_F(ZutaLive, AStreamOpenedRightAfterAnotherOfItsChannelClosedGetsFrames)
     EXPECT_TRUE(next.GetsFrames()) << next.Events();
 }
 
+// Its play would open and close a sub-link for nothing, just as the next stream of the channel binds its own.
+TEST_F(ZutaLive, AStreamStoppedWhileItsOwnLoginWaitsAsksTheDeviceForNothing)
+{
+    constexpr uint8_t kBindCommand = 0xF1;
+    Tap holder(LiveUrl(2));
+    holder.Open();
+    ASSERT_TRUE(holder.GetsFrames());
+
+    m_device.Change([](sim::Options& options) { options.answerDelayMs = 60'000; });
+    Tap sub(LiveUrl(1, 2));
+    sub.Open();
+    ASSERT_TRUE(WaitFor([&] { return m_device.Count(kLoginCommand) == 2; }));
+    sub->Stop();
+    m_device.Change([](sim::Options& options) { options.answerDelayMs = 0; });
+    ASSERT_TRUE(WaitFor([&] { return m_device.AcceptedLogins() == 2; }));
+    EXPECT_TRUE(Stays([&] { return m_device.Count(kMediaCommand) == 1 && m_device.Count(kBindCommand) == 1; }, 2s));
+}
+
 TEST_F(ZutaLive, SurvivesStreamsComingAndGoingOnManyThreads)
 {
     const std::string recording = AddRecording({.clip = m_clip});
