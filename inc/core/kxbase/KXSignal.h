@@ -31,6 +31,8 @@ public:
     // Returns the number of callbacks called.
     int Emit(void* sender, KXEvent code, void* data = nullptr, intptr_t param = 0);
     int GetCount() const;
+    // Whether this thread is inside an emission: another thread that would emit meanwhile waits for it.
+    bool IsEmittingHere() const;
 
 private:
     struct Shared;

@@ -111,8 +111,11 @@ public:
 
     // kAlreadyRegistered when the pair is attached already.
     int Attach(void* context, KXWorkerCallback callback);
-    // kNotFound when it is not attached. Waits as CKXThreadWorker::Detach does.
-    int Detach(void* context, KXWorkerCallback callback);
+    // kNotFound when it is not attached. Waits as CKXThreadWorker::Detach does, unless told not to: for a caller that
+    // a running call may itself be waiting for, and that has other means to keep the call off what it ends. A worker
+    // left with no attachment that way stays, for the next one or until the pool goes.
+    enum class Wait { ForRunningCall, No };
+    int Detach(void* context, KXWorkerCallback callback, Wait wait = Wait::ForRunningCall);
     int PostToContext(void* context, int id, intptr_t value = 0, std::shared_ptr<void> payload = {});
 
 private:

@@ -60,6 +60,13 @@ public:
         m_callEnded.Wait(m_mutex, kInfinite, [&] { return IsCaller() || m_running.empty(); });
     }
 
+    // Whether this thread is in a call of the list.
+    bool IsCallingHere() const
+    {
+        CKXGuard guard(m_mutex);
+        return !m_running.empty() && IsCaller();
+    }
+
     bool Contains(Pair pair) const
     {
         CKXGuard guard(m_mutex);

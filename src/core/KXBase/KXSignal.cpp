@@ -54,3 +54,8 @@ int IKXSignal::GetCount() const
 {
     return m_shared->subscribers.Count();
 }
+
+bool IKXSignal::IsEmittingHere() const
+{
+    return m_shared->subscribers.IsCallingHere();
+}

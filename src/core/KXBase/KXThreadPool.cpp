@@ -43,7 +43,7 @@ int CKXThreadPool::Attach(void* context, KXWorkerCallback callback)
     return result;
 }
 
-int CKXThreadPool::Detach(void* context, KXWorkerCallback callback)
+int CKXThreadPool::Detach(void* context, KXWorkerCallback callback, Wait wait)
 {
     if (!context || !callback)
         return kBadArgument;
@@ -56,10 +56,12 @@ int CKXThreadPool::Detach(void* context, KXWorkerCallback callback)
         if (slot == m_workers.end())
             return kNotFound;
         holder = *slot;
-        if (holder->GetAttachmentCount() == 0)
+        // Its end would wait for the running call: a worker that is not waited for stays until the pool goes.
+        if (holder->GetAttachmentCount() == 0 && wait == Wait::ForRunningCall)
             slot->reset();
     }
-    holder->m_attachments->WaitFor({context, callback});
+    if (wait == Wait::ForRunningCall)
+        holder->m_attachments->WaitFor({context, callback});
     return kOk;
 }
 

@@ -160,10 +160,9 @@ void FileDownload::EndFile(int result)
     m_finishedBytes += m_files.TakeHead()->m_len;
 }
 
-// The reader is there for as long as it is subscribed to.
-void FileDownload::OnSourceState(KXEvent code, int value)
+void FileDownload::OnSourceState(IMRVReader& reader, KXEvent code, int value)
 {
-    if (m_reader->IsEnd())
+    if (reader.IsEnd())
         return;
     if (code == KXEvent::DeviceDisconnected) {
         uint64_t present = 0;

@@ -22,7 +22,7 @@ public:
 private:
     std::optional<int> Advance() override;
     int PrepareWriter() override;
-    void OnSourceState(KXEvent code, int value) override;
+    void OnSourceState(IMRVReader& reader, KXEvent code, int value) override;
 
     bool IsFileOver() const;
     int ResultOfFile() const;

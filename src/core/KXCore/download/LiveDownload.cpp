@@ -36,7 +36,7 @@ int LiveDownload::OpenLocalFile()
     return m_writer->Open(target.path.c_str(), target.splitMegabytes, target.splitSeconds, KXNaming::ByTime);
 }
 
-void LiveDownload::OnSourceState(KXEvent code, int value)
+void LiveDownload::OnSourceState(IMRVReader&, KXEvent code, int value)
 {
     const bool isBack = code == KXEvent::SourceStarted || code == KXEvent::DeviceReconnected;
     if (isBack || value != kOk)

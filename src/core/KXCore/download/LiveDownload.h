@@ -14,7 +14,7 @@ public:
 
 private:
     std::optional<int> Advance() override;
-    void OnSourceState(KXEvent code, int value) override;
+    void OnSourceState(IMRVReader& reader, KXEvent code, int value) override;
     int Begin();
     int OpenLocalFile();
 

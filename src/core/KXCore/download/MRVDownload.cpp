@@ -73,21 +73,28 @@ int IMRVDownload::Start()
 
 int IMRVDownload::Stop()
 {
+    // A subscriber may release the download as it hears that the file is closed. None is had while it is destroyed.
+    const KXPtr<IMRVDownload> self = KXTryRetain(this);
     const std::shared_ptr<DownloadJob> job = Job();
     if (!job)
         return kOk;
-    // Waits for a running pass, whose subscribers may stop the download as well: so with no lock held. Start refuses
-    // meanwhile, as the state is not yet back to opened.
-    m_pool->Detach(this, KXCallback<&IMRVDownload::OnPoolPass>);
-    CKXGuard control(m_controlLock);
-    CKXGuard step(m_stepLock);
-    SetOnlyState(kStreamOpened);
-    job->Stop();
+    // Start refuses meanwhile, as the state is not yet back to opened.
+    DetachFromPool(!self);
+    DownloadJob::Outbox outbox;
+    {
+        CKXGuard control(m_controlLock);
+        CKXGuard step(m_stepLock);
+        SetOnlyState(kStreamOpened);
+        ++m_stops;
+        outbox = job->InTurn([&] { job->Stop(); });
+    }
+    outbox.Deliver();
     return kOk;
 }
 
 int IMRVDownload::Close()
 {
+    const bool isDestroying = GetRefCount() <= 0;
     Stop();
     {
         CKXGuard control(m_controlLock);
@@ -96,8 +103,17 @@ int IMRVDownload::Close()
         ClearAllStates();
     }
     // For a start that came between the two.
-    m_pool->Detach(this, KXCallback<&IMRVDownload::OnPoolPass>);
+    DetachFromPool(isDestroying);
     return kOk;
+}
+
+// A pass that waits to emit waits for an emission that this thread may be inside. Then only the state keeps the pass
+// off the job, which the pass holds. A download that goes waits for the pass, which then has no hold of it.
+void IMRVDownload::DetachFromPool(bool isDestroying)
+{
+    const bool canWait = isDestroying || !m_signal.IsEmittingHere();
+    m_pool->Detach(this, KXCallback<&IMRVDownload::OnPoolPass>,
+                   canWait ? CKXThreadPool::Wait::ForRunningCall : CKXThreadPool::Wait::No);
 }
 
 int IMRVDownload::SetKeys(const char* encrypt, const char* decrypt, const char* media)
@@ -111,9 +127,17 @@ int IMRVDownload::SetKeys(const char* encrypt, const char* decrypt, const char* 
 
 int IMRVDownload::SetBitrate(int value, int second)
 {
-    CKXGuard step(m_stepLock);
     const std::shared_ptr<DownloadJob> job = Job();
-    return job ? job->SetBitrate(value, second) : kWrongState;
+    if (!job)
+        return kWrongState;
+    int result = kWrongState;
+    DownloadJob::Outbox outbox;
+    {
+        CKXGuard step(m_stepLock);
+        outbox = job->InTurn([&] { result = job->SetBitrate(value, second); });
+    }
+    outbox.Deliver();
+    return result;
 }
 
 IMRVDownload::Progress IMRVDownload::GetProgress() const
@@ -134,15 +158,34 @@ std::string IMRVDownload::GetLastFile() const
 
 void IMRVDownload::OnPoolPass(const CKXMessageT* message, uint64_t, int* wait)
 {
-    // A subscriber may release the download in the step; none is had while another thread destroys it.
+    // A subscriber may release the download as it hears of the pass; none is had while another thread destroys it.
     const KXPtr<IMRVDownload> self = KXTryRetain(this);
-    const std::shared_ptr<DownloadJob> job = Job();
-    if (!self || !job || message || TestState(kStreamEnded))
+    if (!self || message)
         return;
-    CKXGuard step(m_stepLock);
-    switch (job->Step()) {
+    const std::shared_ptr<DownloadJob> job = Job();
+    if (!job)
+        return;
+    DownloadJob::Outbox outbox;
+    DownloadJob::Pass pass = DownloadJob::Pass::Idle;
+    uint64_t stops = 0;
+    {
+        CKXGuard step(m_stepLock);
+        // A stop that did not wait for this pass came first.
+        if (GetStates() != (KX_Bit(kStreamOpened) | KX_Bit(kStreamRunning)))
+            return;
+        stops = m_stops;
+        outbox = job->InTurn([&] { pass = job->Step(); });
+    }
+    outbox.Deliver();
+    switch (pass) {
     case DownloadJob::Pass::Moved: *wait = 0; break;
     case DownloadJob::Pass::Idle: *wait = std::min(*wait, kIdleWaitMs); break;
-    case DownloadJob::Pass::Ended: SetState(kStreamEnded); break;
+    case DownloadJob::Pass::Ended: {
+        // Once the download has let go of its source, unless a stop came meanwhile.
+        CKXGuard step(m_stepLock);
+        if (m_stops == stops)
+            SetState(kStreamEnded);
+        break;
+    }
     }
 }

@@ -7,6 +7,7 @@ class CKXFileDescList;
 
 // A download as the control holds it: a job, its state word, and its place on a worker of "MRVDownloadPool".
 // Lock order: m_controlLock, m_stepLock. The getters take neither, as a step may wait seconds for a device's login.
+// Neither is held while the download emits, or while a reader that it drops is let go.
 class IMRVDownload final : public IKXStream {
 public:
     static constexpr int kMostDownloads = 128;
@@ -43,9 +44,11 @@ private:
     int OpenJob(std::shared_ptr<DownloadJob> job);
     std::shared_ptr<DownloadJob> Job() const;
     void OnPoolPass(const CKXMessageT* message, uint64_t tick, int* wait);
+    void DetachFromPool(bool isDestroying);
 
     const std::shared_ptr<CKXThreadPool> m_pool;
     CKXMutex m_controlLock;
     CKXMutex m_stepLock;
+    uint64_t m_stops = 0;               // under m_stepLock
     std::shared_ptr<DownloadJob> m_job; // the pointer is under m_mutex
 };

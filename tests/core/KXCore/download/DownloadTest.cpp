@@ -335,6 +335,102 @@ TEST_F(Download, ACallbackMayLeaveJoinOrReleaseItWhileOthersComeAndGo)
     EXPECT_TRUE(test::ThreadsEndTo(threadsBefore));
 }
 
+// A subscriber that acts on the download in its first call for one code, on the emitting thread, and then leaves.
+struct ActsOnce {
+    void OnEvent(void*, KXEvent heard, void*, intptr_t)
+    {
+        if (heard == code && !hasActed.exchange(true))
+            act();
+        if (heard == KXEvent::RecordFileClosed)
+            ++filesClosed;
+    }
+
+    KXEvent code;
+    std::function<void()> act;
+    std::atomic<bool> hasActed = false;
+    std::atomic<int> filesClosed = 0;
+};
+
+// The source's thread is inside an emission of the download while the pass has moved a packet, or closed a part for
+// it, and waits to tell of it.
+TEST_F(Download, ACallbackOnTheSourcesThreadMayStopItOrCallItWhileAPassWaitsToEmit)
+{
+    const test::Watchdog watchdog;
+    struct Case {
+        const char* what;
+        int packet; // the one that the pass moves meanwhile; 50 begins a new part
+        bool stops;
+    };
+    const std::vector<Case> cases = {{"stop", 0, true}, {"bit rate", 0, false}, {"bit rate at a new part", 50, false}};
+    for (size_t index = 0; index < cases.size(); ++index) {
+        const Case& c = cases[index];
+        SCOPED_TRACE(c.what);
+        KXCore_DownloadClose(m_download);
+        const std::string name = "live" + std::to_string(index) + ".kvr";
+        const std::string localUrl = LocalUrl("time=2&format=kvr") + "&filename=" + name;
+        ASSERT_EQ(KXCore_DownloadOpenLive(&m_download, localUrl.c_str(), "cam://nvr/idc=1"), kOk);
+        KXCore_DownloadStart(m_download);
+        test::Camera& camera = AwaitCamera(index, "KeyFrame");
+        if (c.packet != 0) {
+            camera.Send(m_clip, 0, c.packet - 1);
+            ASSERT_TRUE(test::WaitFor([&] { return Now().bytes == Frames(0, c.packet).size(); }));
+        }
+
+        ActsOnce listener{.code = KXEvent::SourceStarted};
+        listener.act = [&] {
+            camera.Send(m_clip[size_t(c.packet)]);
+            ASSERT_TRUE(test::WaitFor([&] { return Now().bytes == Frames(0, c.packet + 1).size(); }));
+            if (c.stops)
+                EXPECT_EQ(KXCore_DownloadStop(m_download), kOk);
+            else
+                EXPECT_EQ(m_download->SetBitrate(512, 1), kNotSupported);
+        };
+        m_download->Connect(&listener, KXCallback<&ActsOnce::OnEvent>);
+        camera.Emit(KXEvent::SourceStarted);
+        ASSERT_TRUE(listener.hasActed);
+        if (c.stops) {
+            EXPECT_EQ(Now().state, kOpened);
+            EXPECT_EQ(camera.Count("Gone"), 1);
+            EXPECT_EQ(listener.filesClosed, 1);
+            EXPECT_TRUE(Holds(name, 0, 1));
+        }
+        KXCore_DownloadStop(m_download);
+        m_download->Disconnect(&listener, KXCallback<&ActsOnce::OnEvent>);
+        EXPECT_EQ(listener.filesClosed, c.packet == 0 ? 1 : 2);
+        EXPECT_TRUE(Holds(name, 0, std::max(c.packet, 1)));
+    }
+}
+
+// The control's thread stops the download while a callback on the source's thread stops it too.
+TEST_F(Download, ACallbackOnTheSourcesThreadMayStopItWhileAnotherThreadStopsIt)
+{
+    const test::Watchdog watchdog;
+    const std::string localUrl = LocalUrl() + "&filename=live.kvr";
+    ASSERT_EQ(KXCore_DownloadOpenLive(&m_download, localUrl.c_str(), "cam://nvr/idc=1"), kOk);
+    KXCore_DownloadStart(m_download);
+    test::Camera& camera = AwaitCamera(0, "KeyFrame");
+    camera.Send(m_clip, 0, 4);
+    ASSERT_TRUE(test::WaitFor([&] { return Now().bytes == Frames(0, 5).size(); }));
+
+    std::atomic<bool> isInCallback = false;
+    ActsOnce listener{.code = KXEvent::SourceStarted};
+    listener.act = [&] {
+        isInCallback = true;
+        // The other stop has begun, and holds the download's locks.
+        ASSERT_TRUE(test::WaitFor([&] { return Now().state == kOpened; }));
+        EXPECT_EQ(KXCore_DownloadStop(m_download), kOk);
+    };
+    m_download->Connect(&listener, KXCallback<&ActsOnce::OnEvent>);
+    std::thread source([&] { camera.Emit(KXEvent::SourceStarted); });
+    ASSERT_TRUE(test::WaitFor([&] { return isInCallback.load(); }));
+    EXPECT_EQ(KXCore_DownloadStop(m_download), kOk);
+    source.join();
+    m_download->Disconnect(&listener, KXCallback<&ActsOnce::OnEvent>);
+    EXPECT_EQ(camera.Count("Gone"), 1);
+    EXPECT_EQ(listener.filesClosed, 1);
+    EXPECT_TRUE(Holds("live.kvr", 0, 5));
+}
+
 TEST_F(Download, EndsWithAnErrorForAnUnknownFormatOrABadSource)
 {
     for (const auto& [options, error] : {std::pair{"format=mp4", kEmpty}, {"format=kvr", kBadSourceUrl}}) {

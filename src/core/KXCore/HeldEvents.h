@@ -1,0 +1,37 @@
+#pragma once
+
+#include "KXMedia/KXMsg.h"
+#include "kxbase/KXPacket.h"
+#include "kxbase/KXSignal.h"
+#include "kxbase/KXTime.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// Events that came while their emitter held a lock that subscribers may take, to be told once it is released, in the
+// order they came. An emitter's data lasts only for its call, so each is copied: a packet is held, and a CKXMsg copied
+// with the path and the open time of a closed file.
+class CKXHeldEvents {
+public:
+    // False for data of a kind that it cannot copy, which the caller then tells at once.
+    bool Hold(void* sender, KXEvent code, void* data, intptr_t param);
+    // With no lock held. Empties it.
+    void TellOn(IKXSignal& signal);
+    bool IsEmpty() const { return m_events.empty(); }
+
+private:
+    struct Event {
+        void* sender = nullptr;
+        KXEvent code = KXEvent::TimerFired;
+        intptr_t param = 0;
+        KXPtr<CPacket> packet;
+        std::optional<CKXMsg> message;
+        std::string path;
+        std::optional<CKXTime> openTime;
+
+        void* Data();
+    };
+
+    std::vector<Event> m_events;
+};
