@@ -71,3 +71,11 @@ void CKXHeldEvents::TellOn(IKXSignal& signal)
     for (Event& event : events)
         signal.Emit(event.sender, event.code, event.Data(), event.param);
 }
+
+void CKXHeldEvents::TellTo(void* user, KXSignalCallback callback)
+{
+    std::vector<Event> events = std::move(m_events);
+    m_events.clear();
+    for (Event& event : events)
+        callback(user, event.sender, event.code, event.Data(), event.param);
+}

@@ -18,6 +18,7 @@ public:
     bool Hold(void* sender, KXEvent code, void* data, intptr_t param);
     // With no lock held. Empties it.
     void TellOn(IKXSignal& signal);
+    void TellTo(void* user, KXSignalCallback callback);
     bool IsEmpty() const { return m_events.empty(); }
 
 private:

@@ -2,8 +2,20 @@
 
 #include "KXCore/KXCore.h"
 #include "KXMedia/KXVideoCodec.h"
+#include "kxbase/KXCallback.h"
 #include "kxbase/KXString.h"
 #include "os/File.h"
+
+namespace {
+
+// What a recorder's call of its writer on this thread has heard so far.
+struct HeldWriterEvents {
+    const MRVRecorder* recorder = nullptr;
+    CKXHeldEvents* events = nullptr;
+};
+thread_local HeldWriterEvents t_held;
+
+} // namespace
 
 std::optional<MRVCover> MRVCover::For(std::string url, const std::string& recordPath)
 {
@@ -44,7 +56,7 @@ int MRVRecorder::Start(const char* url, const KXRecordTarget& file, const char* 
     const int result = writer->Open(file.path.c_str(), file.splitMegabytes, file.splitSeconds, KXNaming::ByTime);
     if (result != kOk)
         return result;
-    writer->Connect(m_owner, m_onWriterEvent);
+    writer->Connect(this, KXCallback<&MRVRecorder::OnWriterEvent>);
 
     CKXGuard guard(m_lock);
     m_writer = std::move(writer);
@@ -65,21 +77,45 @@ bool MRVRecorder::Stop()
         return false;
 
     // Closing emits, and subscribers may call the player.
-    writer->Close();
-    writer->Disconnect(m_owner, m_onWriterEvent);
+    CKXHeldEvents held = Holding([&] { writer->Close(); });
+    writer->Disconnect(this, KXCallback<&MRVRecorder::OnWriterEvent>);
+    held.TellTo(m_owner, m_onWriterEvent);
     return true;
 }
 
 int MRVRecorder::Write(CPacket& packet)
 {
-    CKXGuard guard(m_lock);
-    // A subscriber that hears of a split may stop the recording while the writer is still at work.
-    const KXPtr<IKXStreamFileW> writer = m_writer;
-    if (!writer)
+    CKXHeldEvents held;
+    int result = kOk;
+    {
+        CKXGuard guard(m_lock);
+        // A subscriber that hears of a split may stop the recording while the writer is still at work.
+        const KXPtr<IKXStreamFileW> writer = m_writer;
+        if (!writer)
+            return kOk;
+        if (m_cover && m_coverTime == 0 && packet.IsKeyKind())
+            m_coverTime = packet.GetTimePacked();
+        held = Holding([&] { result = writer->Write(&packet); });
+    }
+    held.TellTo(m_owner, m_onWriterEvent);
+    return result;
+}
+
+template <class Call>
+CKXHeldEvents MRVRecorder::Holding(Call&& call)
+{
+    CKXHeldEvents held;
+    const HeldWriterEvents outer = std::exchange(t_held, {this, &held});
+    call();
+    t_held = outer;
+    return held;
+}
+
+int MRVRecorder::OnWriterEvent(void* sender, KXEvent code, void* data, intptr_t param)
+{
+    if (t_held.recorder == this && t_held.events->Hold(sender, code, data, param))
         return kOk;
-    if (m_cover && m_coverTime == 0 && packet.IsKeyKind())
-        m_coverTime = packet.GetTimePacked();
-    return writer->Write(&packet);
+    return m_onWriterEvent(m_owner, sender, code, data, param);
 }
 
 std::optional<MRVCover> MRVRecorder::TakeCover(const CPacket& decoded)

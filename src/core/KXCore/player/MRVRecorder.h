@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KXCore/HeldEvents.h"
 #include "KXMedia/KXLocalUrl.h"
 #include "KXMedia/KXStreamFileW.h"
 #include "kxbase/KXMutex.h"
@@ -17,7 +18,8 @@ struct MRVCover {
     static std::optional<MRVCover> For(std::string url, const std::string& recordPath);
 };
 
-// The local recording of one player. Safe on any thread.
+// The local recording of one player. Safe on any thread. What the writer tells while it writes or closes reaches the
+// owner once the recorder's lock, and the writer's own emission, are over.
 class MRVRecorder {
 public:
     // The owner is subscribed to the writer's events.
@@ -33,6 +35,11 @@ public:
     std::optional<MRVCover> TakeCover(const CPacket& decoded);
 
 private:
+    // Calls the writer, keeping what it tells meanwhile on this thread.
+    template <class Call>
+    CKXHeldEvents Holding(Call&& call);
+    int OnWriterEvent(void* sender, KXEvent code, void* data, intptr_t param);
+
     void* const m_owner;
     const KXSignalCallback m_onWriterEvent;
     mutable CKXMutex m_lock;

@@ -1,4 +1,5 @@
 #include "KXCore/player/MRVPlayer.h"
+#include "KXCore/player/MRVRecorder.h"
 #include "KXCore/source/MRVStream.h"
 #include "KXMedia/KXMsg.h"
 #include "KXMedia/KXVideoCodec.h"
@@ -343,6 +344,53 @@ TEST_F(LivePlayer, ARecordingGoesOnOverASplitAndEndsAtAFullDisk)
     EXPECT_EQ(StateOf(m_player), (Numbers{kViewConnecting, kOk, 1, kDiskFull}));
     EXPECT_EQ(m_events.Values(KXEvent::RecordFileClosed).back(), kDiskFull);
     EXPECT_TRUE(WaitFor([&] { return !TheShow().Shown().empty() && TheShow().Shown().back() >= 125; }));
+}
+
+// The recorder tells its owner of a finished part once its lock is released: a thread that is inside an emission of
+// the owner's meanwhile may ask the recorder.
+TEST(Recorder, TellsOfAPartOnlyOnceItsLockIsReleased)
+{
+    const Watchdog watchdog;
+    const Stage stage;
+    const TempFolder folder;
+    IKXSignal ownerEvents;
+    struct Owner {
+        static int OnWriterEvent(void* user, void* sender, KXEvent code, void* data, intptr_t param)
+        {
+            return static_cast<IKXSignal*>(user)->Emit(sender, code, data, param);
+        }
+    };
+    MRVRecorder recorder(&ownerEvents, &Owner::OnWriterEvent);
+    const std::string url = "filew://local/type=rec&format=kvr&pathname=" + LocalPath(folder.Path());
+    ASSERT_EQ(recorder.Start(url.c_str(), {.path = folder.Path("a.kvr"), .splitSeconds = 1}, nullptr), kOk);
+    EventLog events;
+    events.Listen(ownerEvents);
+
+    const Packets packets = NumberedPackets(60);
+    std::thread writing;
+    struct Asker {
+        void OnEvent(void*, KXEvent code, void*, intptr_t)
+        {
+            if (code == KXEvent::SourceStarted)
+                act();
+        }
+        std::function<void()> act;
+    } asker;
+    asker.act = [&] {
+        writing = std::thread([&] {
+            for (const KXPtr<CPacket>& packet : packets)
+                EXPECT_EQ(recorder.Write(*packet), kOk);
+        });
+        // Unless the writing thread waits, with the recorder's lock, for this emission to end.
+        EXPECT_TRUE(WaitFor([&] { return folder.Files().size() >= 2; }, 3s));
+        EXPECT_TRUE(recorder.IsRecording());
+    };
+    ownerEvents.Connect(&asker, KXCallback<&Asker::OnEvent>);
+    ownerEvents.Emit(nullptr, KXEvent::SourceStarted);
+    writing.join();
+    ownerEvents.Disconnect(&asker, KXCallback<&Asker::OnEvent>);
+    EXPECT_TRUE(recorder.Stop());
+    EXPECT_EQ(events.Values(KXEvent::RecordFileClosed), Numbers(folder.Files().size(), kOk));
 }
 
 TEST_F(LivePlayer, SurvivesOpeningSoundRecordingAndClosingUnderTraffic)
