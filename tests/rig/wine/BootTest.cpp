@@ -7,7 +7,9 @@
 #include <gmock/gmock.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <thread>
 
 using namespace test;
@@ -62,7 +64,7 @@ public:
 
     // Stops by pid a services.exe that is not among those already stopped, while the boot waits for it. The boot may
     // be quicker than a look at all processes, so once the prefix's wineserver is found, it runs in short steps
-    // between looks until services.exe is there.
+    // between looks until services.exe is there. Nothing when the rig ended first.
     std::optional<int> StopNewServices(const std::vector<int>& stopped) const
     {
         constexpr auto kStep = 2ms;
@@ -87,7 +89,7 @@ public:
                         kill(*server, SIGSTOP);
                     }
                 }
-                return services.has_value();
+                return services.has_value() || m_rig.Status().has_value();
             },
             2 * kPatience);
         if (server)
@@ -104,22 +106,54 @@ private:
 
 class Boot : public testing::TestWithParam<Stall> {};
 
-TEST_P(Boot, ThatHangsIsToldEndedAndMadeOnceMoreAndLeavesNoProcess)
+int Occurrences(const std::string& text, std::string_view part)
 {
-    const Stall stall = GetParam();
-    InnerRig inner;
+    int count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
+// Runs the rig with its services.exe stopped in that many boots, and waits for its end: the pids stopped.
+std::vector<int> StallBoots(InnerRig& inner, const Stall& stall)
+{
     std::vector<int> stopped;
     for (int boot = 0; boot < stall.stoppedBoots; ++boot) {
         const std::optional<int> services = inner.StopNewServices(stopped);
-        ASSERT_TRUE(services) << inner.Rig().Errors();
+        if (!services)
+            break;
         stopped.push_back(*services);
     }
-    if (stall.release == Release::OnceTold) {
-        EXPECT_TRUE(
-            WaitFor([&] { return inner.Rig().Errors().find("every process of the prefix ends") != std::string::npos; },
-                    2 * kPatience));
+    if (stall.release == Release::OnceTold && !stopped.empty()) {
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                return inner.Rig().Errors().find("every process of the prefix ends") != std::string::npos ||
+                       inner.Rig().Status();
+            },
+            2 * kPatience));
         kill(stopped.front(), SIGCONT);
     }
+    inner.Rig().Wait();
+    return stopped;
+}
+
+TEST_P(Boot, ThatHangsIsToldEndedAndMadeOnceMoreAndLeavesNoProcess)
+{
+    // On a busy machine services.exe may have done its part of the boot before the test's look finds it: the boot
+    // then ends in its own time, which is no stall, and the rig rightly tells nothing. Only that is tried again.
+    constexpr int kAttempts = 5;
+    const Stall stall = GetParam();
+    std::optional<InnerRig> rig;
+    std::vector<int> stopped;
+    for (int attempt = 1; attempt <= kAttempts; ++attempt) {
+        stopped = StallBoots(rig.emplace(), stall);
+        const bool hasBooted = rig->Rig().Status() == 0 && rig->Rig().Output().find(kHosted) != std::string::npos;
+        if (!hasBooted || Occurrences(rig->Rig().Errors(), "did not boot within") >= stall.stoppedBoots)
+            break;
+        std::printf("attempt %d: the boot went past services.exe before it was stopped, and ended in time\n", attempt);
+    }
+    InnerRig& inner = *rig;
+    ASSERT_EQ(int(stopped.size()), stall.stoppedBoots) << inner.Rig().Errors();
     const int status = inner.Rig().Wait();
     const std::string errors = inner.Rig().Errors();
 
