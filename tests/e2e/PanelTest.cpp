@@ -284,8 +284,8 @@ TEST(Panel, TheLogoComesOnlyFromAPictureOnTheWebAndStaysInItsFolder)
 // logo is used as it is, never fetched over.
 TEST(Panel, ALogoTooLargeOrTooSlowIsRefusedAndAnInstalledOneIsNeverReplaced)
 {
-    // A call that waited for the fetch would hold the page until the control gives up on a slow or endless server,
-    // three seconds; a busy machine stretches the call's own work to less than this.
+    // A call that waited for the fetch would hold the page for seconds: until the control gives up on the slow server,
+    // or until the endless picture has grown too large. A busy machine stretches the call's own work to less than this.
     constexpr int kAtOnceMs = 1000;
     const TempFolder site;
     std::filesystem::copy_file(Clip("-f lavfi -i color=lime:s=64x64 -frames:v 1", "png"), site.Path("other.png"));

@@ -55,7 +55,7 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         except (BrokenPipeError, ConnectionResetError):
             self.close_connection = True
 
-    def send_endless(self, headers, piece, count):
+    def send_endless(self, headers, piece, count, pause=0):
         self.send_response(200)
         for name, value in headers.items():
             self.send_header(name, value)
@@ -63,6 +63,8 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         try:
             for _ in itertools.repeat(None) if count is None else range(count):
                 self.wfile.write(piece)
+                if pause:
+                    time.sleep(pause)
         except (BrokenPipeError, ConnectionResetError):
             self.close_connection = True
 
@@ -87,10 +89,11 @@ ENDLESS = {
     "/gigabyte": ({"Content-Length": 1 << 30}, PIECE, (1 << 30) // len(PIECE)),
 }
 
-# Pictures, as far as their names tell, that no client should take whole.
+# Pictures, as far as their names tell, that no client should take whole. The endless one comes at about 16 MB/s, so
+# that a client which waits for it to grow too large is held for seconds.
 PNG_PIECE = b"\x89PNG\r\n\x1a\n" + b"\0" * (65536 - 8)
 ENDLESS_GETS = {
-    "/endless.png": ({}, PNG_PIECE, None),
+    "/endless.png": ({}, PNG_PIECE, None, 0.004),
     "/gigabyte.png": ({"Content-Length": 1 << 30}, PNG_PIECE, (1 << 30) // len(PNG_PIECE)),
 }
 SLOW_GETS = {"/slow.png": 2}
