@@ -40,6 +40,8 @@ public:
     static CKXTime FromFields(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
                               int milliseconds = 0);
     static CKXTime NowLocal();
+    // The inverse of ToCalendarMs.
+    static CKXTime FromCalendarMs(int64_t milliseconds);
 
     void Clear();
     void SetNow();

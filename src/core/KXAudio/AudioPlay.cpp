@@ -16,6 +16,10 @@ constexpr size_t kMostBufferedBytes = 8192;
 // backlog may also hold what the device would. Sound comes in bursts, as a camera sends several frames in one packet,
 // and a device that started at once would run dry before each burst.
 constexpr uint64_t kCushionMs = 200;
+// A packet whose time is further than this from where the sound before it ends starts the sound's times afresh. Closer,
+// it is taken to follow on: the time that a packet carries is often when it came, which the network's jitter moves.
+constexpr int64_t kTimeSlipUs = 100'000;
+constexpr int64_t kUsPerSecond = 1'000'000;
 
 } // namespace
 
@@ -28,6 +32,7 @@ int IAudioPlay::Attach(void* user)
     m_users.push_back(user);
     m_hasPlayed = false;
     DropSound();
+    m_clock.Forget();
     m_backlog.Disarm();
     if (!m_thread) {
         m_thread = std::make_unique<CKXThreadWorker>("IAudioPlay");
@@ -42,6 +47,7 @@ int IAudioPlay::Detach(void* user)
     std::unique_lock lock(m_deviceLock);
     if (!user || (!m_users.empty() && m_users.back() == user)) {
         DropSound();
+        m_clock.Forget();
         m_backlog.Disarm();
     }
     std::erase_if(m_users, [&](void* each) { return !user || each == user; });
@@ -50,6 +56,7 @@ int IAudioPlay::Detach(void* user)
         m_thread.reset();
         lock.lock();
         m_device.reset();
+        m_clock.Clear();
     }
     return kOk;
 }
@@ -69,6 +76,8 @@ int IAudioPlay::PlayPacket(void* user, const CPacket* packet)
     const size_t skipped = std::min(m_bytesToSkip, payload.size());
     m_bytesToSkip -= skipped;
     payload = payload.subspan(skipped);
+    if (!payload.empty())
+        NoteTime(*packet, skipped, m_sound.size());
     m_sound.insert(m_sound.end(), payload.begin(), payload.end());
     if (m_sound.size() > kMostBufferedBytes + (m_idleSince ? kWaveBufferCount * BufferBytes() : 0))
         DropSound();
@@ -81,6 +90,22 @@ int IAudioPlay::SetVolume(int percent)
     const CKXGuard guard(m_deviceLock);
     m_volumePercent = std::clamp(percent, 0, 100);
     return ApplyVolume();
+}
+
+int IAudioPlay::GetPlayingTime(void* user, CKXTime& time)
+{
+    const CKXGuard guard(m_deviceLock);
+    if (m_users.empty() || m_users.back() != user)
+        return kWrongState;
+    if (!m_device)
+        return kEmpty;
+    const uint64_t now = os::TickUs();
+    m_clock.Observe(m_device->QueuedBuffers(), now);
+    const std::optional<int64_t> playing = m_clock.PlayingUs(now);
+    if (!playing)
+        return kEmpty;
+    time = CKXTime::FromCalendarMs(*playing / 1000);
+    return kOk;
 }
 
 int IAudioPlay::ApplyVolume()
@@ -105,6 +130,7 @@ void IAudioPlay::OpenDevice()
     std::unique_ptr<WaveOutput> device = m_openDevice();
     const CKXGuard guard(m_deviceLock);
     m_device = std::move(device);
+    m_clock.Clear();
     ApplyVolume();
 }
 
@@ -112,6 +138,7 @@ void IAudioPlay::DropSound()
 {
     m_sound.clear();
     m_bytesToSkip = 0;
+    m_soundStartUs.reset();
     m_backlog.Restart();
 }
 
@@ -121,6 +148,8 @@ void IAudioPlay::DropSamples(size_t count)
     const size_t buffered = std::min(bytes, m_sound.size());
     m_sound.erase(m_sound.begin(), m_sound.begin() + ptrdiff_t(buffered));
     m_bytesToSkip = bytes - buffered;
+    if (m_soundStartUs)
+        *m_soundStartUs += DurationUs(buffered);
 }
 
 // What the device still has to play counts as much as what waits here: a full wave-out queue is delay too.
@@ -136,6 +165,23 @@ void IAudioPlay::CutStandingBacklog()
 size_t IAudioPlay::BufferBytes() const
 {
     return m_soundCodec == kCodecPcm ? kWaveBufferSamples * sizeof(int16_t) : kWaveBufferSamples;
+}
+
+int64_t IAudioPlay::DurationUs(size_t bytes) const
+{
+    return int64_t(bytes / (BufferBytes() / kWaveBufferSamples)) * kUsPerSecond / kAudioSampleRate;
+}
+
+void IAudioPlay::NoteTime(const CPacket& packet, size_t skippedBytes, size_t bufferedBytes)
+{
+    if (!packet.GetTime().IsSet()) {
+        m_soundStartUs.reset();
+        return;
+    }
+    const int64_t startUs =
+        packet.GetTime().ToCalendarMs() * 1000 + DurationUs(skippedBytes) - DurationUs(bufferedBytes);
+    if (!m_soundStartUs || bufferedBytes == 0 || std::abs(startUs - *m_soundStartUs) > kTimeSlipUs)
+        m_soundStartUs = startUs;
 }
 
 bool IAudioPlay::HasCushion()
@@ -154,6 +200,8 @@ bool IAudioPlay::HasCushion()
 
 void IAudioPlay::FeedOutput()
 {
+    if (m_device)
+        m_clock.Observe(m_device->QueuedBuffers(), os::TickUs());
     if (!m_device || !HasCushion())
         return;
     std::array<int16_t, kWaveBufferSamples> samples;
@@ -166,6 +214,9 @@ void IAudioPlay::FeedOutput()
         default: return DropSound();
         }
         m_device->Write(samples);
+        m_clock.OnWritten(m_soundStartUs, os::TickUs());
+        if (m_soundStartUs)
+            *m_soundStartUs += DurationUs(needed);
         m_hasPlayed = true;
         m_sound.erase(m_sound.begin(), m_sound.begin() + ptrdiff_t(needed));
     }

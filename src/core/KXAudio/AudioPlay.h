@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KXAudio/SoundClock.h"
 #include "KXAudio/StandingBacklog.h"
 #include "KXAudio/WaveDevice.h"
 #include "KXMedia/KXAudio.h"
@@ -18,6 +19,7 @@ public:
     int Detach(void* user) override;
     int PlayPacket(void* user, const CPacket* packet) override;
     int SetVolume(int percent) override;
+    int GetPlayingTime(void* user, CKXTime& time) override;
 
 private:
     void OnThread(const CKXMessageT* message, uint64_t tick, int* wait);
@@ -31,6 +33,9 @@ private:
     void CutStandingBacklog();
     // Of m_sound, for one of the device's buffers.
     size_t BufferBytes() const;
+    int64_t DurationUs(size_t bytes) const;
+    // The packet's sound lands in m_sound after `bufferedBytes`, its first `skippedBytes` left out.
+    void NoteTime(const CPacket& packet, size_t skippedBytes, size_t bufferedBytes);
 
     const WaveOutput::Opener m_openDevice;
 
@@ -45,6 +50,9 @@ private:
     std::vector<uint8_t> m_sound;
     // Of the sound still to come, what a cut did not find in m_sound.
     size_t m_bytesToSkip = 0;
+    // Of the first sample in m_sound, in microseconds of the calendar: unknown for sound without times.
+    std::optional<int64_t> m_soundStartUs;
+    SoundClock m_clock;
     StandingBacklog m_backlog;
     // While the device has nothing to play and sound piles up for it.
     std::optional<uint64_t> m_idleSince;

@@ -135,6 +135,13 @@ int64_t CKXTime::ToCalendarMs() const
         .count();
 }
 
+CKXTime CKXTime::FromCalendarMs(int64_t milliseconds)
+{
+    CKXTime time = FromPacked(0);
+    time.SetCalendarMs(milliseconds);
+    return time;
+}
+
 void CKXTime::SetCalendarMs(int64_t milliseconds)
 {
     const chrono::sys_time<chrono::milliseconds> moment{chrono::milliseconds(milliseconds)};

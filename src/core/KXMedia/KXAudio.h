@@ -77,4 +77,6 @@ public:
     // G.711 or PCM. kWrongState for a user who does not have the loudspeaker.
     virtual int PlayPacket(void* user, const CPacket* packet) = 0;
     virtual int SetVolume(int percent) = 0;
+    // Of the sample that the loudspeaker plays for the user now: kEmpty while it plays nothing of a known time.
+    virtual int GetPlayingTime(void* /*user*/, CKXTime& /*time*/) { return kNotSupported; }
 };

@@ -5,6 +5,7 @@
 #include "kxbase/KXResult.h"
 
 #include <memory>
+#include <optional>
 
 enum KXQueueKind : int {
     kQueueRealTime = 0, // hands out at once, and drops frames when the decoder is behind
@@ -26,6 +27,9 @@ public:
     virtual int Put(CPacket* packet) = 0;
     // A negative result, and no packet, when none is due.
     virtual int Get(KXPtr<CPacket>& packet) = 0;
+    // The moment of the stream whose sound the loudspeaker plays now, given before each Get; none without sound. A
+    // queue that paces by time stamps then hands out the picture of that moment.
+    virtual void FollowSound(const std::optional<CKXTime>& /*playing*/) {}
 
     int GetKeyFrame(KXPtr<CPacket>& packet) const;
     bool IsRunning() const;

@@ -2,6 +2,7 @@
 
 #include "KXNetCtrl/FrameRoles.h"
 
+#include <cstdlib>
 #include <utility>
 
 namespace {
@@ -13,6 +14,10 @@ constexpr int64_t kBreakMs = 500;
 constexpr double kFallenBehindMs = 400;
 constexpr int64_t kCatchUpSpeed = 2;
 constexpr double kUsualFrameRate = 25;
+// A picture further than this from the sound that plays paces itself: the two are on clocks of their own, or one of
+// them has a backlog that is yet to be caught up or cut. The sound plays up to about half a second late by design,
+// a little more at a source that sends it ahead of its pictures.
+constexpr int64_t kSoundReachMs = 1000;
 
 } // namespace
 
@@ -56,6 +61,7 @@ void INETLiveQueue::DropAll()
     m_baseTick = 0;
     m_lastTime.Clear();
     m_isCatchingUp = false;
+    m_followedSound = false;
 }
 
 int INETLiveQueue::Put(CPacket* packet)
@@ -125,14 +131,29 @@ KXPtr<CPacket> INETLiveQueue::FetchNext()
     return m_current->Get();
 }
 
+void INETLiveQueue::FollowSound(const std::optional<CKXTime>& playing)
+{
+    CKXGuard guard(m_lock);
+    m_sound = playing;
+}
+
 bool INETLiveQueue::Schedule(const CPacket& frame)
 {
     const uint64_t now = KX_GetTickMs();
     const CKXTime time = frame.GetTime();
+    if (IsHeldToSound(frame))
+        return ScheduleBySound(time, now);
+    // The schedule begins again at this frame.
+    if (std::exchange(m_followedSound, false)) {
+        m_baseTick = 0;
+        m_isCatchingUp = false;
+    }
+
     FollowLateness(frame);
     if (m_baseTick == 0 || !m_lastTime.IsSet()) {
         m_baseTick = now;
-        m_baseTime = m_lastTime = time;
+        m_baseTime = time;
+        HandedOut(time, now);
         return true;
     }
 
@@ -142,7 +163,7 @@ bool INETLiveQueue::Schedule(const CPacket& frame)
     if (wall > 0 && wall < media && step > 0 && step < kBreakMs)
         return false;
 
-    m_lastTime = time;
+    HandedOut(time, now);
     if (media < 0 || wall < 0 || step < 0 || step >= kBreakMs) {
         m_baseTick = now;
         m_baseTime = time;
@@ -154,17 +175,50 @@ bool INETLiveQueue::Schedule(const CPacket& frame)
     return true;
 }
 
+// A picture that waited for sound beyond that would wait for a stall's backlog of sound that is yet to be cut, and
+// its own frames would pile up until a group of them is given up.
+bool INETLiveQueue::IsHeldToSound(const CPacket& frame) const
+{
+    return m_sound && std::abs(CKXTime::DiffMilliseconds(frame.GetTime(), *m_sound)) <= kSoundReachMs &&
+           HeldMs(frame) <= kSoundReachMs;
+}
+
+// The picture of the moment that the sound plays is shown with it. One that fell behind the sound catches up at double
+// speed, and a break in the stream is passed at once, as by the frames' own pace.
+bool INETLiveQueue::ScheduleBySound(const CKXTime& time, uint64_t now)
+{
+    m_followedSound = true;
+    if (CKXTime::DiffMilliseconds(time, *m_sound) > 0)
+        return false;
+    const int64_t step = m_lastTime.IsSet() ? CKXTime::DiffMilliseconds(time, m_lastTime) : 0;
+    if (step > 0 && step < kBreakMs && int64_t(now - m_lastTick) < step / kCatchUpSpeed)
+        return false;
+    HandedOut(time, now);
+    return true;
+}
+
+void INETLiveQueue::HandedOut(const CKXTime& time, uint64_t now)
+{
+    m_lastTime = time;
+    m_lastTick = now;
+}
+
 // However late the frames came, they were paced from the moment that the first of them left: a stall that was made up
 // for on the way, or a schedule that began late, leaves frames waiting here.
 void INETLiveQueue::FollowLateness(const CPacket& frame)
 {
-    const float rate = frame.GetFrameRate();
-    const double behindMs =
-        (m_current->GetFramesLeft() + m_previous->GetFramesLeft()) * 1000 / (rate > 0 ? double(rate) : kUsualFrameRate);
+    const double behindMs = HeldMs(frame);
     const bool isBehind = behindMs > (m_isCatchingUp ? 0 : kFallenBehindMs);
     // The schedule begins again at this frame, at the new speed.
     if (std::exchange(m_isCatchingUp, isBehind) != isBehind)
         m_baseTick = 0;
+}
+
+double INETLiveQueue::HeldMs(const CPacket& frame) const
+{
+    const float rate = frame.GetFrameRate();
+    return (m_current->GetFramesLeft() + m_previous->GetFramesLeft()) * 1000 /
+           (rate > 0 ? double(rate) : kUsualFrameRate);
 }
 
 int INETLiveQueue::GetCount(bool videoOnly) const

@@ -15,6 +15,7 @@ public:
     int SetRun(bool run) override;
     int Put(CPacket* packet) override;
     int Get(KXPtr<CPacket>& packet) override;
+    void FollowSound(const std::optional<CKXTime>& playing) override;
     int GetCount(bool videoOnly) const override;
 
 protected:
@@ -32,12 +33,21 @@ private:
     KXPtr<CPacket> FetchNext();
     // True when the frame may leave, in which case the schedule has moved on.
     bool Schedule(const CPacket& frame);
+    bool IsHeldToSound(const CPacket& frame) const;
+    bool ScheduleBySound(const CKXTime& time, uint64_t now);
+    void HandedOut(const CKXTime& time, uint64_t now);
     // Whether the frames held have fallen behind, in which case they leave faster until they are on time again.
     void FollowLateness(const CPacket& frame);
+    // Of the frames that wait behind this one, at its rate.
+    double HeldMs(const CPacket& frame) const;
 
     const bool m_paced;
     uint64_t m_baseTick = 0; // 0: no schedule
     CKXTime m_baseTime = CKXTime::FromPacked(0);
     CKXTime m_lastTime = CKXTime::FromPacked(0);
+    uint64_t m_lastTick = 0;
     bool m_isCatchingUp = false;
+    std::optional<CKXTime> m_sound;
+    // Whether the last frame left by the sound.
+    bool m_followedSound = false;
 };

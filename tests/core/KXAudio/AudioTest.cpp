@@ -221,15 +221,27 @@ protected:
         ASSERT_TRUE(test::WaitFor([&] { return m_loudspeaker.IsOpen(); }));
     }
 
-    // Sound of that many milliseconds, all at once.
+    // Sound of that many milliseconds, all at once, with the time of its first sample since the start.
     void Send(int ms)
+    {
+        const KXPtr<CPacket> packet = KX_CreateAudioPacket(kCodecPcm, AsBytes(Ramp(ms)));
+        packet->SetTime(StreamTime(m_sent / kSamplesPerMs - ms));
+        m_playback->PlayPacket(this, packet.Get());
+    }
+    std::string Ramp(int ms)
     {
         std::string bytes;
         for (int sample = 0; sample < ms * kSamplesPerMs; ++sample, ++m_sent) {
             const auto value = int16_t(m_sent % kRamp);
             bytes.append(reinterpret_cast<const char*>(&value), sizeof(value));
         }
-        m_playback->PlayPacket(this, KX_CreateAudioPacket(kCodecPcm, AsBytes(bytes)).Get());
+        return bytes;
+    }
+    static CKXTime StreamTime(int ms)
+    {
+        CKXTime time = test::ClipStart();
+        time.AddMilliseconds(uint32_t(ms));
+        return time;
     }
 
     // Packets of `packetMs` as a camera sends them, for that long.
@@ -288,6 +300,34 @@ TEST_F(PacedPlayback, AStallsBacklogIsCutAndNothingMoreOnceSettled)
     Stream(20, 3000);
     EXPECT_NEAR(PlayedSince(settled), ElapsedSince(settled), kReadingSamples);
     EXPECT_EQ(m_loudspeaker.Underruns(), underruns);
+}
+
+// The time of what plays is that of the sample at the loudspeaker, whatever was cut before it or is yet to play.
+TEST_F(PacedPlayback, TellsTheTimeOfTheSampleThatPlays)
+{
+    const auto timeMatchesTheSample = [&](const char* when) {
+        CKXTime playing = CKXTime::FromPacked(0);
+        ASSERT_EQ(m_playback->GetPlayingTime(this, playing), kOk) << when;
+        const int64_t samples = CKXTime::DiffMilliseconds(playing, StreamTime(0)) * kSamplesPerMs;
+        const int apart = int(((samples - m_loudspeaker.Playing().value_or(-1)) % kRamp + kRamp) % kRamp);
+        EXPECT_LE(std::min(apart, kRamp - apart), kReadingSamples) << when;
+    };
+    CKXTime playing = CKXTime::FromPacked(0);
+    EXPECT_EQ(m_playback->GetPlayingTime(this, playing), kEmpty) << "before any sound";
+    Stream(20, 2000);
+    timeMatchesTheSample("in steady play");
+    Stream(150, 1500);
+    timeMatchesTheSample("in bursts");
+    os::AdvanceClock(1000);
+    Send(1200);
+    Stream(20, 300);
+    timeMatchesTheSample("with a stall's backlog");
+    Stream(20, 2000);
+    timeMatchesTheSample("once the backlog is cut");
+
+    m_playback->Attach(&m_sent);
+    EXPECT_EQ(m_playback->GetPlayingTime(this, playing), kWrongState) << "for a user that waits";
+    EXPECT_EQ(m_playback->GetPlayingTime(&m_sent, playing), kEmpty) << "while another's sound plays";
 }
 
 TEST_F(PacedPlayback, SoundThatComesInBurstsPlaysWithoutAGapOrACut)

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+
 namespace {
 
 using Numbers = std::vector<int>;
@@ -255,6 +258,67 @@ TEST(ReceiveQueue, PacedFramesThatFellBehindCatchUp)
         Feed(*queue, "PP", held + 1);
         const std::vector<int> next = Departures(*queue, 2);
         EXPECT_NEAR(next[1] - next[0], 40, kSlipMs) << held;
+    }
+}
+
+// A camera's frames as they come, 40 ms apart, beside sound that plays the given milliseconds behind them, or none: the
+// milliseconds after the first frame came at which each leaves.
+std::vector<int> DeparturesBesideSound(const std::function<std::optional<int>(int elapsed)>& soundLagMs, int frames)
+{
+    const auto queue = Queue(kQueuePaced);
+    std::vector<int> departures;
+    const uint64_t start = KX_GetTickMs();
+    for (int put = 0; int(departures.size()) < frames; os::AdvanceClock(1)) {
+        const auto elapsed = int(KX_GetTickMs() - start);
+        for (; put < frames && put * 40 <= elapsed; ++put)
+            queue->Put(Frame(put % 50 ? 'P' : 'I', put, put * 40).Get());
+        std::optional<CKXTime> sound;
+        if (const std::optional<int> lag = soundLagMs(elapsed)) {
+            sound = test::ClipStart();
+            sound->AddMilliseconds(uint32_t(std::max(elapsed - *lag, 0)));
+            sound->SubMilliseconds(uint32_t(std::max(*lag - elapsed, 0)));
+        }
+        queue->FollowSound(sound);
+        for (KXPtr<CPacket> packet; queue->Get(packet) == kOk;)
+            departures.push_back(elapsed);
+    }
+    return departures;
+}
+
+// The picture of the moment that the sound plays leaves with it; one that fell behind the sound catches up at double
+// speed. Sound too far from the picture to be its own, or none, leaves the frames to their own pace.
+TEST(ReceiveQueue, PacedFramesKeepToTheSoundThatPlays)
+{
+    // A busy machine may make a frame late, never early.
+    constexpr int kLateMs = 30;
+    constexpr int kCatchingUp = -1; // no sooner than 20 ms after the frame before
+    struct Case {
+        const char* name;
+        std::function<std::optional<int>(int elapsed)> soundLagMs;
+        // When frame n is due.
+        std::function<int(int n)> dueMs;
+    };
+    const Case cases[] = {
+        {"no sound", [](int) { return std::optional<int>(); }, [](int n) { return 40 * n; }},
+        {"sound 200 ms behind", [](int) { return 200; }, [](int n) { return 40 * n + 200; }},
+        {"sound 300 ms ahead", [](int) { return -300; }, [](int n) { return 40 * n; }},
+        {"sound further behind than any of a picture", [](int) { return 1500; }, [](int n) { return 40 * n; }},
+        {"sound that skips 500 ms ahead at 2 s", [](int elapsed) { return elapsed < 2000 ? 600 : 100; },
+         [](int n) { return n < 35   ? 40 * n + 600
+                            : n < 65 ? kCatchingUp
+                                     : 40 * n + 100; }},
+    };
+    for (const Case& each : cases) {
+        const std::vector<int> departures = DeparturesBesideSound(each.soundLagMs, 100);
+        for (size_t n = 0; n < departures.size(); ++n) {
+            SCOPED_TRACE(std::string(each.name) + ", frame " + std::to_string(n));
+            if (const int due = each.dueMs(int(n)); due != kCatchingUp) {
+                ASSERT_GE(departures[n], due - kSlipMs);
+                ASSERT_LE(departures[n], due + kLateMs);
+            } else {
+                ASSERT_GE(departures[n] - departures[n - 1], 20 - kSlipMs);
+            }
+        }
     }
 }
 

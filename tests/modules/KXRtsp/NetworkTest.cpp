@@ -239,6 +239,7 @@ TEST(SpoiltLinkHeard, AViewCatchesUpAfterATcpBlackoutWithPictureAndSoundTogether
                 "ms 5 s later; sound at the loudspeaker by %.0f ms before and %.0f ms 5 s later\n",
                 before.pictureMs, during.pictureMs, (long long)caughtUp.count(), after.pictureMs, before.soundMs,
                 after.soundMs);
+    EXPECT_LE(std::abs(before.pictureMs - before.soundMs), kMostApartMs);
     EXPECT_GE(during.pictureMs, 1500);
     EXPECT_LE(caughtUp, 5s);
     EXPECT_LE(after.pictureMs, 200);

@@ -137,6 +137,7 @@ protected:
     bool HasVideoConsumer() const { return m_packetSignal.GetCount() > 0 || (m_show && m_show->HasEnabledView()); }
 
     int PlayAudio(CPacket& packet) { return m_sound.PlayAudio(packet); }
+    std::optional<CKXTime> PlayingSoundTime() { return m_sound.PlayingTime(); }
     void Record(CPacket& packet);
     void SetStatus(MRVViewStatus status, int error = kOk);
     MRVViewStatus Status() const;

@@ -66,6 +66,15 @@ void MRVSound::PlayDecoded(CPacket& packet)
     ForwardTo(m_output, &IKXAudioPlay::PlayPacket, m_owner, &packet);
 }
 
+std::optional<CKXTime> MRVSound::PlayingTime()
+{
+    CKXTime time = CKXTime::FromPacked(0);
+    CKXGuard guard(m_lock);
+    if (!m_output || m_output->GetPlayingTime(m_owner, time) != kOk)
+        return std::nullopt;
+    return time;
+}
+
 int MRVSound::CreateAudioCodec()
 {
     if (m_codec)

@@ -3,6 +3,8 @@
 #include "KXMedia/KXAudio.h"
 #include "kxbase/KXMutex.h"
 
+#include <optional>
+
 // The sound of one player: its place at the loudspeaker, and a codec for the audio that needs one.
 class MRVSound {
 public:
@@ -18,6 +20,8 @@ public:
     // From one thread at a time. With the sound off it only lets the codec go.
     int PlayAudio(CPacket& packet);
     void PlayDecoded(CPacket& packet);
+    // Of the sound that the loudspeaker plays for the owner now; none while it plays none of the owner's.
+    std::optional<CKXTime> PlayingTime();
 
 private:
     int CreateAudioCodec();

@@ -209,14 +209,18 @@ void IMRVStreamPlayer::WorkerStep(int& wait)
 void IMRVStreamPlayer::VideoWork(int& wait)
 {
     const KXPtr<IKXDecoderVideo> decoder = VideoDecoder();
+    // While the view plays sound, its picture keeps to the sound.
+    const std::optional<CKXTime> sound = PlayingSoundTime();
     KXPtr<CPacket> packet;
     {
         CKXGuard guard(m_videoLock);
         const bool isWanted = decoder && HasVideoConsumer();
         if (isWanted && WakeWhenReady(*decoder))
             return;
-        if (isWanted)
+        if (isWanted) {
+            m_queue->FollowSound(sound);
             m_queue->Get(packet);
+        }
         m_asleep = !isWanted || m_queue->IsStarved();
         if (!m_asleep)
             wait = packet ? 0 : std::min(wait, kPollMs);
