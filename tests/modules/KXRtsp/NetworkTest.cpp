@@ -143,17 +143,19 @@ TEST_F(SpoiltLink, UdpLossAndReorderingCostAMomentAndNeverThePicture)
         ASSERT_TRUE(test::WaitFor([&] { return ours.Pictures() > 0; }));
         const int pictures = ours.PicturesWhenStill();
         const int judged = theirs.Pictures();
-        // On a busy machine the relay itself may send a packet later than its settings mean, and so past the hold.
+        // On a busy machine the relay itself may send a packet later than its settings mean, and so past the hold, or
+        // lose one before it: ffmpeg then misses pictures of the same packets too.
         const int overdue = relay.SentSoFar().overduePictures;
+        const int lostBeforeUs = overdue + std::max(0, kPictures - 1 - judged);
         std::printf("%s: %d pictures (%d damaged), ffmpeg %d, of %d; longest freeze %lld ms; the relay late on %d\n",
                     settings, pictures, ours.Damaged(), judged, kPictures,
                     (long long)std::chrono::duration_cast<std::chrono::milliseconds>(ours.LongestFreeze()).count(),
                     overdue);
         if (isWhole) {
-            EXPECT_LE(ours.Damaged(), overdue);
+            EXPECT_LE(ours.Damaged(), lostBeforeUs);
         }
         EXPECT_GE(pictures + 1, leastShare * judged);
-        EXPECT_GE(pictures + 1 + overdue, leastOfSent * kPictures);
+        EXPECT_GE(pictures + 1 + lostBeforeUs, leastOfSent * kPictures);
         EXPECT_LE(ours.LongestFreeze(), longestFreeze);
     }
 }
