@@ -26,7 +26,8 @@ constexpr size_t kShares = 4;
 constexpr int kMomentMs = 1000;
 
 // Under emulation, Wine takes about 1.2 ms to make and place a window, so a panel of 256 cells takes 0.6 s to 0.9 s
-// to replace one of 256. The 64-bit DLL does it in 0.15 s.
+// to replace one of 256. The 64-bit DLL does it in 0.15 s. That is the page's own work, which a busy machine slows as
+// much as the rest of the page, so it too is judged beside the page's pace.
 constexpr int kEmulatedPanelMs = 1500;
 
 bool IsEmulated()
@@ -35,14 +36,14 @@ bool IsEmulated()
     return preset && std::string_view(preset) == "win32";
 }
 
-// "{"": 1000, "IExportConfig": 55000, ...}": the moment, and the waits of docs/methods.md, in milliseconds, for
-// sweep.js.
+// "{"": 1000, "IExportConfig": 55000, ..., "paced": {...}}": the moment, and the waits of docs/methods.md, in
+// milliseconds, for sweep.js; "paced" names those of them that are judged beside the page's pace, as the moment is.
 std::string ListedWaits()
 {
     static const std::regex kRow(R"(^\| `(\w+)` \| (\d+) s \|)");
     std::string waits = "{\"\": " + std::to_string(kMomentMs);
     if (IsEmulated())
-        waits += ", \"ICreatePanel\": " + std::to_string(kEmulatedPanelMs);
+        waits += ", \"ICreatePanel\": " + std::to_string(kEmulatedPanelMs) + ", \"paced\": {\"ICreatePanel\": 1}";
     std::ifstream page(SourcePath("docs/methods.md"));
     std::smatch row;
     for (std::string line; std::getline(page, line);)

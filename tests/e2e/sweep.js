@@ -133,6 +133,7 @@ function sweep(method, waits) {
     var name = method.split(":")[0], types = method.split(":")[1];
     var lists = argumentLists(types ? types.split(",") : []), failures = [];
     var limit = waits ? (name in waits ? waits[name] : waits[""]) : Infinity;
+    var isPaced = waits && (limit == waits[""] || (waits.paced && name in waits.paced));
     for (var index = 0; index < lists.length; index++) {
         var v = lists[index].values;
         log("sweep " + name + lists[index].label);
@@ -142,7 +143,7 @@ function sweep(method, waits) {
         if (result < 0)
             failures.push(name + lists[index].label + " gives 0x" + (result >>> 0).toString(16));
         var hadDialog = dialogTitles();
-        var beyond = hadDialog ? "" : waits && limit == waits[""] ? beyondMoment(held, limit) :
+        var beyond = hadDialog ? "" : isPaced ? beyondMoment(held, limit) :
             held > limit ? "holds the page for " + held + " ms" : "";
         if (beyond)
             failures.push(name + lists[index].label + " " + beyond);
