@@ -51,6 +51,12 @@ bool CKXHeldEvents::Hold(void* sender, KXEvent code, void* data, intptr_t param)
     return true;
 }
 
+void CKXHeldEvents::HoldWithFile(void* sender, KXEvent code, const CKXMsg& message, const CKXFileDesc& file)
+{
+    m_events.push_back(
+        {.sender = sender, .code = code, .message = message, .file = std::make_shared<const CKXFileDesc>(file)});
+}
+
 void* CKXHeldEvents::Event::Data()
 {
     if (packet)
@@ -61,6 +67,8 @@ void* CKXHeldEvents::Event::Data()
         message->SetText(message->Text() ? path.c_str() : nullptr);
         message->SetExtra(openTime ? &*openTime : nullptr);
     }
+    if (file)
+        message->SetExtra(file.get());
     return &*message;
 }
 

@@ -103,7 +103,26 @@ void IMRVDecoder::OnPacketArrived()
 
 int IMRVDecoder::OnStreamEvent(void*, KXEvent code, void* data, intptr_t param)
 {
-    return UpdateStatus(code, data) ? m_eventSignal.Emit(this, code, data, param) : 0;
+    return UpdateStatus(code, data) ? Tell(code, data, param) : 0;
+}
+
+int IMRVDecoder::Tell(KXEvent code, void* data, intptr_t param)
+{
+    if (CKXHeldEvents* held = MRVEventGuard::HeldOf(this); held && held->Hold(this, code, data, param))
+        return kOk;
+    return m_eventSignal.Emit(this, code, data, param);
+}
+
+void IMRVDecoder::TellFileStarted(const CKXFileDesc& file)
+{
+    CKXMsg message;
+    message.url = CKXUrl(file.m_uri);
+    message.SetExtra(&file);
+    UpdateStatus(KXEvent::SourceStarted, &message);
+    if (CKXHeldEvents* held = MRVEventGuard::HeldOf(this))
+        held->HoldWithFile(this, KXEvent::SourceStarted, message, file);
+    else
+        m_eventSignal.Emit(this, KXEvent::SourceStarted, &message);
 }
 
 bool IMRVDecoder::UpdateStatus(KXEvent code, void* data)
@@ -441,5 +460,5 @@ void IMRVDecoder::OnRecordError(int error)
     CKXMsg message;
     message.SetFlag(IKXStreamFileW::kBitRecordingEnded);
     message.SetValue(error);
-    m_eventSignal.Emit(this, KXEvent::RecordFileClosed, &message);
+    Tell(KXEvent::RecordFileClosed, &message);
 }

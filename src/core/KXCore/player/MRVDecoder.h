@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KXCore/player/MRVEventGuard.h"
 #include "KXCore/player/MRVRecorder.h"
 #include "KXCore/player/MRVSound.h"
 #include "KXCore/player/PlayerState.h"
@@ -118,6 +119,10 @@ protected:
     // Whether the picture stands still for a pause, which the status then tells.
     virtual bool IsPaused() const { return m_flags.TestFlag(kPlayerPaused); }
     virtual int OnStreamEvent(void* sender, KXEvent code, void* data, intptr_t param);
+    // Takes a lock of this player; what the player tells meanwhile on this thread waits for its release.
+    MRVEventGuard HoldEvents(CKXMutex& lock) { return MRVEventGuard(this, lock, m_eventSignal); }
+    // That the player has begun the file, whose description its subscribers may read.
+    void TellFileStarted(const CKXFileDesc& file);
 
     // For the last Release: afterwards no thread calls this object, once its source is gone too.
     void Shutdown();
@@ -159,6 +164,8 @@ private:
     void OnRecordError(int error);
     // False for a state event without its state.
     bool UpdateStatus(KXEvent code, void* data);
+    // To the subscribers now, or, inside a guard of HoldEvents, once it is left.
+    int Tell(KXEvent code, void* data, intptr_t param = 0);
     int Subscribed(int result);
     int Unsubscribed(int result);
     int SavePicture(CPacket& picture, const char* url, CKXString* path);

@@ -45,7 +45,7 @@ void IMRVFilePlayer::LeaveGroup()
 
 int IMRVFilePlayer::OpenFile(const char* url)
 {
-    CKXGuard guard(m_lock);
+    const MRVEventGuard guard = HoldEvents(m_lock);
     Close();
     m_singleReader = NewReader();
     m_singleReader->SetUrl(url);
@@ -57,7 +57,7 @@ int IMRVFilePlayer::OpenFile(const char* url)
 
 int IMRVFilePlayer::OpenFileList(const CKXFileDescList* files)
 {
-    CKXGuard guard(m_lock);
+    const MRVEventGuard guard = HoldEvents(m_lock);
     Close();
     if (!files || !files->GetHead())
         return kOk;
@@ -71,7 +71,7 @@ int IMRVFilePlayer::OpenFileList(const CKXFileDescList* files)
 
 int IMRVFilePlayer::Close()
 {
-    CKXGuard guard(m_lock);
+    const MRVEventGuard guard = HoldEvents(m_lock);
     m_flags.ClearFlag(kPlayerOpened);
     m_playlist.Clear();
     m_singleReader.Reset();
@@ -83,7 +83,7 @@ int IMRVFilePlayer::Close()
 
 int IMRVFilePlayer::AddFileList(const CKXFileDescList* files)
 {
-    CKXGuard guard(m_lock);
+    const MRVEventGuard guard = HoldEvents(m_lock);
     if (!m_flags.TestFlag(kPlayerOpened))
         return kWrongState;
     if (!files)
@@ -95,7 +95,7 @@ int IMRVFilePlayer::AddFileList(const CKXFileDescList* files)
 
 int IMRVFilePlayer::RemoveFileList(const CKXFileDescList* files)
 {
-    CKXGuard guard(m_lock);
+    const MRVEventGuard guard = HoldEvents(m_lock);
     if (!m_flags.TestFlag(kPlayerOpened))
         return kWrongState;
     if (!files)
@@ -110,7 +110,7 @@ int IMRVFilePlayer::GetTimeRanges(CKXTimeRangeList* ranges)
     if (!ranges)
         return kBadArgument;
 
-    CKXGuard guard(m_lock);
+    const MRVEventGuard guard = HoldEvents(m_lock);
     ranges->Clear();
     return m_playlist.Files().ToTimeRanges(ranges);
 }
@@ -125,7 +125,7 @@ int IMRVFilePlayer::Play()
         CreateVideoDecoder();
     AttachStep();
 
-    CKXGuard guard(m_lock);
+    const MRVEventGuard guard = HoldEvents(m_lock);
     if (!m_flags.TestFlag(kPlayerOpened) || m_flags.TestFlag(kPlayerPlaying) || m_flags.TestFlag(kPlayerEnded))
         return kWrongState;
     SetStatus(kViewConnecting);
@@ -143,7 +143,7 @@ int IMRVFilePlayer::Stop()
 {
     DestroyVideoDecoder();
 
-    CKXGuard guard(m_lock);
+    const MRVEventGuard guard = HoldEvents(m_lock);
     m_flags.ClearFlag(kPlayerPlaying);
     m_flags.ClearFlag(kPlayerEnded);
     m_playlist.CloseReader();
@@ -154,7 +154,7 @@ int IMRVFilePlayer::Stop()
 
 int IMRVFilePlayer::Pause()
 {
-    CKXGuard guard(m_lock);
+    const MRVEventGuard guard = HoldEvents(m_lock);
     if (!VideoDecoder())
         return ForwardTo(Reader(), &IMRVFileReader::Pause);
     if (m_flags.TestFlag(kPlayerPaused))
@@ -167,7 +167,7 @@ int IMRVFilePlayer::Pause()
 
 int IMRVFilePlayer::Resume()
 {
-    CKXGuard guard(m_lock);
+    const MRVEventGuard guard = HoldEvents(m_lock);
     if (!VideoDecoder())
         return ForwardTo(Reader(), &IMRVFileReader::Resume);
 
@@ -186,7 +186,7 @@ int IMRVFilePlayer::Hold(MRVPlayerFlag step)
 
 int IMRVFilePlayer::SetSpeed(int speed)
 {
-    CKXGuard guard(m_lock);
+    const MRVEventGuard guard = HoldEvents(m_lock);
     if (speed != m_playlist.Speed()) {
         m_playlist.SetSpeed(speed);
         m_pacer.Restart();
@@ -196,7 +196,7 @@ int IMRVFilePlayer::SetSpeed(int speed)
 
 int IMRVFilePlayer::SetDirection(int direction)
 {
-    CKXGuard guard(m_lock);
+    const MRVEventGuard guard = HoldEvents(m_lock);
     m_playlist.SetDirection(direction);
     const CKXTime time = m_position.time;
     Seek(&time, true);
@@ -205,7 +205,7 @@ int IMRVFilePlayer::SetDirection(int direction)
 
 int IMRVFilePlayer::SetPlayMode(int mode)
 {
-    CKXGuard guard(m_lock);
+    const MRVEventGuard guard = HoldEvents(m_lock);
     m_playlist.SetMode(mode);
     return kOk;
 }
@@ -234,7 +234,7 @@ int IMRVFilePlayer::GetSpeed() const
 
 int IMRVFilePlayer::GetBitRate(uint64_t& rate)
 {
-    CKXGuard guard(m_lock);
+    const MRVEventGuard guard = HoldEvents(m_lock);
     rate = Reader() ? Reader()->GetRecvBitRate() : 0;
     return kOk;
 }
@@ -247,7 +247,7 @@ int IMRVFilePlayer::GetCurrentTime(CKXTime& time)
 
 int IMRVFilePlayer::GetProgress(float& ratio)
 {
-    CKXGuard guard(m_lock);
+    const MRVEventGuard guard = HoldEvents(m_lock);
     if (!m_flags.TestFlag(kPlayerPlaying))
         return kWrongState;
     if (!Reader())
@@ -261,13 +261,13 @@ int IMRVFilePlayer::GetProgress(float& ratio)
 
 int IMRVFilePlayer::SetBitrate(int value, int second)
 {
-    CKXGuard guard(m_lock);
+    const MRVEventGuard guard = HoldEvents(m_lock);
     return ForwardTo(Reader(), &IMRVFileReader::SetBitrate, value, second);
 }
 
 int IMRVFilePlayer::SetCredentials(const char* encrypt, const char* decrypt, const char* media)
 {
-    CKXGuard guard(m_lock);
+    const MRVEventGuard guard = HoldEvents(m_lock);
     ForwardTo(Reader(), &IMRVFileReader::SetKeys, encrypt, decrypt, media);
     return IMRVDecoder::SetCredentials(encrypt, decrypt, media);
 }
@@ -304,12 +304,8 @@ void IMRVFilePlayer::StartPlay(bool notify)
     SetFrameTime(m_position.time);
 
     // A device says by itself that it has started.
-    if (notify && Reader() && IsOnDisk(*Reader()->GetFileDesc())) {
-        CKXMsg message;
-        message.url = CKXUrl(Reader()->GetFileDesc()->m_uri);
-        message.SetExtra(Reader()->GetFileDesc());
-        OnStreamEvent(this, KXEvent::SourceStarted, &message, 0);
-    }
+    if (notify && Reader() && IsOnDisk(*Reader()->GetFileDesc()))
+        TellFileStarted(*Reader()->GetFileDesc());
     Wake();
 }
 
@@ -342,7 +338,7 @@ int IMRVFilePlayer::Follow(const MRVPlaylist::Move& move)
 
 int IMRVFilePlayer::Seek(const CKXTime* time, bool force)
 {
-    CKXGuard guard(m_lock);
+    const MRVEventGuard guard = HoldEvents(m_lock);
     if (!IsPlaying())
         return kWrongState;
     m_stallWatch.Set(kStallMs);
@@ -356,7 +352,7 @@ int IMRVFilePlayer::Seek(const CKXTime* time, bool force)
 
 int IMRVFilePlayer::SeekRatio(float ratio)
 {
-    CKXGuard guard(m_lock);
+    const MRVEventGuard guard = HoldEvents(m_lock);
     if (!m_flags.TestFlag(kPlayerOpened))
         return kWrongState;
 
@@ -375,13 +371,13 @@ int IMRVFilePlayer::SeekRatio(float ratio)
 
 int IMRVFilePlayer::SkipFile(bool forward)
 {
-    CKXGuard guard(m_lock);
+    const MRVEventGuard guard = HoldEvents(m_lock);
     return IsPlaying() ? Follow(m_playlist.Skip(forward)) : kWrongState;
 }
 
 int IMRVFilePlayer::SwitchFile(const CKXFileDesc* file)
 {
-    CKXGuard guard(m_lock);
+    const MRVEventGuard guard = HoldEvents(m_lock);
     if (!IsPlaying())
         return kWrongState;
     return file ? Follow(m_playlist.Switch(*file)) : kBadArgument;
@@ -391,7 +387,7 @@ int IMRVFilePlayer::SwitchFile(const CKXFileDesc* file)
 
 bool IMRVFilePlayer::CheckProgress()
 {
-    CKXGuard guard(m_lock);
+    const MRVEventGuard guard = HoldEvents(m_lock);
     if (!m_stallWatch.IsExpired(true))
         return m_stalled;
     if (!Reader())
@@ -404,7 +400,7 @@ bool IMRVFilePlayer::CheckProgress()
 
 void IMRVFilePlayer::ReportPosition(MRVPlayPosition& slowest)
 {
-    CKXGuard guard(m_lock);
+    const MRVEventGuard guard = HoldEvents(m_lock);
     // The others play on while a view stands still by itself.
     if (!IsActive() || Status() == kViewConnecting || !m_position.time.IsSet() || IsPausedAlone())
         return;
@@ -414,7 +410,7 @@ void IMRVFilePlayer::ReportPosition(MRVPlayPosition& slowest)
 
 void IMRVFilePlayer::AdvanceFiles()
 {
-    CKXGuard guard(m_lock);
+    const MRVEventGuard guard = HoldEvents(m_lock);
     for (IMRVFileReader* reader : {Reader().Get(), m_singleReader.Get()}) {
         if (reader)
             reader->Throttle();
@@ -455,7 +451,7 @@ bool IMRVFilePlayer::IsFileOver() const
 
 void IMRVFilePlayer::WorkerStep(int& wait)
 {
-    CKXGuard guard(m_lock);
+    const MRVEventGuard guard = HoldEvents(m_lock);
     const KXPtr<IMRVFileReader> reader = m_playlist.Mode() == kPlaySingleUrl ? m_singleReader : Reader();
     if (!IsActive() || !reader)
         return;

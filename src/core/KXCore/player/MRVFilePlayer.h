@@ -98,7 +98,8 @@ private:
     CKXMutex m_playingFileLock;
     CKXFileDesc m_playingFile;
 
-    // Guards the rest. The readers' callbacks never take it.
+    // Guards the rest. The readers' callbacks never take it. Taken through HoldEvents, so that what the player tells
+    // under it reaches the subscribers once it is released.
     CKXMutex m_lock;
     MRVPlaylist m_playlist;
     KXPtr<IMRVFileReader> m_singleReader; // on the URL of OpenFile

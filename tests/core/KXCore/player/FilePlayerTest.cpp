@@ -3,10 +3,13 @@
 #include "KXCore/player/MRVPlayer.h"
 #include "KXMedia/KXTimeRange.h"
 #include "core/KXCore/Fakes.h"
+#include "support/Crowd.h"
 #include "support/Folders.h"
 #include "support/Wait.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 using namespace test;
 
@@ -104,7 +107,99 @@ protected:
     IMRVPlayer m_player{Window(1), &m_group};
 };
 
+// A subscriber that, on each event that it waits for, has another thread ask the player for its progress, and counts
+// the calls that do not end while it is in the emission.
+class CallerBack {
+public:
+    CallerBack(IMRVPlayer& player, std::initializer_list<KXEvent> codes) : m_player(player), m_codes(codes)
+    {
+        m_player.StreamSignal().Connect(this, KXCallback<&CallerBack::OnEvent>);
+    }
+    ~CallerBack()
+    {
+        m_player.StreamSignal().Disconnect(this, KXCallback<&CallerBack::OnEvent>);
+        for (std::thread& call : m_calls)
+            call.join();
+    }
+
+    size_t Heard(KXEvent code) const
+    {
+        std::lock_guard lock(m_mutex);
+        return size_t(std::count(m_heard.begin(), m_heard.end(), code));
+    }
+    size_t Stuck() const { return m_stuck; }
+    // Of the starts that the subscribers were told, those whose file they could not read.
+    size_t Unnamed() const { return m_unnamed; }
+
+private:
+    void OnEvent(void*, KXEvent code, void* data, intptr_t)
+    {
+        if (std::find(m_codes.begin(), m_codes.end(), code) == m_codes.end())
+            return;
+        if (code == KXEvent::SourceStarted) {
+            const CKXFileDesc* file = data ? static_cast<const CKXMsg*>(data)->Extra<CKXFileDesc>() : nullptr;
+            if (!file || !file->m_uri.ends_with(".kvr"))
+                ++m_unnamed;
+        }
+
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        std::thread call([this, done] {
+            float ratio = 0;
+            m_player.GetProgress(ratio);
+            *done = true;
+        });
+        // The call cannot end while this emission holds the player's lock; it is joined after the emission.
+        if (!WaitFor([&] { return done->load(); }, 3s))
+            ++m_stuck;
+        std::lock_guard lock(m_mutex);
+        m_heard.push_back(code);
+        m_calls.push_back(std::move(call));
+    }
+
+    IMRVPlayer& m_player;
+    const std::vector<KXEvent> m_codes;
+    mutable std::mutex m_mutex;
+    std::vector<KXEvent> m_heard;
+    std::vector<std::thread> m_calls;
+    std::atomic<size_t> m_stuck = 0;
+    std::atomic<size_t> m_unnamed = 0;
+};
+
 } // namespace
+
+// What a file player tells, of itself or of its recording, reaches its subscribers once the player's lock is released,
+// whichever thread tells it: a subscriber may have another thread call the player meanwhile.
+TEST_F(Playback, TellsOfStartsEndsAndRecordingsOnlyOnceItsLockIsReleased)
+{
+    const Watchdog watchdog;
+    // The pictures grow in the second file, which the recording begins a part for.
+    const Packets packets = NumberedPackets(151);
+    for (const int number : Span(50, 150))
+        packets[number]->SetWidth(packets[number]->GetWidth() * 2);
+    for (const int first : {0, 50, 100})
+        AddFile(m_files, packets, first, first + 50);
+    Open(kFast);
+    const std::string url = "filew://local/type=rec&format=kvr&pathname=" + LocalPath(m_folder.Path("copy"));
+    ASSERT_EQ(m_player.StartRecord(url.c_str(), nullptr, nullptr), kOk);
+    {
+        const CallerBack caller(m_player, {KXEvent::SourceStarted, KXEvent::PlaybackEnded, KXEvent::RecordFileClosed});
+        // Started here and on the group's thread, ended there, and a part recorded on the player's worker.
+        m_player.Seek(nullptr);
+        ASSERT_TRUE(Ends());
+        EXPECT_TRUE(WaitFor([&] { return caller.Heard(KXEvent::PlaybackEnded) == 1; }));
+        EXPECT_EQ(caller.Heard(KXEvent::SourceStarted), 3u);
+        EXPECT_EQ(caller.Heard(KXEvent::RecordFileClosed), 1u);
+
+        // Started on this thread by each way of moving.
+        EXPECT_EQ(Seek(3000), kOk);
+        EXPECT_EQ(m_player.SeekRatio(0.5f), kOk);
+        EXPECT_TRUE(WaitFor([&] { return caller.Heard(KXEvent::SourceStarted) == 5u; }));
+        EXPECT_EQ(caller.Stuck(), 0u);
+        EXPECT_EQ(caller.Unnamed(), 0u);
+    }
+    m_player.StopRecord();
+    EXPECT_EQ(m_events.Values(KXEvent::RecordFileClosed), (Numbers{kOk, kOk}));
+}
 
 TEST_F(Playback, PlaysAListToItsEndOnceAndThenAgainFromASeekAndBackward)
 {
