@@ -94,11 +94,12 @@ SdkHandle CDvrUpgradeModule::StartUpgrade(CDvrDevice& device, const char* path, 
         return FailWith(SDK_ERR_FAILED);
 
     const ProgressRelay relay{onProgress, user};
+    const ListedStart listed(*this, device, relay.start);
     const KXPtr<CDvrChannel> channel =
         device.OpenChannel(DvrChannelType::Upgrade, {.callback = relay, .values = *file});
     if (!channel)
         return nullptr;
-    if (!AwaitAcceptance(device, relay.start, user, isAbandoned)) {
+    if (!AwaitAcceptance(relay.start, user, isAbandoned)) {
         channel->Close();
         return nullptr;
     }
@@ -107,13 +108,23 @@ SdkHandle CDvrUpgradeModule::StartUpgrade(CDvrDevice& device, const char* path, 
     return channel.Get();
 }
 
-bool CDvrUpgradeModule::AwaitAcceptance(CDvrDevice& device, const std::shared_ptr<UpgradeStartAnswer>& answer,
-                                        void* user, SdkUpgradeAbandoned isAbandoned)
+CDvrUpgradeModule::ListedStart::ListedStart(CDvrUpgradeModule& module, CDvrDevice& device,
+                                            std::shared_ptr<UpgradeStartAnswer> answer)
+    : m_module(module), m_answer(std::move(answer))
 {
-    {
-        std::lock_guard lock(m_lock);
-        m_starts.push_back({&device, answer});
-    }
+    std::lock_guard lock(m_module.m_lock);
+    m_module.m_starts.push_back({&device, m_answer});
+}
+
+CDvrUpgradeModule::ListedStart::~ListedStart()
+{
+    std::lock_guard lock(m_module.m_lock);
+    std::erase_if(m_module.m_starts, [this](const Start& start) { return start.answer == m_answer; });
+}
+
+bool CDvrUpgradeModule::AwaitAcceptance(const std::shared_ptr<UpgradeStartAnswer>& answer, void* user,
+                                        SdkUpgradeAbandoned isAbandoned)
+{
     const uint64_t deadline = os::TickMs() + kAcceptWaitMs;
     bool isAnswered = false;
     for (uint64_t now = os::TickMs(); !isAnswered && now < deadline; now = os::TickMs()) {
@@ -121,8 +132,6 @@ bool CDvrUpgradeModule::AwaitAcceptance(CDvrDevice& device, const std::shared_pt
         if (!isAnswered && isAbandoned && isAbandoned(user))
             break;
     }
-    std::lock_guard lock(m_lock);
-    std::erase_if(m_starts, [&answer](const Start& start) { return start.answer == answer; });
     return isAnswered && answer->IsAccepted();
 }
 

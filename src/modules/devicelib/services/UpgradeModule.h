@@ -32,8 +32,22 @@ private:
         std::shared_ptr<UpgradeStartAnswer> answer;
     };
 
-    bool AwaitAcceptance(CDvrDevice& device, const std::shared_ptr<UpgradeStartAnswer>& answer, void* user,
-                         SdkUpgradeAbandoned isAbandoned);
+    // A start that a logout or the library's end reaches while it lives: listed before its request goes out, so that
+    // one that comes at any moment after the request ends the wait.
+    class ListedStart {
+    public:
+        ListedStart(CDvrUpgradeModule& module, CDvrDevice& device, std::shared_ptr<UpgradeStartAnswer> answer);
+        ~ListedStart();
+        ListedStart(const ListedStart&) = delete;
+        ListedStart& operator=(const ListedStart&) = delete;
+
+    private:
+        CDvrUpgradeModule& m_module;
+        const std::shared_ptr<UpgradeStartAnswer> m_answer;
+    };
+
+    static bool AwaitAcceptance(const std::shared_ptr<UpgradeStartAnswer>& answer, void* user,
+                                SdkUpgradeAbandoned isAbandoned);
     // Those starts get no upgrade.
     void AbandonStarts(const CDvrDevice* device);
     // Gives how many there were.

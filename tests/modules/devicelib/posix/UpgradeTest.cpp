@@ -122,7 +122,8 @@ TEST_F(DeviceUpgrade, NeedsAFileAndADeviceThatAccepts)
 TEST_F(DeviceUpgrade, AStartThatWaitsForTheDeviceEndsOnceAbandonedOrLoggedOut)
 {
     constexpr auto kPrompt = std::chrono::seconds(1);
-    static std::atomic<bool> isAbandoned = false;
+    static std::atomic<bool> isAbandoned;
+    isAbandoned = false;
     Login({});
     Ignore(0xC7);
     const std::string path = Write("firmware", Bytes(10));
