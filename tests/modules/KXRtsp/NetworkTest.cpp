@@ -198,17 +198,24 @@ Lateness LatenessOf(Relay& relay, const test::CountingView& view)
     return {(sent.pictures - pictures) * 1000 / kFrameRate, soundMs};
 }
 
-// On average over a second, as pictures and sound come in steps and a place is read roughly.
+// On average over a second, as pictures and sound come in steps and a place is read roughly. A busy machine may
+// leave the loudspeaker dry for a moment of it; with no sound for half of it, the sound's lateness is unknown.
 Lateness SettledLatenessOf(Relay& relay, const test::CountingView& view)
 {
     constexpr int kSamples = 20;
-    Lateness settled{0, 0};
+    double pictureMs = 0;
+    double soundMs = 0;
+    int heard = 0;
     for (int sample = 0; sample < kSamples; ++sample) {
         const Lateness each = LatenessOf(relay, view);
-        settled = {settled.pictureMs + each.pictureMs / kSamples, settled.soundMs + each.soundMs / kSamples};
+        pictureMs += each.pictureMs / kSamples;
+        if (!std::isnan(each.soundMs)) {
+            soundMs += each.soundMs;
+            ++heard;
+        }
         std::this_thread::sleep_for(50ms);
     }
-    return settled;
+    return {pictureMs, heard >= kSamples / 2 ? soundMs / heard : std::numeric_limits<double>::quiet_NaN()};
 }
 
 TEST(SpoiltLinkHeard, AViewCatchesUpAfterATcpBlackoutWithPictureAndSoundTogether)

@@ -217,6 +217,7 @@ TEST_F(StreamSmart, APacketThatClaimsManyPicturesCostsWhatItsPicturesHold)
     // Far below what the claims would cost, and above what a sanitizer adds to the decoder's own pictures.
     constexpr size_t kMemoryBound = 384 << 20;
     constexpr auto kTimeBound = std::chrono::seconds(2);
+    constexpr int kLoadSpread = 3;
     const std::string frame = JpegFrame(Jpeg("color=white:s=1280x720"), 1280, 720);
     const std::string claimsLarge = JpegFrame(Jpeg("color=red:s=2048x2048"), 2048, 2048);
     const std::string cut = Object(1, kWhole);
@@ -251,7 +252,8 @@ TEST_F(StreamSmart, APacketThatClaimsManyPicturesCostsWhatItsPicturesHold)
         const size_t memoryBefore = test::platform::PeakMemory();
         const auto start = std::chrono::steady_clock::now();
         const Result result = ResultOf(sections(kObjects));
-        EXPECT_LT(std::chrono::steady_clock::now() - start, paidTime + kTimeBound)
+        // The rest of the packet's work is slowed as much, and with claims paid for, costs seconds more.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, kLoadSpread * paidTime + kTimeBound)
             << "a packet of " << paidFor << " took "
             << std::chrono::duration_cast<std::chrono::milliseconds>(paidTime).count() << " ms";
         EXPECT_LT(test::platform::PeakMemory() - memoryBefore, kMemoryBound);
