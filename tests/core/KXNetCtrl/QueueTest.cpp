@@ -227,7 +227,7 @@ TEST(ReceiveQueue, PacingNeitherWaitsOutABreakNorAddsUpLateness)
     }
 }
 
-// The advanced clock runs on with real time too, so a busy machine may see a frame a few milliseconds after it left.
+// What a frame may leave before or after its moment, by a clock that only the test moves.
 constexpr int kSlipMs = 5;
 
 // The milliseconds after the first at which each frame leaves, stepping the clock by 1 ms.
@@ -246,6 +246,7 @@ std::vector<int> Departures(INETDataQueue& queue, int frames)
 // and then the pace is theirs again.
 TEST(ReceiveQueue, PacedFramesThatFellBehindCatchUp)
 {
+    const os::StillClock clock;
     for (const auto& [held, interval] : {std::pair{9, 40}, {50, 20}}) {
         const auto queue = Queue(kQueuePaced);
         Feed(*queue, "I" + std::string(size_t(held), 'P'));
@@ -289,7 +290,7 @@ std::vector<int> DeparturesBesideSound(const std::function<std::optional<int>(in
 // speed. Sound too far from the picture to be its own, or none, leaves the frames to their own pace.
 TEST(ReceiveQueue, PacedFramesKeepToTheSoundThatPlays)
 {
-    // A busy machine may make a frame late, never early.
+    const os::StillClock clock;
     constexpr int kLateMs = 30;
     constexpr int kCatchingUp = -1; // no sooner than 20 ms after the frame before
     struct Case {
