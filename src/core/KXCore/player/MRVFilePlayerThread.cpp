@@ -57,6 +57,27 @@ void IMRVFilePlayerThread::ForEachPlayer(const std::function<void(IMRVFilePlayer
     }
 }
 
+std::vector<KXPtr<IMRVFilePlayer>> IMRVFilePlayerThread::RetainPlayers()
+{
+    CKXGuard guard(m_playersLock);
+    std::vector<KXPtr<IMRVFilePlayer>> players;
+    players.reserve(m_slots.size());
+    for (IMRVFilePlayer* player : m_slots) {
+        if (KXPtr<IMRVFilePlayer> retained = KXTryRetain(player))
+            players.push_back(std::move(retained));
+    }
+    return players;
+}
+
+void IMRVFilePlayerThread::ForEachRetainedPlayer(const std::function<void(IMRVFilePlayer&)>& action)
+{
+    for (KXPtr<IMRVFilePlayer>& player : RetainPlayers()) {
+        action(*player);
+        // The last reference may be this one, and the player then goes here, with the lock free for its removal.
+        player.Reset();
+    }
+}
+
 int IMRVFilePlayerThread::SetSync(const CKXTime* time, bool on)
 {
     if (on) {
@@ -104,7 +125,7 @@ int IMRVFilePlayerThread::SetSpeed(int speed)
         CKXGuard guard(m_stateLock);
         m_clock.SetSpeed(speed);
     }
-    ForEachPlayer([&](IMRVFilePlayer& player) { player.SetSpeed(speed); });
+    ForEachRetainedPlayer([&](IMRVFilePlayer& player) { player.SetSpeed(speed); });
     return kOk;
 }
 
@@ -114,7 +135,7 @@ int IMRVFilePlayerThread::SetDirection(int direction)
         CKXGuard guard(m_stateLock);
         m_clock.SetDirection(direction);
     }
-    ForEachPlayer([&](IMRVFilePlayer& player) { player.SetDirection(direction); });
+    ForEachRetainedPlayer([&](IMRVFilePlayer& player) { player.SetDirection(direction); });
     return kOk;
 }
 
@@ -122,7 +143,7 @@ int IMRVFilePlayerThread::Pause()
 {
     if (TestFlag(kPlayerSynchronised))
         m_flags.SetFlag(kPlayerPaused);
-    ForEachPlayer(&IMRVFilePlayer::Pause);
+    ForEachRetainedPlayer(&IMRVFilePlayer::Pause);
     return kOk;
 }
 
@@ -130,7 +151,7 @@ int IMRVFilePlayerThread::Resume()
 {
     if (TestFlag(kPlayerSynchronised))
         m_flags.ClearFlag(kPlayerPaused);
-    ForEachPlayer(&IMRVFilePlayer::Resume);
+    ForEachRetainedPlayer(&IMRVFilePlayer::Resume);
     return kOk;
 }
 
@@ -160,7 +181,7 @@ void IMRVFilePlayerThread::OnClock(const CKXMessageT* message, uint64_t, int*)
 
     const bool isSynchronised = TestFlag(kPlayerSynchronised);
     MRVPlayPosition slowest;
-    ForEachPlayer([&](IMRVFilePlayer& player) {
+    ForEachRetainedPlayer([&](IMRVFilePlayer& player) {
         if (!isSynchronised || !player.CheckProgress())
             player.ReportPosition(slowest);
         // A stalled player only leaves the clock alone. Between two files it has no reader and so counts as stalled:

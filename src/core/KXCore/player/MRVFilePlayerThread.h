@@ -8,6 +8,10 @@ class IMRVFilePlayer;
 
 // The file players of one panel, their thread, and the clock that they share while they are synchronised.
 // Lock order: the players' lock, a player's own lock, the state lock. A player's step takes only the last two.
+// What a player tells may make its subscriber wait for another thread that calls the group, so the worker's pass and
+// the calls that reach every player hold each player by a reference, not under the players' lock. When that reference
+// is the last, the player goes on the thread that held it, the worker too: neither its removal nor its stop waits for
+// the worker's pass, which the worker's own thread does not wait for.
 class IMRVFilePlayerThread final : public CKXObject {
 public:
     // 0 means 16.
@@ -40,7 +44,12 @@ public:
     void ResetClockBase();
 
 private:
+    // Under the players' lock.
     void ForEachPlayer(const std::function<void(IMRVFilePlayer&)>& action);
+    // Without it, on each player that is not on its way out when the call begins. No player that is being removed
+    // is among them: its removal begins only with its last release.
+    void ForEachRetainedPlayer(const std::function<void(IMRVFilePlayer&)>& action);
+    std::vector<KXPtr<IMRVFilePlayer>> RetainPlayers();
     void OnClock(const CKXMessageT* message, uint64_t tick, int* wait);
 
     CKXMutex m_playersLock;

@@ -201,6 +201,116 @@ TEST_F(Playback, TellsOfStartsEndsAndRecordingsOnlyOnceItsLockIsReleased)
     EXPECT_EQ(m_events.Values(KXEvent::RecordFileClosed), (Numbers{kOk, kOk}));
 }
 
+namespace {
+
+// A subscriber that runs an action when it hears of the end of play, on the telling thread or on another one that it
+// waits for, and counts the waits that ran out.
+class EndListener {
+public:
+    EndListener(IMRVPlayer& player, std::function<void()> action, bool onOtherThread)
+        : m_player(player), m_action(std::move(action)), m_onOtherThread(onOtherThread)
+    {
+        m_player.StreamSignal().Connect(this, KXCallback<&EndListener::OnEvent>);
+    }
+    ~EndListener()
+    {
+        m_player.StreamSignal().Disconnect(this, KXCallback<&EndListener::OnEvent>);
+        if (m_call.joinable())
+            m_call.join();
+    }
+
+    size_t Heard() const { return m_heard; }
+    size_t Stuck() const { return m_stuck; }
+
+private:
+    void OnEvent(void*, KXEvent code, void*, intptr_t)
+    {
+        if (code != KXEvent::PlaybackEnded || m_hasActed.exchange(true)) {
+            m_heard += code == KXEvent::PlaybackEnded;
+            return;
+        }
+        if (m_onOtherThread) {
+            auto done = std::make_shared<std::atomic<bool>>(false);
+            m_call = std::thread([this, done] {
+                m_action();
+                *done = true;
+            });
+            // The call cannot end while the emission holds a lock that it needs.
+            if (!WaitFor([&] { return done->load(); }, 3s))
+                ++m_stuck;
+        } else {
+            m_action();
+        }
+        // Counted last, so that a test that has heard the end sees what its wait came to.
+        ++m_heard;
+    }
+
+    IMRVPlayer& m_player;
+    const std::function<void()> m_action;
+    const bool m_onOtherThread;
+    std::thread m_call;
+    std::atomic<bool> m_hasActed = false;
+    std::atomic<size_t> m_heard = 0;
+    std::atomic<size_t> m_stuck = 0;
+};
+
+} // namespace
+
+// The group tells of a player's end from its pass, which holds no lock of the group's meanwhile: a subscriber may have
+// another thread open a player, reach every player or release one.
+TEST_F(Playback, TellsOfAnEndWhileAnotherThreadCallsTheGroup)
+{
+    const Watchdog watchdog;
+    AddFile(m_files, NumberedPackets(51), 0, 50);
+    struct Case {
+        const char* name;
+        bool otherIsOpen;
+        std::function<void(IMRVPlayer&)> action;
+    };
+    const Case cases[] = {
+        {"opens a player", false, [this](IMRVPlayer& other) { other.OpenFileList(&m_files); }},
+        {"pauses every player", true, [this](IMRVPlayer&) { m_group.Pause(); }},
+        {"resumes every player", true, [this](IMRVPlayer&) { m_group.Resume(); }},
+        {"sets every speed", true, [this](IMRVPlayer&) { m_group.SetSpeed(kFast); }},
+        {"releases a player", true, [](IMRVPlayer& other) { other.Close(); }},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        IMRVPlayer other(Window(2), &m_group);
+        if (test.otherIsOpen)
+            ASSERT_EQ(other.OpenFileList(&m_files), kOk);
+        m_player.Close();
+        Open(kFast);
+        const EndListener listener(
+            m_player, [&] { test.action(other); }, true);
+        m_player.Seek(nullptr);
+        EXPECT_TRUE(WaitFor([&] { return listener.Heard() == 1; }));
+        EXPECT_EQ(listener.Stuck(), 0u);
+    }
+}
+
+// A subscriber may let go of the player that tells it of its end; the player then goes once the pass is done with it,
+// on the group's thread, and leaves its slot.
+TEST_F(Playback, MayBeReleasedByASubscriberToItsEnd)
+{
+    const Watchdog watchdog;
+    AddFile(m_files, NumberedPackets(51), 0, 50);
+    for (const int round : Span(1, 3)) {
+        SCOPED_TRACE(round);
+        Open(kFast);
+        {
+            const EndListener listener(
+                m_player, [&] { m_player.Close(); }, false);
+            m_player.Seek(nullptr);
+            EXPECT_TRUE(WaitFor([&] { return listener.Heard() == 1; }));
+        }
+        // Both slots are free again.
+        IMRVPlayer first(Window(2), &m_group), second(Window(3), &m_group);
+        EXPECT_TRUE(WaitFor([&] { return first.OpenFileList(&m_files) == kOk; }));
+        EXPECT_EQ(second.OpenFileList(&m_files), kOk);
+    }
+}
+
 TEST_F(Playback, PlaysAListToItsEndOnceAndThenAgainFromASeekAndBackward)
 {
     OpenThreeFiles();
