@@ -277,8 +277,9 @@ TEST_F(Playback, TellsOfAnEndWhileAnotherThreadCallsTheGroup)
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
         IMRVPlayer other(Window(2), &m_group);
-        if (test.otherIsOpen)
+        if (test.otherIsOpen) {
             ASSERT_EQ(other.OpenFileList(&m_files), kOk);
+        }
         m_player.Close();
         Open(kFast);
         const EndListener listener(
