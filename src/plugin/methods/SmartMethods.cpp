@@ -165,7 +165,10 @@ STDMETHODIMP SmartMethods::ISmartSnapPanelSetImage(BSTR path)
 
 STDMETHODIMP SmartMethods::IVideoPanelLinkSmartSnapPanel(LONG index)
 {
-    return Guard([&] { KXCore_PanelLinkSmartSnapPanel(m_panel, KXSmartSnapPanelOf(Site(), index)); });
+    return Guard([&] {
+        KXWithSmartSnapPanel(Site(), index,
+                             [&](IMRVSmartSnapPanel& panel) { KXCore_PanelLinkSmartSnapPanel(m_panel, &panel); });
+    });
 }
 
 STDMETHODIMP SmartMethods::ISmartSetType(LONG type)
@@ -219,7 +222,11 @@ STDMETHODIMP SmartMethods::IFaceComparisonPanelSetImage(BSTR path)
 
 STDMETHODIMP SmartMethods::IVideoPanelLinkFaceComparisonPanel(LONG index)
 {
-    return Guard([&] { KXCore_PanelLinkFaceComparisonPanel(m_panel, KXFaceComparisonPanelOf(Site(), index)); });
+    return Guard([&] {
+        KXWithFaceComparisonPanel(Site(), index, [&](IMRVFaceComparisionPanel& panel) {
+            KXCore_PanelLinkFaceComparisonPanel(m_panel, &panel);
+        });
+    });
 }
 
 bool SmartMethods::AgreeToSmartFolders(const std::string& faceFolder)

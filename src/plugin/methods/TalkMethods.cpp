@@ -38,11 +38,11 @@ STDMETHODIMP TalkMethods::ITalkStartEx(BSTR url, BSTR encryptKey, BSTR decryptKe
         if (!HasMicrophone())
             return kFailed;
         const Ansi device(url);
-        const int started = KXCore_TalkStart(device, Ansi(encryptKey), Ansi(decryptKey), Ansi(mediaKey));
-        if (started == kOk) {
+        const int started = KXStartSiteTalk(Site(), device.Text(), [&] {
+            return KXCore_TalkStart(device, Ansi(encryptKey), Ansi(decryptKey), Ansi(mediaKey));
+        });
+        if (started == kOk)
             m_talkUrls.insert(device.Text());
-            KXAddSiteTalk(Site(), device.Text());
-        }
         return started;
     });
 }
@@ -50,8 +50,9 @@ STDMETHODIMP TalkMethods::ITalkStartEx(BSTR url, BSTR encryptKey, BSTR decryptKe
 STDMETHODIMP TalkMethods::ITalkSetKey(BSTR url, BSTR encryptKey, BSTR decryptKey, BSTR mediaKey)
 {
     return Guard([&] {
-        if (const Ansi device(url); KXIsSiteTalk(Site(), device.Text()))
-            KXCore_TalkSetKey(device, Ansi(encryptKey), Ansi(decryptKey), Ansi(mediaKey));
+        const Ansi device(url);
+        KXWithSiteTalk(Site(), device.Text(),
+                       [&] { KXCore_TalkSetKey(device, Ansi(encryptKey), Ansi(decryptKey), Ansi(mediaKey)); });
     });
 }
 
@@ -83,6 +84,5 @@ void TalkMethods::StopTalk(const std::string& url)
 {
     m_talkUrls.erase(url);
     // The engine has one talk for a URL, which a page of another site may have started too.
-    if (KXEndSiteTalk(Site(), url))
-        CKXPluginCore::TalkStop(url.c_str());
+    KXEndSiteTalk(Site(), url, [&] { CKXPluginCore::TalkStop(url.c_str()); });
 }
