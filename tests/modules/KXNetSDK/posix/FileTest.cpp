@@ -295,7 +295,7 @@ TEST_F(ZutaFile, APlayThatCannotGoOnAfterACutFails)
     file->Start();
     ASSERT_TRUE(file.GetsFrames());
     // The device takes the new playback link, but never says so.
-    constexpr uint8_t kBindCommand = 0xF1, kServiceBind = 2;
+    constexpr uint8_t kServiceBind = 2;
     m_device.Intercept([](const sim::Request& request) -> std::optional<sim::Bytes> {
         if (request.Command() == kBindCommand && request[12] == kServiceBind)
             return sim::Bytes();

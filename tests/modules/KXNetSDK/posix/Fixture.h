@@ -31,6 +31,7 @@ enum DeviceCommand : uint8_t {
     kPlayBackCommand = 0xC2,
     kSpeedCommand = 0xCA,
     kPauseCommand = 0xCC,
+    kBindCommand = 0xF1,
 };
 
 // A stream of the module, not yet opened, and all that it emits.

@@ -290,7 +290,6 @@ TEST_F(ZutaLive, AStreamOpenedRightAfterAnotherOfItsChannelClosedGetsFrames)
 // Its play would open and close a sub-link for nothing, just as the next stream of the channel binds its own.
 TEST_F(ZutaLive, AStreamStoppedWhileItsOwnLoginWaitsAsksTheDeviceForNothing)
 {
-    constexpr uint8_t kBindCommand = 0xF1;
     Tap holder(LiveUrl(2));
     holder.Open();
     ASSERT_TRUE(holder.GetsFrames());
