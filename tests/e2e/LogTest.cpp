@@ -2,18 +2,11 @@
 #include "e2e/Cameras.h"
 #include "e2e/Page.h"
 #include "simdevice/Device.h"
+#include "support/Text.h"
 
 using namespace test;
 
 namespace {
-
-size_t CountOf(const std::string& text, const std::string& part)
-{
-    size_t count = 0;
-    for (size_t at = text.find(part); at != text.npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
-}
 
 // Every page's log is checked for the passwords of its URLs as the page goes; these give names that hold what also
 // stands between the parts of a URL.

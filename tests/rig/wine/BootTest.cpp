@@ -2,6 +2,7 @@
 // as a service's fork that hangs inside the emulator holds it.
 #include "rig/wine/Processes.h"
 #include "support/Process.h"
+#include "support/Text.h"
 #include "support/Wait.h"
 
 #include <gmock/gmock.h>
@@ -106,14 +107,6 @@ private:
 
 class Boot : public testing::TestWithParam<Stall> {};
 
-int Occurrences(const std::string& text, std::string_view part)
-{
-    int count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
-        ++count;
-    return count;
-}
-
 // Runs the rig with its services.exe stopped in that many boots, and waits for its end: the pids stopped.
 std::vector<int> StallBoots(InnerRig& inner, const Stall& stall)
 {
@@ -148,7 +141,7 @@ TEST_P(Boot, ThatHangsIsToldEndedAndMadeOnceMoreAndLeavesNoProcess)
     for (int attempt = 1; attempt <= kAttempts; ++attempt) {
         stopped = StallBoots(rig.emplace(), stall);
         const bool hasBooted = rig->Rig().Status() == 0 && rig->Rig().Output().find(kHosted) != std::string::npos;
-        if (!hasBooted || Occurrences(rig->Rig().Errors(), "did not boot within") >= stall.stoppedBoots)
+        if (!hasBooted || CountOf(rig->Rig().Errors(), "did not boot within") >= size_t(stall.stoppedBoots))
             break;
         std::printf("attempt %d: the boot went past services.exe before it was stopped, and ended in time\n", attempt);
     }

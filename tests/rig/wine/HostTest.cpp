@@ -1,5 +1,6 @@
 // How the harness tells a host that never reached its own code from one that went silent inside it.
 #include "rig/wine/Processes.h"
+#include "support/Text.h"
 #include "support/WineHost.h"
 
 #include <gmock/gmock.h>
@@ -42,14 +43,6 @@ std::string FirstAnswer(WineHost& page)
     return line;
 }
 
-size_t Count(const std::string& text, std::string_view part)
-{
-    size_t count = 0;
-    for (size_t at = text.find(part); at != text.npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
-}
-
 TEST(Host, ThatEndsBeforeItsFirstLineIsStartedOnceMoreInANewBootAndItIsSaidWhy)
 {
     const int server = RigServer();
@@ -63,7 +56,7 @@ TEST(Host, ThatEndsBeforeItsFirstLineIsStartedOnceMoreInANewBootAndItIsSaidWhy)
     }
     const std::string log = testing::internal::GetCapturedStderr();
 
-    EXPECT_EQ(Count(log, kRetried), 1u) << log;
+    EXPECT_EQ(CountOf(log, kRetried), 1u) << log;
     EXPECT_THAT(log, HasSubstr("never reached its own code: it ended with status 3 before its first line"));
     EXPECT_THAT(log, HasSubstr("The rig's state was:\nload average: "));
     EXPECT_THAT(failure, HasSubstr("ended with status 3 before its first line, also once more in a new boot"));
@@ -79,7 +72,7 @@ TEST(Host, ThatStaysSilentBeforeItsFirstLineRunsOnceMoreInANewBoot)
     const auto page = StartPage({.start = StartLimit()});
     const std::string log = testing::internal::GetCapturedStderr();
 
-    EXPECT_EQ(Count(log, kRetried), 1u) << log;
+    EXPECT_EQ(CountOf(log, kRetried), 1u) << log;
     EXPECT_THAT(log, HasSubstr("never reached its own code: it was silent for "));
     // The state shows the stopped server, and the new boot ended it.
     EXPECT_THAT(log, HasSubstr("thread " + std::to_string(server) + " T do_signal_stop"));
