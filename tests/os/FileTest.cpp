@@ -63,6 +63,23 @@ TEST(File, IsDiscardedAndRenamedWithoutReplacingAnother)
     EXPECT_EQ(folder.Files(), (std::vector<std::string>{"new", "other"}));
 }
 
+// A volume that keeps no streams would otherwise get a file of the stream's name beside the file.
+TEST(File, WritesANamedStreamOnlyAsPartOfItsFile)
+{
+    constexpr std::string_view kMark = "[ZoneTransfer]\r\nZoneId=3\r\n";
+    const test::TempFolder folder;
+    const std::string path = test::LocalPath(folder.Path("marked"));
+    os::File file;
+    ASSERT_TRUE(file.Open(path, Mode::CreateNew) && file.Write(std::array<uint8_t, 4>{'b', 'o', 'd', 'y'}));
+    const bool isMarked = file.WriteNamedStream("Zone.Identifier", kMark);
+    ASSERT_TRUE(file.Close());
+    EXPECT_EQ(folder.Files(), std::vector<std::string>{"marked"});
+    EXPECT_EQ(os::ReadWholeFile(path), "body");
+    if (isMarked) {
+        EXPECT_EQ(os::ReadWholeFile(path + ":Zone.Identifier"), kMark);
+    }
+}
+
 TEST(Folders, AreMadeWithTheirParentsButNotThroughAFile)
 {
     const test::TempFolder folder;

@@ -26,6 +26,33 @@ DWORD Disposition(File::Mode mode)
     }
 }
 
+// Elsewhere the name of a stream would make a file of its own.
+bool KeepsNamedStreams(HANDLE file)
+{
+    DWORD flags = 0;
+    return GetVolumeInformationByHandleW(file, nullptr, 0, nullptr, nullptr, &flags, nullptr, 0) &&
+           (flags & FILE_NAMED_STREAMS);
+}
+
+// Makes the stream anew for writing, by its name relative to the handle of its file, so that it cannot be another
+// file's. Closed when it cannot be made.
+File OpenNamedStream(HANDLE file, std::string_view name)
+{
+    std::wstring relative = L":" + std::wstring(name.begin(), name.end());
+    UNICODE_STRING objectName{.Length = USHORT(relative.size() * sizeof(wchar_t)),
+                              .MaximumLength = USHORT(relative.size() * sizeof(wchar_t)),
+                              .Buffer = relative.data()};
+    OBJECT_ATTRIBUTES attributes;
+    InitializeObjectAttributes(&attributes, &objectName, OBJ_CASE_INSENSITIVE, file, nullptr);
+    IO_STATUS_BLOCK status{};
+    HANDLE stream = nullptr;
+    if (!NT_SUCCESS(NtCreateFile(&stream, FILE_GENERIC_WRITE | SYNCHRONIZE, &attributes, &status, nullptr,
+                                 FILE_ATTRIBUTE_NORMAL, FILE_SHARE_READ, FILE_OVERWRITE_IF,
+                                 FILE_NON_DIRECTORY_FILE | FILE_SYNCHRONOUS_IO_NONALERT, nullptr, 0)))
+        return File();
+    return File(reinterpret_cast<intptr_t>(stream));
+}
+
 } // namespace
 
 bool File::Open(const std::string& path, Mode mode)
@@ -118,28 +145,11 @@ std::string File::FinalPath() const
 
 bool File::WriteNamedStream(std::string_view name, std::string_view content)
 {
-    DWORD flags = 0;
-    if (!IsOpen() ||
-        !GetVolumeInformationByHandleW(AsHandle(m_handle), nullptr, 0, nullptr, nullptr, &flags, nullptr, 0) ||
-        !(flags & FILE_NAMED_STREAMS))
+    if (!IsOpen() || !KeepsNamedStreams(AsHandle(m_handle)))
         return false;
-    // A stream's name relative to the handle of its file.
-    std::wstring relative = L":" + std::wstring(name.begin(), name.end());
-    UNICODE_STRING objectName{.Length = USHORT(relative.size() * sizeof(wchar_t)),
-                              .MaximumLength = USHORT(relative.size() * sizeof(wchar_t)),
-                              .Buffer = relative.data()};
-    OBJECT_ATTRIBUTES attributes;
-    InitializeObjectAttributes(&attributes, &objectName, OBJ_CASE_INSENSITIVE, AsHandle(m_handle), nullptr);
-    IO_STATUS_BLOCK status{};
-    HANDLE stream = nullptr;
-    if (!NT_SUCCESS(NtCreateFile(&stream, FILE_GENERIC_WRITE | SYNCHRONIZE, &attributes, &status, nullptr,
-                                 FILE_ATTRIBUTE_NORMAL, FILE_SHARE_READ, FILE_OVERWRITE_IF,
-                                 FILE_NON_DIRECTORY_FILE | FILE_SYNCHRONOUS_IO_NONALERT, nullptr, 0)))
-        return false;
-    DWORD written = 0;
-    const bool isWhole =
-        WriteFile(stream, content.data(), DWORD(content.size()), &written, nullptr) && written == content.size();
-    return CloseHandle(stream) && isWhole;
+    File stream = OpenNamedStream(AsHandle(m_handle), name);
+    return stream.IsOpen() && stream.Write({reinterpret_cast<const uint8_t*>(content.data()), content.size()}) &&
+           stream.Close();
 }
 
 bool File::Truncate(uint64_t size)
