@@ -1,10 +1,16 @@
 #include "support/SoundDevices.h"
 
+#include "KXMedia/KXAudio.h"
 #include "os/Clock.h"
 
 #include <utility>
 
 namespace test {
+namespace {
+
+constexpr uint64_t kBufferUs = uint64_t(kWaveBufferSamples) * 1'000'000 / kAudioSampleRate;
+
+} // namespace
 
 class Microphone::Device final : public WaveInput {
 public:
@@ -83,10 +89,6 @@ std::string Loudspeaker::Heard() const
     CKXGuard guard(m_lock);
     return m_heard;
 }
-
-namespace {
-constexpr uint64_t kBufferUs = kWaveBufferSamples * 1000 / 8;
-} // namespace
 
 class PacedLoudspeaker::Device final : public WaveOutput {
 public:
