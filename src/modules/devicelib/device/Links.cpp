@@ -114,7 +114,7 @@ void CDeviceLinks::TickSubLinks()
         ++entry;
         if (const KXPtr<CDvrChannel> snapshot = m_device.FindChannel({Type::Snapshot, index}))
             m_device.RemoveChannel(*snapshot);
-        Retire(index);
+        RemoveSubLink(index);
     }
 }
 
@@ -175,20 +175,9 @@ SubLinkResult CDeviceLinks::OpenServiceSubLink(DvrChannelType user)
 SubLinkResult CDeviceLinks::OpenOutsideLock(std::unique_lock<os::Mutex>& lock, int index, SubLinkKind kind,
                                             const Connector& connect)
 {
-    // A voided open may still bind, so its successor waits for it and for the retiring of its link.
-    for (auto under = m_openings.find(index); under != m_openings.end(); under = m_openings.find(index)) {
-        const std::shared_ptr<Opening> earlier = under->second;
-        lock.unlock();
-        earlier->done.Wait();
-        if (!earlier->isVoided)
-            return earlier->result;
-        lock.lock();
-        if (m_isClosed) {
-            lock.unlock();
-            return kSubLinkRefused;
-        }
-    }
-    Retire(index);
+    if (const std::optional<SubLinkResult> joined = JoinEarlierOpen(lock, index))
+        return *joined;
+    RemoveSubLink(index);
     DropUnfinishedFrames(index, kind);
     const auto opening = std::make_shared<Opening>();
     opening->earlierEnds = EarlierEnds(index);
@@ -204,6 +193,24 @@ SubLinkResult CDeviceLinks::OpenOutsideLock(std::unique_lock<os::Mutex>& lock, i
     // A link that is not kept closes outside the lock.
     link.reset();
     return result;
+}
+
+// A voided open may still bind, so its successor waits for it and for the retiring of its link.
+std::optional<SubLinkResult> CDeviceLinks::JoinEarlierOpen(std::unique_lock<os::Mutex>& lock, int index)
+{
+    for (auto under = m_openings.find(index); under != m_openings.end(); under = m_openings.find(index)) {
+        const std::shared_ptr<Opening> earlier = under->second;
+        lock.unlock();
+        earlier->done.Wait();
+        if (!earlier->isVoided)
+            return earlier->result;
+        lock.lock();
+        if (m_isClosed) {
+            lock.unlock();
+            return kSubLinkRefused;
+        }
+    }
+    return std::nullopt;
 }
 
 SubLinkResult CDeviceLinks::Settle(int index, const std::shared_ptr<Opening>& opening,
@@ -282,7 +289,7 @@ bool CDeviceLinks::BindAfterEarlier(CTcpSocket& link, SubLinkKind kind, int inde
     return Bind(link, kind, index);
 }
 
-void CDeviceLinks::Retire(int index)
+void CDeviceLinks::RemoveSubLink(int index)
 {
     const auto entry = m_subLinks.find(index);
     if (entry == m_subLinks.end())
@@ -344,7 +351,7 @@ void CDeviceLinks::CloseSubLink(int index)
     std::lock_guard lock(m_lock);
     if (const auto under = m_openings.find(index); under != m_openings.end())
         under->second->isVoided = true;
-    Retire(index);
+    RemoveSubLink(index);
 }
 
 bool CDeviceLinks::IsReady(int index)

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace GX_LIB {
@@ -117,6 +118,9 @@ private:
     SubLinkResult OpenMediaSubLink(int channel, os::Family family);
     SubLinkResult OpenOutsideLock(std::unique_lock<os::Mutex>& lock, int index, SubLinkKind kind,
                                   const Connector& connect);
+    // Waits, with the lock released, for the opens of the index that are under way. The outcome of the one that it
+    // joins, without the lock; none, with the lock held, once the index has no open under way.
+    std::optional<SubLinkResult> JoinEarlierOpen(std::unique_lock<os::Mutex>& lock, int index);
     // Under the link lock: the index's new link, kept when it is still wanted.
     SubLinkResult Settle(int index, const std::shared_ptr<Opening>& opening, std::unique_ptr<CTcpSocket>& link,
                          SubLinkKind kind, SubLinkResult result);
@@ -125,7 +129,8 @@ private:
     // slow to go. False when the bind was not sent completely.
     bool BindAfterEarlier(CTcpSocket& link, SubLinkKind kind, int index, Opening& opening);
     // The index's sub-link goes: a bound media sub-link retires, any other closes.
-    void Retire(int index);
+    void RemoveSubLink(int index);
+    // Closes a connected link for sending and keeps it among the retiring until the device has closed it too.
     void Retire(int index, std::unique_ptr<CTcpSocket> link);
     std::vector<End> EarlierEnds(int index);
     void ForgetRetiredLinks();
