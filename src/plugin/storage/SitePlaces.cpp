@@ -83,9 +83,22 @@ struct EngineWrite {
     std::wstring resolved;
     // The same in the code page, by which the writer opens it.
     std::string opened;
-    std::optional<PageSite> scopeSite;
     std::vector<PageSite> sites;
 };
+
+// The sites of the process that may write the file by both of its paths. A file that is there already is replaced
+// only if the control made it for the site.
+std::vector<PageSite> SitesThatMayWrite(const std::wstring& path, const std::wstring& resolved, KXFileKind kind,
+                                        bool exists)
+{
+    std::vector<PageSite> sites;
+    for (const PageSite& site : KXProcessSites()) {
+        if (KXMayWriteFile(site, path, kind) && KXMayWriteFile(site, resolved, kind) &&
+            (!exists || KXWasWrittenFor(site, resolved)))
+            sites.push_back(site);
+    }
+    return sites;
+}
 
 // Judges the file as it is now, or as it was before it was made or named when `existed` says so. Records nothing.
 std::optional<EngineWrite> JudgeEngineWrite(const std::string& ansiPath, KXFileKind kind, std::optional<bool> existed)
@@ -102,22 +115,15 @@ std::optional<EngineWrite> JudgeEngineWrite(const std::string& ansiPath, KXFileK
     if (const DeviceFileScope* scope = DeviceFileScope::Current()) {
         if (!scope->Allows(write.resolved, exists))
             return std::nullopt;
-        write.scopeSite = scope->Site();
-        return write;
-    }
-    for (const PageSite& site : KXProcessSites()) {
-        // A file that is there already is replaced only if the control made it for the site.
-        if (KXMayWriteFile(site, path, kind) && KXMayWriteFile(site, write.resolved, kind) &&
-            (!exists || KXWasWrittenFor(site, write.resolved)))
-            write.sites.push_back(site);
+        write.sites = {scope->Site()};
+    } else {
+        write.sites = SitesThatMayWrite(path, write.resolved, kind, exists);
     }
     return write.sites.empty() ? std::nullopt : std::optional(std::move(write));
 }
 
 void RecordFor(const EngineWrite& write)
 {
-    if (write.scopeSite)
-        KXRecordWrittenFile(*write.scopeSite, write.resolved);
     for (const PageSite& site : write.sites)
         KXRecordWrittenFile(site, write.resolved);
 }
