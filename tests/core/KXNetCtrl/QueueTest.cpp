@@ -14,6 +14,11 @@ namespace {
 
 using Numbers = std::vector<int>;
 
+// The frames' rate is 25 a second; at double speed they leave half as far apart.
+constexpr int kFrameRate = 25;
+constexpr int kFrameMs = 1000 / kFrameRate;
+constexpr int kCatchUpFrameMs = kFrameMs / 2;
+
 // A stream is written as letters: I key, M marked key, N kind 9, k a device's key frame, P predicted, d droppable,
 // s smart, J and K the two sorts of JPEG frame. Each packet carries its number as its width.
 KXPtr<CPacket> Frame(char letter, int number, int timeMs)
@@ -34,7 +39,7 @@ KXPtr<CPacket> Frame(char letter, int number, int timeMs)
     CKXTime time = test::ClipStart();
     time.AddMilliseconds(uint32_t(timeMs));
     packet->SetTime(time);
-    packet->SetFrameRate(25);
+    packet->SetFrameRate(kFrameRate);
     packet->SetWidth(number);
     return packet;
 }
@@ -50,7 +55,7 @@ template <class AnyQueue>
 void Feed(AnyQueue& queue, const std::string& letters, int first = 0)
 {
     for (const char letter : letters) {
-        queue.Put(Frame(letter, first, first * 40).Get());
+        queue.Put(Frame(letter, first, first * kFrameMs).Get());
         ++first;
     }
 }
@@ -168,7 +173,7 @@ TEST(ReceiveQueue, WhatIsLeftAfterDroppingDecodesToTheOriginalPictures)
         for (size_t i = 0; i < packets.size(); ++i) {
             queue->Put(packets[i].Get());
             // A decoder that is far too slow.
-            os::AdvanceClock(40);
+            os::AdvanceClock(kFrameMs);
             if (KXPtr<CPacket> packet; i % 5 == 0 && queue->Get(packet) == kOk)
                 left.push_back(packet);
         }
@@ -247,7 +252,7 @@ std::vector<int> Departures(INETDataQueue& queue, int frames)
 TEST(ReceiveQueue, PacedFramesThatFellBehindCatchUp)
 {
     const os::StillClock clock;
-    for (const auto& [held, interval] : {std::pair{9, 40}, {50, 20}}) {
+    for (const auto& [held, interval] : {std::pair{9, kFrameMs}, {50, kCatchUpFrameMs}}) {
         const auto queue = Queue(kQueuePaced);
         Feed(*queue, "I" + std::string(size_t(held), 'P'));
         const std::vector<int> departures = Departures(*queue, held + 1);
@@ -258,12 +263,12 @@ TEST(ReceiveQueue, PacedFramesThatFellBehindCatchUp)
         // Then at the pace of the frames again.
         Feed(*queue, "PP", held + 1);
         const std::vector<int> next = Departures(*queue, 2);
-        EXPECT_NEAR(next[1] - next[0], 40, kSlipMs) << held;
+        EXPECT_NEAR(next[1] - next[0], kFrameMs, kSlipMs) << held;
     }
 }
 
-// A camera's frames as they come, 40 ms apart, beside sound that plays the given milliseconds behind them, or none: the
-// milliseconds after the first frame came at which each leaves.
+// A camera's frames as they come, one a frame's time apart, beside sound that plays the given milliseconds behind them,
+// or none: the milliseconds after the first frame came at which each leaves.
 std::vector<int> DeparturesBesideSound(const std::function<std::optional<int>(int elapsed)>& soundLagMs, int frames)
 {
     const auto queue = Queue(kQueuePaced);
@@ -271,8 +276,8 @@ std::vector<int> DeparturesBesideSound(const std::function<std::optional<int>(in
     const uint64_t start = KX_GetTickMs();
     for (int put = 0; int(departures.size()) < frames; os::AdvanceClock(1)) {
         const auto elapsed = int(KX_GetTickMs() - start);
-        for (; put < frames && put * 40 <= elapsed; ++put)
-            queue->Put(Frame(put % 50 ? 'P' : 'I', put, put * 40).Get());
+        for (; put < frames && put * kFrameMs <= elapsed; ++put)
+            queue->Put(Frame(put % 50 ? 'P' : 'I', put, put * kFrameMs).Get());
         std::optional<CKXTime> sound;
         if (const std::optional<int> lag = soundLagMs(elapsed)) {
             sound = test::ClipStart();
@@ -292,7 +297,7 @@ TEST(ReceiveQueue, PacedFramesKeepToTheSoundThatPlays)
 {
     const os::StillClock clock;
     constexpr int kLateMs = 30;
-    constexpr int kCatchingUp = -1; // no sooner than 20 ms after the frame before
+    constexpr int kCatchingUp = -1; // no sooner than half a frame's time after the frame before
     struct Case {
         const char* name;
         std::function<std::optional<int>(int elapsed)> soundLagMs;
@@ -300,14 +305,14 @@ TEST(ReceiveQueue, PacedFramesKeepToTheSoundThatPlays)
         std::function<int(int n)> dueMs;
     };
     const Case cases[] = {
-        {"no sound", [](int) { return std::optional<int>(); }, [](int n) { return 40 * n; }},
-        {"sound 200 ms behind", [](int) { return 200; }, [](int n) { return 40 * n + 200; }},
-        {"sound 300 ms ahead", [](int) { return -300; }, [](int n) { return 40 * n; }},
-        {"sound further behind than any of a picture", [](int) { return 1500; }, [](int n) { return 40 * n; }},
+        {"no sound", [](int) { return std::optional<int>(); }, [](int n) { return kFrameMs * n; }},
+        {"sound 200 ms behind", [](int) { return 200; }, [](int n) { return kFrameMs * n + 200; }},
+        {"sound 300 ms ahead", [](int) { return -300; }, [](int n) { return kFrameMs * n; }},
+        {"sound further behind than any of a picture", [](int) { return 1500; }, [](int n) { return kFrameMs * n; }},
         {"sound that skips 500 ms ahead at 2 s", [](int elapsed) { return elapsed < 2000 ? 600 : 100; },
-         [](int n) { return n < 35   ? 40 * n + 600
+         [](int n) { return n < 35   ? kFrameMs * n + 600
                             : n < 65 ? kCatchingUp
-                                     : 40 * n + 100; }},
+                                     : kFrameMs * n + 100; }},
     };
     for (const Case& each : cases) {
         const std::vector<int> departures = DeparturesBesideSound(each.soundLagMs, 100);
@@ -317,7 +322,7 @@ TEST(ReceiveQueue, PacedFramesKeepToTheSoundThatPlays)
                 ASSERT_GE(departures[n], due - kSlipMs);
                 ASSERT_LE(departures[n], due + kLateMs);
             } else {
-                ASSERT_GE(departures[n] - departures[n - 1], 20 - kSlipMs);
+                ASSERT_GE(departures[n] - departures[n - 1], kCatchUpFrameMs - kSlipMs);
             }
         }
     }
