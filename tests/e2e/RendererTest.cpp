@@ -106,8 +106,8 @@ TEST_F(Renderers, GoWithTheirWindowsWhileAnotherViewPlaysTheirCamera)
 }
 
 // The new panel's renderer makes its context while the last panel's end on their own threads. A context given back
-// after its window had gone was lent to a new panel's window within the first twenty rounds; forty stay within the
-// case's time under emulation on a busy machine.
+// after its window has gone would be lent to a new panel's window within twenty rounds; forty fit the case's time
+// under emulation on a busy machine.
 TEST_F(Renderers, EveryReplacedPanelShowsItsPicture)
 {
     constexpr int kRounds = 40;
