@@ -60,6 +60,14 @@ protected:
         ASSERT_EQ(KXCore_DownloadStart(m_download), kOk);
     }
 
+    // Of the one camera's stream, which the download's camera then begins with a key frame.
+    test::Camera& StartLive(const std::string& localUrl, size_t cameraIndex = 0)
+    {
+        EXPECT_EQ(KXCore_DownloadOpenLive(&m_download, localUrl.c_str(), "cam://nvr/idc=1"), kOk);
+        KXCore_DownloadStart(m_download);
+        return AwaitCamera(cameraIndex, "KeyFrame");
+    }
+
     test::Camera& AwaitCamera(size_t index, const std::string& call = "Seek")
     {
         EXPECT_TRUE(
@@ -86,6 +94,13 @@ protected:
         ASSERT_TRUE(test::WaitFor([&] { return Now().state == kEnded; }));
         EXPECT_EQ(Now().error, error);
         EXPECT_EQ(Now().percent, percent);
+    }
+
+    // The camera sends the clip's packets from first to last, and the download has written all up to the last.
+    [[nodiscard]] bool Writes(test::Camera& camera, int first, int last)
+    {
+        camera.Send(m_clip, first, last);
+        return test::WaitFor([&] { return Now().bytes == Frames(0, last + 1).size(); });
     }
 
     std::string Frames(int first, int end) const
@@ -267,14 +282,9 @@ TEST_F(Download, AnRtspFileEndsAtItsEndTimeOrWithItsSession)
 
 TEST_F(Download, RecordsALiveStreamInPartsUntilItIsStopped)
 {
-    const std::string localUrl = LocalUrl("time=2&format=kvr") + "&filename=live.kvr";
-    ASSERT_EQ(KXCore_DownloadOpenLive(&m_download, localUrl.c_str(), "cam://nvr/idc=1"), kOk);
-    KXCore_DownloadStart(m_download);
-    test::Camera& camera = AwaitCamera(0, "KeyFrame");
-    for (int first = 0; first < 75; first += 5) {
-        camera.Send(m_clip, first, first + 4);
-        ASSERT_TRUE(test::WaitFor([&] { return Now().bytes == Frames(0, first + 5).size(); }));
-    }
+    test::Camera& camera = StartLive(LocalUrl("time=2&format=kvr") + "&filename=live.kvr");
+    for (int first = 0; first < 75; first += 5)
+        ASSERT_TRUE(Writes(camera, first, first + 4));
     EXPECT_EQ(Now().percent, 0);
 
     CKXMsg broken(kReceiveFailed);
@@ -367,13 +377,9 @@ TEST_F(Download, ACallbackOnTheSourcesThreadMayStopItOrCallItWhileAPassWaitsToEm
         SCOPED_TRACE(c.what);
         KXCore_DownloadClose(m_download);
         const std::string name = "live" + std::to_string(index) + ".kvr";
-        const std::string localUrl = LocalUrl("time=2&format=kvr") + "&filename=" + name;
-        ASSERT_EQ(KXCore_DownloadOpenLive(&m_download, localUrl.c_str(), "cam://nvr/idc=1"), kOk);
-        KXCore_DownloadStart(m_download);
-        test::Camera& camera = AwaitCamera(index, "KeyFrame");
+        test::Camera& camera = StartLive(LocalUrl("time=2&format=kvr") + "&filename=" + name, index);
         if (c.packet != 0) {
-            camera.Send(m_clip, 0, c.packet - 1);
-            ASSERT_TRUE(test::WaitFor([&] { return Now().bytes == Frames(0, c.packet).size(); }));
+            ASSERT_TRUE(Writes(camera, 0, c.packet - 1));
         }
 
         ActsOnce listener{.code = KXEvent::SourceStarted};
@@ -405,12 +411,8 @@ TEST_F(Download, ACallbackOnTheSourcesThreadMayStopItOrCallItWhileAPassWaitsToEm
 TEST_F(Download, ACallbackOnTheSourcesThreadMayStopItWhileAnotherThreadStopsIt)
 {
     const test::Watchdog watchdog;
-    const std::string localUrl = LocalUrl() + "&filename=live.kvr";
-    ASSERT_EQ(KXCore_DownloadOpenLive(&m_download, localUrl.c_str(), "cam://nvr/idc=1"), kOk);
-    KXCore_DownloadStart(m_download);
-    test::Camera& camera = AwaitCamera(0, "KeyFrame");
-    camera.Send(m_clip, 0, 4);
-    ASSERT_TRUE(test::WaitFor([&] { return Now().bytes == Frames(0, 5).size(); }));
+    test::Camera& camera = StartLive(LocalUrl() + "&filename=live.kvr");
+    ASSERT_TRUE(Writes(camera, 0, 4));
 
     std::atomic<bool> isInCallback = false;
     ActsOnce listener{.code = KXEvent::SourceStarted};
