@@ -200,9 +200,8 @@ TEST_F(Download, AFileThatCouldNotBeMadeIsNotRecordedAsTheSites)
     const std::string jpeg = ReadText(Clip("-f lavfi -i testsrc2=s=160x120 -frames:v 1", "jpg"));
     m_page.Call("IDownloadStartFile", 0, Add({.start = kStart, .jpeg = sim::ToBytes(jpeg)}), kRemoteFolder, kJpg);
     EXPECT_THAT(Finish(), testing::Not(StartsWith("state:50,error:0,")));
-    const std::string data = m_page.Call("IGetAlarmPath");
     const std::string written =
-        ReadText(NativePath(data.substr(0, data.find("LocalLow")) + R"(LocalLow\Talmora\Sites\local\Written.lst)"));
+        ReadText(NativePath(m_page.AppDataFolder() + R"(LocalLow\Talmora\Sites\local\Written.lst)"));
     EXPECT_EQ(written.find(WinePath(m_folder.Path("picture"))), std::string::npos) << written;
     EXPECT_EQ(ReadText(m_folder.Path("picture")), "a file of the user's where the folder would be");
 }

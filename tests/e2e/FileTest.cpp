@@ -220,9 +220,7 @@ TEST_F(Files, SavingAppendsTheExtensionAndAsksBeforeTheFinalNameOverwrites)
 
 TEST_F(Files, AHostilePagePlantsNoProgram)
 {
-    const std::string data = m_page.Call("IGetAlarmPath");
-    const std::string startup =
-        data.substr(0, data.find("LocalLow")) + R"(Roaming\Microsoft\Windows\Start Menu\Programs\StartUp)";
+    const std::string startup = m_page.AppDataFolder() + R"(Roaming\Microsoft\Windows\Start Menu\Programs\StartUp)";
     ASSERT_TRUE(std::filesystem::is_directory(NativePath(startup)));
 
     for (const std::string& path : {startup + R"(\x.txt)", startup + R"(\..\.\StartUp\x.txt)", In("x.exe"),
@@ -320,8 +318,7 @@ TEST_F(AgreedFiles, TheExplorerGetsNothingButOneLocalFolder)
 
 TEST_F(AgreedFiles, NoMethodWritesThroughTheObjectSpaceIntoOfficeOrAKindThatItDoesNotMake)
 {
-    const std::string data = m_page.Call("IGetAlarmPath");
-    const std::string office = data.substr(0, data.find("LocalLow")) + R"(Roaming\Microsoft\)";
+    const std::string office = m_page.AppDataFolder() + R"(Roaming\Microsoft\)";
     const std::vector<std::string> places = {office + R"(Excel\XLSTART)", office + "Templates",
                                              office + R"(Word\STARTUP)"};
     for (const std::string& place : places)

@@ -165,10 +165,10 @@ TEST_F(Maintenance, ALinkTurnedWhileADeviceFileIsWrittenLandsNothingOutsideTheSi
     m_page.Call("IDeviceOpenEx", m_device.Url(), "first", "second");
     ASSERT_EQ(m_page.CallInt("IImportConfig", ChosenFile("in.cfg", 1000)), 1);
     // The site's own folder of downloads, whatever folder of downloads the page has set meanwhile.
-    const std::string data = m_page.Call("IGetAlarmPath");
-    const std::string own = data.substr(0, data.find("LocalLow")) + R"(LocalLow\Talmora\RemotePath\local\)";
+    const std::string appData = m_page.AppDataFolder();
+    const std::string own = appData + R"(LocalLow\Talmora\RemotePath\local\)";
     const std::filesystem::path startup =
-        NativePath(data.substr(0, data.find("LocalLow")) + R"(Roaming\Microsoft\Windows\Start Menu\Programs\StartUp)");
+        NativePath(appData + R"(Roaming\Microsoft\Windows\Start Menu\Programs\StartUp)");
     const std::filesystem::path inside = std::filesystem::path(NativePath(own)) / "inside";
     const std::filesystem::path link = std::filesystem::path(NativePath(own)) / "link";
     std::filesystem::create_directories(startup);

@@ -108,6 +108,5 @@ TEST(Versions, ComeFromTheFileBesideTheControl)
     EXPECT_EQ(page.Call("IQueryNewVerInfo", "36"), "");
 
     page.Call("IStartQueryVer");
-    const std::string data = page.Call("IGetAlarmPath");
-    EXPECT_TRUE(std::filesystem::is_directory(NativePath(data.substr(0, data.find("LocalLow")) + R"(Local\Talmora)")));
+    EXPECT_TRUE(std::filesystem::is_directory(NativePath(page.AppDataFolder() + R"(Local\Talmora)")));
 }

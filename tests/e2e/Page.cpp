@@ -252,6 +252,12 @@ Area Page::Cell(int place, int columns)
     return {whole.x + place % columns * width, whole.y + place / columns * height, width, height};
 }
 
+std::string Page::AppDataFolder()
+{
+    const std::string alarms = Call("IGetAlarmPath");
+    return alarms.substr(0, alarms.find("LocalLow"));
+}
+
 std::string Page::Log() const
 {
     std::vector<std::string> lines = Split(m_host.Output(), '\n');

@@ -125,6 +125,8 @@ public:
 
     // What the control has logged.
     std::string Log() const;
+    // The Windows user's AppData folder, with its closing backslash, as the site's folder of alarms there tells it.
+    std::string AppDataFolder();
     // The most memory that the host has held since this was last asked, less what it held then, in bytes.
     size_t PeakMemoryGrowth();
     // The passwords of URLs in scripts are noted by themselves.

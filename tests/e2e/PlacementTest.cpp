@@ -22,8 +22,7 @@ protected:
     Placement()
     {
         WriteText(m_site.Path("TalmoraPlayer.exe"), "stands in for a program");
-        const std::string data = m_page.Call("IGetAlarmPath");
-        m_programs = data.substr(0, data.find("LocalLow")) + R"(Roaming\Microsoft\Windows\Start Menu\Programs)";
+        m_programs = m_page.AppDataFolder() + R"(Roaming\Microsoft\Windows\Start Menu\Programs)";
         m_page.Call("ICreatePanel", 1, 1, true);
         m_page.Call("ISetSavePlayer", true, m_server.Url("/TalmoraPlayer.exe"));
     }

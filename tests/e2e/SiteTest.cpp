@@ -115,9 +115,8 @@ TEST_F(Sites, APageWritesInAFolderItNamedOnlyOnceTheUserAgreedAndNeverWhereProgr
     // programs run is never offered.
     const TempFolder shared;
     const WineShare share(R"(\\fileserver\videos)", shared.Path());
-    const std::string data = page.Call("IGetAlarmPath");
-    const std::string startup =
-        data.substr(0, data.find("LocalLow")) + R"(Roaming\Microsoft\Windows\Start Menu\Programs\StartUp)";
+    const std::string appData = page.AppDataFolder();
+    const std::string startup = appData + R"(Roaming\Microsoft\Windows\Start Menu\Programs\StartUp)";
     page.Eval("answerDialog(" + Js(kNo) + ")");
     page.Call("ISetPath", R"(\\fileserver\videos)", kSnapFolder);
     EXPECT_THAT(Titles(page), HasSubstr(kAskingTitle));
@@ -184,9 +183,8 @@ TEST_F(Sites, ALinkTurnedBetweenCheckAndWriteLandsNothingOutsideTheAgreedFolder)
 {
     Page page(RigBinPath(""), kDeviceSite);
     ASSERT_THAT(page.SetPath(In("agreed"), kSnapFolder), HasSubstr(kAskingTitle));
-    const std::string data = page.Call("IGetAlarmPath");
-    const std::string startup =
-        NativePath(data.substr(0, data.find("LocalLow")) + R"(Roaming\Microsoft\Windows\Start Menu\Programs\StartUp)");
+    const std::string appData = page.AppDataFolder();
+    const std::string startup = NativePath(appData + R"(Roaming\Microsoft\Windows\Start Menu\Programs\StartUp)");
     std::filesystem::create_directories(m_folder.Path("agreed/inside"));
     const std::filesystem::path link = m_folder.Path("agreed/link");
     std::filesystem::create_directory_symlink(m_folder.Path("agreed/inside"), link);
@@ -241,8 +239,8 @@ TEST_F(Sites, AFolderSettingGivesAPageNothingToReadAndNoPlaceOfProgramsToWrite)
     EXPECT_EQ(page.Call("IGetSmartSnapPicture", In("drive\\photo.jpg")), "");
 
     // Where Windows and programs find what they run, a page writes nothing and is not even offered a folder.
-    const std::string data = page.Call("IGetAlarmPath");
-    const std::string roaming = data.substr(0, data.find("LocalLow")) + R"(Roaming\)";
+    const std::string appData = page.AppDataFolder();
+    const std::string roaming = appData + R"(Roaming\)";
     const std::string places[] = {roaming + R"(Microsoft\Windows\SendTo)",
                                   roaming + R"(Microsoft\Windows\Recent)",
                                   roaming + R"(Microsoft\Windows\Start Menu\Programs)",
