@@ -62,6 +62,8 @@ struct Actor {
             return;
         while (holdUntil && !*holdUntil)
             std::this_thread::yield();
+        if (inCall)
+            inCall(*sender);
         if (act == Act::Join && joiner) {
             joiner->sender = sender;
             joiner->Join();
@@ -80,6 +82,8 @@ struct Actor {
     const std::atomic<bool>* holdUntil = nullptr;
     // Where its calls count: a sender may emit on several threads.
     std::function<bool()> actsHere;
+    // What else it does to its sender in its first call, before it acts.
+    std::function<void(Sender& sender)> inCall;
     std::atomic<int> calls = 0;
     std::atomic<bool> hasActed = false;
 };
@@ -108,6 +112,8 @@ struct Crowd {
     std::function<void(Sender* sender, const std::atomic<bool>& hasActed)> drive = {};
     // Where the actor's calls count, for a sender that emits on several threads.
     std::function<bool()> actsHere = {};
+    // What else the actor does to its sender in its first call of the round, before it acts.
+    std::function<void(Sender& sender, int round)> inCall = {};
     // After each round.
     std::function<void(int round)> check = {};
 };
@@ -132,6 +138,8 @@ void Crowd<Sender>::Run() const
                        .joiner = &joiner,
                        .holdUntil = &isHeld,
                        .actsHere = actsHere};
+        if (inCall)
+            actor.inCall = [&, round](Sender& each) { inCall(each, round); };
         KXPtr<Sender> sender = make(round);
         ASSERT_TRUE(sender) << "round " << round;
         KXPtr<Sender> forOthers = sender;

@@ -306,15 +306,128 @@ TEST_F(Reader, DescribesFilesWithoutPlayingThem)
 
 } // namespace
 
-// The reader's thread emits its frames, and a subscriber may release the reader as it is given one.
+// What a subscriber does to the reader in its first call, besides leaving, subscribing another or releasing it.
+enum class InCall { Pause, Seek, AskAnotherThread, Close, Reopen, Count };
+
+// The reader's thread emits its frames with no lock held: a subscriber may pause, seek, close or release the reader
+// as it is given one, or wait for another thread that asks the reader something.
 TEST_F(Reader, ACallbackMayLeaveJoinOrReleaseItWhileOthersComeAndGo)
 {
     test::WriteText(m_path, Frames(NumberedFrames(0, 50)));
     const int threadsBefore = CKXThread::GetCount();
     test::Crowd<IKXStream>{
+        .rounds = 3 * int(InCall::Count) * 4,
         .make = [&](int) { return KXCast<IKXStream>(KXRecord_CreateInterface("IKXStreamFileR", Url("kvr").c_str())); },
         .start = [&](IKXStream& reader, int) { ASSERT_EQ(reader.Open(CKXUrl(Url("kvr"))), kOk); },
+        .inCall =
+            [&](IKXStream& reader, int round) {
+                switch (InCall(round / 3 % int(InCall::Count))) {
+                case InCall::Pause: reader.Pause(); break;
+                case InCall::Seek:
+                    reader.SeekRatio(0.5f);
+                    reader.SetDirection(-1, 1);
+                    break;
+                case InCall::AskAnotherThread: {
+                    std::thread asking([&] {
+                        uint64_t length = 0;
+                        KXPtr<CPacket> head;
+                        reader.GetLength(length);
+                        reader.GetHeadPacket(head);
+                        reader.SeekRatio(0);
+                    });
+                    asking.join();
+                    break;
+                }
+                case InCall::Close: reader.Close(); break;
+                case InCall::Reopen:
+                    reader.Close();
+                    EXPECT_EQ(reader.Open(CKXUrl(Url("kvr"))), kOk);
+                    break;
+                case InCall::Count: break;
+                }
+            },
         // The last reference may have gone on the reader's own thread, which ends a moment later.
         .check = [&](int round) { ASSERT_TRUE(test::ThreadsEndTo(threadsBefore)) << "round " << round; }}
         .Run();
+}
+
+// A subscriber that tells whether it is in a call.
+struct InsideCount {
+    void OnEvent(void*, KXEvent code, void*, intptr_t)
+    {
+        if (code == KXEvent::EndOfFile)
+            ++ends;
+        if (code != KXEvent::PacketReceived)
+            return;
+        isInside = true;
+        // Long enough for a pause that does not wait to be seen.
+        for (int turn = 0; turn < 100; ++turn)
+            std::this_thread::yield();
+        ++calls;
+        isInside = false;
+    }
+
+    std::atomic<bool> isInside = false;
+    std::atomic<int> calls = 0;
+    std::atomic<int> ends = 0;
+};
+
+TEST_F(Reader, APauseFromAnotherThreadReturnsOnlyOnceNoFrameIsBeingHandedOut)
+{
+    test::WriteText(m_path, Frames(NumberedFrames(0, 50)));
+    const test::Watchdog watchdog;
+    InsideCount count;
+    const KXPtr<IKXStream> reader = KXCast<IKXStream>(KXRecord_CreateInterface("IKXStreamFileR", Url("kvr").c_str()));
+    reader->Connect(&count, KXCallback<&InsideCount::OnEvent>);
+    ASSERT_EQ(reader->Open(CKXUrl(Url("kvr"))), kOk);
+    for (int turn = 0; turn < 200; ++turn) {
+        const int calls = count.calls;
+        const int ends = count.ends;
+        reader->Resume();
+        ASSERT_TRUE(test::WaitFor([&] { return count.calls > calls || count.ends > ends; }));
+        reader->Pause();
+        ASSERT_FALSE(count.isInside) << "turn " << turn;
+        const int paused = count.calls;
+        for (int wait = 0; wait < 100; ++wait)
+            std::this_thread::yield();
+        ASSERT_EQ(count.calls, paused) << "turn " << turn;
+        if (count.ends > ends)
+            reader->SeekRatio(0);
+    }
+    reader->Close();
+    reader->Disconnect(&count, KXCallback<&InsideCount::OnEvent>);
+}
+
+// A subscriber that closes the reader in its first call, and says when it is about to.
+struct Closer {
+    void OnEvent(void*, KXEvent code, void*, intptr_t)
+    {
+        if (code != KXEvent::PacketReceived || calls++ != 0)
+            return;
+        isClosing = true;
+        reader->Close();
+    }
+
+    IKXStream* reader = nullptr;
+    std::atomic<int> calls = 0;
+    std::atomic<bool> isClosing = false;
+};
+
+TEST_F(Reader, ClosesFromItsOwnCallbackAndFromAnotherThreadAtOnce)
+{
+    test::WriteText(m_path, Frames(NumberedFrames(0, 50)));
+    const test::Watchdog watchdog;
+    for (int round = 0; round < 20; ++round) {
+        const KXPtr<IKXStream> reader =
+            KXCast<IKXStream>(KXRecord_CreateInterface("IKXStreamFileR", Url("kvr").c_str()));
+        Closer closer{.reader = reader.Get()};
+        reader->Connect(&closer, KXCallback<&Closer::OnEvent>);
+        ASSERT_EQ(reader->Open(CKXUrl(Url("kvr"))), kOk);
+        ASSERT_TRUE(test::WaitFor([&] { return closer.isClosing.load(); })) << "round " << round;
+        reader->Close();
+        reader->Disconnect(&closer, KXCallback<&Closer::OnEvent>);
+        ASSERT_EQ(closer.calls, 1) << "round " << round;
+        ASSERT_EQ(reader->Open(CKXUrl(Url("kvr"))), kOk) << "round " << round;
+        reader->Close();
+    }
 }

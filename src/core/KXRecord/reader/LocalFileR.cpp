@@ -17,21 +17,27 @@ constexpr int kIdleWaitMs = 5;
 
 int IKXLocalFileR::Open(const CKXUrl& url)
 {
-    if (m_worker)
-        return kWrongState;
-    IKXStream::Open(url);
-    if (const int result = OpenFile(url.Full()); result != kOk)
-        return result;
-    SetState(kStreamOpened);
-    m_indexIsPending = true;
-    m_worker.reset(new CKXThreadWorker(kName, 0, kLevelNormal), &CKXThread::Destroy);
-    return m_worker->Attach(this, KXCallback<&IKXLocalFileR::OnPass>);
+    std::shared_ptr<CKXThreadWorker> worker;
+    {
+        CKXGuard guard(m_mutex);
+        if (m_worker)
+            return kWrongState;
+        IKXStream::Open(url);
+        if (const int result = OpenFile(url.Full()); result != kOk)
+            return result;
+        SetState(kStreamOpened);
+        m_indexIsPending = true;
+        worker.reset(new CKXThreadWorker(kName, 0, kLevelNormal), &CKXThread::Destroy);
+        m_worker = worker;
+    }
+    return worker->Attach(this, KXCallback<&IKXLocalFileR::OnPass>);
 }
 
 int IKXLocalFileR::Close()
 {
     m_stopping = true;
-    m_worker.reset();
+    // On the reader's own thread, from a callback, the thread ends once its pass returns.
+    KX_TakeGuarded(m_mutex, m_worker).reset();
     CKXGuard guard(m_mutex);
     m_file.Close();
     m_reading = {};
@@ -47,7 +53,7 @@ void IKXLocalFileR::FinalRelease()
 
 int IKXLocalFileR::DescribeFile(CKXFileDesc& file)
 {
-    if (m_worker)
+    if (CKXGuard guard(m_mutex); m_worker)
         return kWrongState;
     const int result = OpenFile(file.m_uri);
     if (result == kOk) {
@@ -109,9 +115,11 @@ int IKXLocalFileR::GetHeadPacket(KXPtr<CPacket>& packet)
 
 int IKXLocalFileR::Pause()
 {
-    // The bit comes first, or the busy thread might never let go of the lock for long enough.
+    // The bit comes first: no delivery begins after it.
     SetState(kStreamPaused);
-    CKXGuard waitForDelivery(m_deliveryLock);
+    CKXGuard guard(m_mutex);
+    const os::ThreadId here = os::CurrentThreadId();
+    m_delivered.Wait(m_mutex, kInfinite, [&] { return m_deliverer == os::kNoThread || m_deliverer == here; });
     return kOk;
 }
 
@@ -278,9 +286,8 @@ void IKXLocalFileR::MakeIndex()
 // True when there was a frame.
 bool IKXLocalFileR::DeliverNext()
 {
-    CKXGuard delivering(m_deliveryLock);
     std::unique_lock lock(m_mutex);
-    if (IsPaused())
+    if (IsPaused() || m_deliverer != os::kNoThread)
         return false;
     const bool willJump = m_reading.positionAfterNextFrame.has_value();
     const std::optional<Frame> frame = ReadNext();
@@ -290,9 +297,8 @@ bool IKXLocalFileR::DeliverNext()
     if (!frame || m_reading.isExhausted) {
         const bool isNews = !m_stopping && !std::exchange(m_reading.endWasReported, true);
         SetState(kStreamEnded);
-        lock.unlock();
         if (isNews)
-            Emit(KXEvent::EndOfFile);
+            Deliver(lock, KXEvent::EndOfFile);
         return false;
     }
 
@@ -302,9 +308,19 @@ bool IKXLocalFileR::DeliverNext()
         StepBackward(*frame);
     if (!frame->hasOldHeader)
         Remember(frame->packet);
-    lock.unlock();
-    Emit(KXEvent::PacketReceived, frame->packet.Get());
+    Deliver(lock, KXEvent::PacketReceived, frame->packet.Get());
     return true;
+}
+
+// The pass holds a reference, so this outlives a release from the callback.
+void IKXLocalFileR::Deliver(std::unique_lock<CKXMutex>& lock, KXEvent code, CPacket* packet)
+{
+    m_deliverer = os::CurrentThreadId();
+    lock.unlock();
+    Emit(code, packet);
+    lock.lock();
+    m_deliverer = os::kNoThread;
+    m_delivered.NotifyAll();
 }
 
 void IKXLocalFileR::StepBackward(const Frame& frame)

@@ -5,14 +5,17 @@
 #include "KXRecord/reader/FrameIndex.h"
 #include "kxbase/KXStream.h"
 #include "kxbase/KXThread.h"
+#include "os/Mutex.h"
+#include "os/Thread.h"
 
+#include <mutex>
 #include <optional>
 
 class CKXFileDesc;
 
 // A local recording as a stream. From Open on, its thread builds the index and then emits frames as fast as its
 // subscribers take them, and KXEvent::EndOfFile once each time it reaches the end. A derived class knows the format.
-// Lock order: m_deliveryLock, the signal, m_mutex.
+// It emits with no lock held, so a subscriber may pause, seek, close or release it from its callback.
 class IKXLocalFileR : public IKXStream {
 public:
     static constexpr char kName[] = "IKXStreamFileR";
@@ -25,7 +28,8 @@ public:
     // The last key frame that was read.
     int GetHeadPacket(KXPtr<CPacket>& packet) override;
 
-    // Returns when no event is under way. It may come before Open, and does not hold up the index.
+    // Returns when no event is under way, but for the one that it is called from. It may come before Open, and does
+    // not hold up the index.
     int Pause() override;
     int Resume() override;
     bool IsPaused() override { return TestState(kStreamPaused); }
@@ -102,6 +106,8 @@ private:
     void OnPass(const CKXMessageT* message, uint64_t tick, int* wait);
     void MakeIndex();
     bool DeliverNext();
+    // Tells of a frame or of the end with no lock held, for Pause to wait on.
+    void Deliver(std::unique_lock<CKXMutex>& lock, KXEvent code, CPacket* packet = nullptr);
     std::optional<Frame> ReadNext();
     void StepBackward(const Frame& frame);
     void Remember(const KXPtr<CPacket>& packet);
@@ -110,10 +116,14 @@ private:
     void MoveTo(const IndexEntry& entry);
     const IndexEntry* FindIndexEntry(int64_t frame);
 
-    CKXMutex m_deliveryLock;
+    // Under m_mutex: the thread that is telling of a frame or of the end, and the signal of its being done. A reader
+    // closed and opened again from a callback has a new thread while the old one still tells.
+    os::ThreadId m_deliverer = os::kNoThread;
+    os::Condition m_delivered;
     std::atomic<bool> m_stopping = false;
     CFileWindow m_file{kReadBlockSize, m_stopping};
     Reading m_reading;
     std::atomic<bool> m_indexIsPending = false;
+    // Under m_mutex, and let go of outside it, as that waits for the thread's pass.
     std::shared_ptr<CKXThreadWorker> m_worker;
 };
