@@ -74,6 +74,10 @@ IZUTADevice* IZUTATalk::Device() const
 
 int IZUTATalk::SendAudio(CPacket* packet)
 {
+    // A subscriber may let go of the talk as a send tells of its break.
+    const KXPtr<IZUTATalk> self = KXTryRetain(this);
+    if (!self)
+        return kWrongState;
     CKXGuard guard(m_lock);
     return m_talk ? m_talk->SendAudio(packet) : kWrongState;
 }

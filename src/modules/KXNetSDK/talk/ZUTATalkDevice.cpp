@@ -17,9 +17,29 @@ constexpr SdkTalkEncoding kALawEncoding = {.encodeType = 2, .bitsPerSample = 16,
 
 } // namespace
 
+IZUTATalkDevice::Hold::Hold(IZUTATalkDevice& talk) : m_talk(talk)
+{
+    m_talk.m_openLock.lock();
+    ++m_talk.m_holds;
+}
+
+IZUTATalkDevice::Hold::~Hold()
+{
+    std::vector<std::pair<KXEvent, CKXMsg>> notices;
+    if (--m_talk.m_holds == 0)
+        notices = std::exchange(m_talk.m_notices, {});
+    // None while the object is being destroyed, which tells nothing.
+    const std::shared_ptr<IZUTATalkDevice> self = notices.empty() ? nullptr : m_talk.weak_from_this().lock();
+    m_talk.m_openLock.unlock();
+    if (self) {
+        for (std::pair<KXEvent, CKXMsg>& notice : notices)
+            self->m_events.Emit(self.get(), notice.first, &notice.second);
+    }
+}
+
 int IZUTATalkDevice::Open()
 {
-    CKXGuard guard(m_openLock);
+    const Hold hold(*this);
     if (m_talk || m_isStarting)
         return kOk;
     if (!m_device.UsesSessions())
@@ -48,7 +68,7 @@ int IZUTATalkDevice::OpenThroughLibrary()
 // The talk's sub-link waits for the device.
 void IZUTATalkDevice::StartThroughLibrary(uint64_t ticket)
 {
-    if (CKXGuard guard(m_openLock); ticket != m_ticket)
+    if (const Hold hold(*this); ticket != m_ticket)
         return;
     const SdkHandle login = m_device.GetMainLogin();
     const int channel = std::max(KX_NumberAfter(m_url.Path(), "/idc=").value_or(0), 0);
@@ -56,7 +76,7 @@ void IZUTATalkDevice::StartThroughLibrary(uint64_t ticket)
     const SdkHandle talk = SDK_StartTalk(login, this, OnSdkData, channel);
     const int error = talk ? kOk : SDK_GetLastError();
 
-    CKXGuard guard(m_openLock);
+    const Hold hold(*this);
     if (ticket != m_ticket) {
         if (talk)
             SDK_StopTalk(talk);
@@ -105,14 +125,14 @@ CKXUrl IZUTATalkDevice::SessionUrl() const
 
 void IZUTATalkDevice::Restore()
 {
-    CKXGuard guard(m_openLock);
+    const Hold hold(*this);
     if (m_talk || m_isStarting)
         OpenThroughLibrary();
 }
 
 void IZUTATalkDevice::Close()
 {
-    CKXGuard guard(m_openLock);
+    const Hold hold(*this);
     ++m_ticket;
     m_isStarting = false;
     if (const SdkHandle talk = std::exchange(m_talk, nullptr))
@@ -125,7 +145,7 @@ int IZUTATalkDevice::SendAudio(CPacket* packet)
 {
     if (!packet || !packet->IsAudioFrame())
         return kBadArgument;
-    CKXGuard guard(m_openLock);
+    const Hold hold(*this);
     if (const KXPtr<CZUTATalk> session = m_session.Get())
         return session->QueueAudio(*packet);
     if (!m_talk)
@@ -148,7 +168,7 @@ void IZUTATalkDevice::SetCredentials(const StreamKeys& keys)
 
 void IZUTATalkDevice::SetOption(bool hearsDevice)
 {
-    CKXGuard guard(m_openLock);
+    const Hold hold(*this);
     m_hearsDevice = hearsDevice;
     if (const KXPtr<CZUTATalk> session = m_session.Get())
         session->SetPendingRequest(hearsDevice);
@@ -172,7 +192,7 @@ void IZUTATalkDevice::OnSdkData(SdkHandle talk, const uint8_t* data, int length,
 
 void IZUTATalkDevice::ReleaseEnded(SdkHandle talk)
 {
-    CKXGuard guard(m_openLock);
+    const Hold hold(*this);
     if (talk != m_talk)
         return;
     KX_Log("===>IZUTATalkDevice(%p/%p): url = %s. The device has ended the talk.\n", static_cast<void*>(this),
@@ -193,6 +213,5 @@ void IZUTATalkDevice::OnEvent(void*, KXEvent code, void* data, intptr_t param)
 
 void IZUTATalkDevice::Notify(KXEvent code, int value, int extra)
 {
-    CKXMsg message = MakeStateMessage(m_url, value, extra);
-    m_events.Emit(this, code, &message);
+    m_notices.emplace_back(code, MakeStateMessage(m_url, value, extra));
 }

@@ -1,17 +1,20 @@
 #pragma once
 
+#include "KXMedia/KXMsg.h"
 #include "KXNetSDK/session/SessionSlot.h"
 #include "KXNetSDK/session/TalkSession.h"
 #include "devicelib/SdkTypes.h"
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 class IZUTADevice;
 
 // The one talk connection of a device, which all its IZUTATalk objects share: through the library, or over a session.
-// Events: PacketReceived, TalkCodec, SourceStarted and SourceFailed. Some come under the open lock, so a subscriber
-// must not call this object. A talk through the library is started on the device's task, which holds this object
-// until the start has ended.
+// Events: PacketReceived, TalkCodec, SourceStarted and SourceFailed, each with no lock held, so that a subscriber may
+// close the talk and so let go of this object. A talk through the library is started on the device's task, which
+// holds this object until the start has ended.
 class IZUTATalkDevice final : public CKXObject, public std::enable_shared_from_this<IZUTATalkDevice> {
 public:
     IZUTATalkDevice(IZUTADevice& device, const CKXUrl& url) : m_device(device), m_url(url) {}
@@ -32,6 +35,19 @@ public:
     IKXSignal& Events() { return m_events; }
 
 private:
+    // Holds the open lock. What is told under it is told once the outermost hold has let go of it, with this object
+    // held across, as a subscriber may let go of it.
+    class Hold {
+    public:
+        explicit Hold(IZUTATalkDevice& talk);
+        ~Hold();
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+
+    private:
+        IZUTATalkDevice& m_talk;
+    };
+
     int OpenThroughLibrary();
     void StartThroughLibrary(uint64_t ticket);
     int OpenSession();
@@ -40,6 +56,7 @@ private:
     // The device will take no more of this talk through the library, which must let it go.
     void ReleaseEnded(SdkHandle talk);
     void OnEvent(void* sender, KXEvent code, void* data, intptr_t param);
+    // Under a Hold, which tells it.
     void Notify(KXEvent code, int value, int extra = 0);
 
     IZUTADevice& m_device;
@@ -47,8 +64,10 @@ private:
     IKXSignal m_events;
     std::atomic<int> m_codec = kCodecNone;
 
-    // The callbacks never take it, as closing waits for them.
+    // The callbacks never take it, as closing waits for them. Taken through a Hold.
     CKXMutex m_openLock;
+    int m_holds = 0;
+    std::vector<std::pair<KXEvent, CKXMsg>> m_notices;
     SdkHandle m_talk = nullptr;
     // Counts the closes, so that a start that a close has overtaken gives up what it made.
     uint64_t m_ticket = 0;

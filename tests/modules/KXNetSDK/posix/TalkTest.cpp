@@ -1,5 +1,6 @@
 #include "KXMedia/KXAudio.h"
 #include "SessionFixture.h"
+#include "support/Crowd.h"
 
 #include <atomic>
 #include <thread>
@@ -218,6 +219,80 @@ TEST_F(ZutaTalk, ARefusalIsReportedOrAnsweredByTheLibrary)
     SetSessions({.setupStatus = 1});
     ExpectSoundBothWays(Talker(url));
     EXPECT_EQ(m_device.AcceptedLogins(), 1u);
+}
+
+// Closes or lets go of the talk in its callback when it hears of a break, on whichever thread tells it.
+struct BreakCloser {
+    enum class Act { Close, Release };
+
+    void OnEvent(void*, KXEvent code, void*, intptr_t)
+    {
+        if (code == KXEvent::SourceStarted)
+            hasStarted = true;
+        if (code != KXEvent::SourceFailed || failures++ != 0)
+            return;
+        while (holdUntil && !*holdUntil)
+            std::this_thread::yield();
+        if (act == Act::Close)
+            talk->Close();
+        else
+            talk.Reset();
+        hasActed = true;
+    }
+
+    Act act = Act::Close;
+    // Perhaps its last reference.
+    KXPtr<IKXAudioTalk> talk;
+    // Its call waits for it, so that the others' reference has gone when it acts.
+    const std::atomic<bool>* holdUntil = nullptr;
+    std::atomic<bool> hasStarted = false;
+    std::atomic<int> failures = 0;
+    std::atomic<bool> hasActed = false;
+};
+
+// A send that finds the talk broken tells of it on the sending thread, and its subscriber may end the talk there, or
+// let go of its last reference.
+TEST_F(ZutaTalk, ASubscriberMayCloseOrReleaseTheTalkAsASendTellsOfItsBreakWhileOthersComeAndGo)
+{
+    const test::Watchdog watchdog;
+    for (const BreakCloser::Act act : {BreakCloser::Act::Close, BreakCloser::Act::Release}) {
+        SCOPED_TRACE(int(act));
+        const std::string text = m_device.Url("/talk/idc=2");
+        std::atomic<bool> isOver = false;
+        std::atomic<bool> haveOthersGone = false;
+        BreakCloser closer{.act = act,
+                           .talk = KXCore_Create<IKXAudioTalk>(IKXAudioTalk::kName, text.c_str()),
+                           .holdUntil = &haveOthersGone};
+        IKXAudioTalk* const talk = closer.talk.Get();
+        talk->Connect(&closer, KXCallback<&BreakCloser::OnEvent>);
+        const CKXUrl url(text);
+        ASSERT_EQ(talk->Open(&url, 0, 0, 0), kOk);
+        ASSERT_TRUE(WaitFor([&] { return closer.hasStarted.load(); }));
+
+        KXPtr<IKXAudioTalk> forOthers = closer.talk;
+        std::thread others([&] {
+            while (closer.failures == 0 && !isOver) {
+                BreakCloser other;
+                forOthers->Connect(&other, KXCallback<&BreakCloser::OnEvent>);
+                forOthers->Disconnect(&other, KXCallback<&BreakCloser::OnEvent>);
+            }
+            forOthers.Reset();
+            haveOthersGone = true;
+        });
+        m_device.CutLinks(sim::Role::Service);
+        const KXPtr<CPacket> sound = KX_CreateAudioPacket(kCodecG711A, Bytes(160, 0x5A));
+        // Each send is made by a holder of the talk, which a callback of the last send may have let go of.
+        EXPECT_TRUE(WaitFor([&] { return closer.hasActed || talk->SendAudio(sound.Get()) == kWrongState; }));
+        isOver = true;
+        others.join();
+        EXPECT_EQ(closer.failures, 1);
+        if (act == BreakCloser::Act::Close) {
+            EXPECT_EQ(talk->SendAudio(sound.Get()), kWrongState);
+            talk->Disconnect(&closer, KXCallback<&BreakCloser::OnEvent>);
+            closer.talk.Reset();
+        }
+        EXPECT_TRUE(AllLinksClose());
+    }
 }
 
 } // namespace
