@@ -13,8 +13,7 @@
 
 // Events that came while their emitter held a lock that subscribers may take, to be told once it is released, in the
 // order they came. An emitter's data lasts only for its call, so each is copied: a packet is held, and a CKXMsg copied
-// with the path and the open time of a closed file, or
-// the description of a started one.
+// with the path and the open time of a closed file, or the description of a started one.
 class CKXHeldEvents {
 public:
     // False for data of a kind that it cannot copy, which the caller then tells at once.
