@@ -1,6 +1,5 @@
 #include "KXCore/player/MRVFilePlayer.h"
 
-#include "KXCore/player/MRVFilePlayerThread.h"
 #include "KXMedia/Forward.h"
 #include "KXMedia/KXMsg.h"
 #include "KXMedia/KXTimeRange.h"
@@ -20,15 +19,14 @@ bool IsOnDisk(const CKXFileDesc& file)
 
 } // namespace
 
-IMRVFilePlayer::IMRVFilePlayer(IMRVFilePlayerThread& group, std::shared_ptr<IMRVDecoderThread> worker)
-    : IMRVDecoder(std::move(worker)), m_group(&group), m_playlist([this] { return NewReader(); })
+IMRVFilePlayer::IMRVFilePlayer(std::shared_ptr<MRVGroupCore> group, std::shared_ptr<IMRVDecoderThread> worker)
+    : IMRVDecoder(std::move(worker)), m_group(std::move(group)), m_playlist([this] { return NewReader(); })
 {
 }
 
 void IMRVFilePlayer::FinalRelease()
 {
-    if (m_group)
-        m_group->RemovePlayer(this);
+    m_group->Remove(this);
     LeaveGroup();
     Shutdown();
     delete this;
@@ -38,7 +36,6 @@ void IMRVFilePlayer::LeaveGroup()
 {
     Stop();
     Close();
-    m_group = nullptr;
 }
 
 // The files
@@ -119,7 +116,7 @@ int IMRVFilePlayer::GetTimeRanges(CKXTimeRangeList* ranges)
 
 int IMRVFilePlayer::Play()
 {
-    if (!m_group)
+    if (m_group->IsClosed())
         return kWrongState;
     if (HasVideoConsumer())
         CreateVideoDecoder();
@@ -212,7 +209,7 @@ int IMRVFilePlayer::SetPlayMode(int mode)
 
 bool IMRVFilePlayer::IsSynchronised() const
 {
-    return m_group && m_group->TestFlag(kPlayerSynchronised);
+    return m_group->TestFlag(kPlayerSynchronised);
 }
 
 // A view that is paused by itself stands still in a synchronised panel too, and one whose group is paused stands still
@@ -364,7 +361,7 @@ int IMRVFilePlayer::SeekRatio(float ratio)
     m_frameCount = std::min(uint64_t(double(length) * ratio), length - 1);
     m_afterSeek = false;
     ClearPending();
-    m_group->ResetClockBase();
+    m_group->ResetBase();
     StartPlay(true);
     return kOk;
 }
@@ -538,7 +535,7 @@ bool IMRVFilePlayer::ApproachTarget(IKXDecoderVideo& decoder, const CPacket& fra
     m_afterSeek = false;
     if (!m_pending.IsCurrentKept())
         m_position.time = frame.GetTime();
-    m_group->ResetClockBase();
+    m_group->ResetBase();
     return false;
 }
 

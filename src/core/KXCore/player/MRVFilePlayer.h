@@ -2,16 +2,15 @@
 
 #include "KXCore/player/MRVDecoder.h"
 #include "KXCore/player/MRVFramePacer.h"
+#include "KXCore/player/MRVGroupCore.h"
 #include "KXCore/player/MRVPendingFrames.h"
 #include "KXCore/player/MRVPlayClock.h"
 #include "KXCore/player/MRVPlaylist.h"
 
-class IMRVFilePlayerThread;
-
 // Plays a list of record files, or one file by its URL, in one view. Its group makes it, and runs its steps.
 class IMRVFilePlayer final : public IMRVDecoder {
 public:
-    IMRVFilePlayer(IMRVFilePlayerThread& group, std::shared_ptr<IMRVDecoderThread> worker);
+    IMRVFilePlayer(std::shared_ptr<MRVGroupCore> group, std::shared_ptr<IMRVDecoderThread> worker);
 
     int OpenFile(const char* url) override;
     int OpenFileList(const CKXFileDescList* files) override;
@@ -51,7 +50,7 @@ public:
     void ReportPosition(MRVPlayPosition& slowest);
     // Throttles the reader, and goes on to the next file when this one is over.
     void AdvanceFiles();
-    // The group is going.
+    // The group is going: the player stops and closes, and plays no more.
     void LeaveGroup();
 
 private:
@@ -92,7 +91,8 @@ private:
     // How far the frame is from the play time, in the play direction.
     int64_t Lead(const CPacket& frame) const;
 
-    IMRVFilePlayerThread* m_group;
+    // Kept after the group has gone, which then no longer synchronises the player.
+    const std::shared_ptr<MRVGroupCore> m_group;
 
     // For DescribeFile, which runs on a thread that the holder of the player lock may be waiting for.
     CKXMutex m_playingFileLock;

@@ -203,18 +203,18 @@ TEST_F(Playback, TellsOfStartsEndsAndRecordingsOnlyOnceItsLockIsReleased)
 
 namespace {
 
-// A subscriber that runs an action when it hears of the end of play, on the telling thread or on another one that it
+// A subscriber that runs an action when it first hears of an event, on the telling thread or on another one that it
 // waits for, and counts the waits that ran out.
-class EndListener {
+class ActingListener {
 public:
-    EndListener(IMRVPlayer& player, std::function<void()> action, bool onOtherThread)
-        : m_player(player), m_action(std::move(action)), m_onOtherThread(onOtherThread)
+    ActingListener(IMRVPlayer& player, KXEvent code, std::function<void()> action, bool onOtherThread)
+        : m_player(player), m_code(code), m_action(std::move(action)), m_onOtherThread(onOtherThread)
     {
-        m_player.StreamSignal().Connect(this, KXCallback<&EndListener::OnEvent>);
+        m_player.StreamSignal().Connect(this, KXCallback<&ActingListener::OnEvent>);
     }
-    ~EndListener()
+    ~ActingListener()
     {
-        m_player.StreamSignal().Disconnect(this, KXCallback<&EndListener::OnEvent>);
+        m_player.StreamSignal().Disconnect(this, KXCallback<&ActingListener::OnEvent>);
         if (m_call.joinable())
             m_call.join();
     }
@@ -225,8 +225,8 @@ public:
 private:
     void OnEvent(void*, KXEvent code, void*, intptr_t)
     {
-        if (code != KXEvent::PlaybackEnded || m_hasActed.exchange(true)) {
-            m_heard += code == KXEvent::PlaybackEnded;
+        if (code != m_code || m_hasActed.exchange(true)) {
+            m_heard += code == m_code;
             return;
         }
         if (m_onOtherThread) {
@@ -241,11 +241,12 @@ private:
         } else {
             m_action();
         }
-        // Counted last, so that a test that has heard the end sees what its wait came to.
+        // Counted last, so that a test that has heard the event sees what its wait came to.
         ++m_heard;
     }
 
     IMRVPlayer& m_player;
+    const KXEvent m_code;
     const std::function<void()> m_action;
     const bool m_onOtherThread;
     std::thread m_call;
@@ -282,11 +283,73 @@ TEST_F(Playback, TellsOfAnEndWhileAnotherThreadCallsTheGroup)
         }
         m_player.Close();
         Open(kFast);
-        const EndListener listener(
-            m_player, [&] { test.action(other); }, true);
+        const ActingListener listener(
+            m_player, KXEvent::PlaybackEnded, [&] { test.action(other); }, true);
         m_player.Seek(nullptr);
         EXPECT_TRUE(WaitFor([&] { return listener.Heard() == 1; }));
         EXPECT_EQ(listener.Stuck(), 0u);
+    }
+}
+
+// A seek of every player, and the start of synchronised play, tell of each player's new start with no lock of the
+// group's held: a subscriber may have another thread open a player, reach every player or release one. What the group
+// is asked meanwhile follows the seek, whole, and a player that joined meanwhile is sought with the others.
+TEST_F(Playback, TellsOfASeekOfEveryPlayerWhileAnotherThreadCallsTheGroup)
+{
+    // Each case that hangs takes its waits to fail.
+    const Watchdog watchdog(3min);
+    AddFile(m_files, NumberedPackets(51), 0, 50);
+    // A player released in the case before may still be leaving its slot.
+    const auto open = [this](IMRVPlayer& player) {
+        return WaitFor([&] { return player.OpenFileList(&m_files) == kOk; }, 10s);
+    };
+    struct Case {
+        const char* name;
+        bool otherIsOpen;
+        std::function<void(IMRVPlayer&)> action;
+        // Those that the first player tells of.
+        size_t starts;
+        std::function<void(bool isSynchronised)> check;
+    };
+    const Case cases[] = {
+        {"opens a player", false,
+         [this](IMRVPlayer& other) {
+             other.OpenFileList(&m_files);
+             other.Play();
+         },
+         1, [this](bool) { EXPECT_TRUE(WaitFor([&] { return !Shown(m_stage.ShowCount() - 1).empty(); }, 10s)); }},
+        {"pauses every player", true, [this](IMRVPlayer&) { m_group.Pause(); }, 1,
+         [this](bool isSynchronised) {
+             EXPECT_EQ(Status(), kViewPaused);
+             EXPECT_EQ(m_group.TestFlag(kPlayerPaused), isSynchronised);
+         }},
+        {"seeks every player again", true, [this](IMRVPlayer&) { m_group.SeekAll(ClipTime(0)); }, 2, [](bool) {}},
+        {"releases a player", true, [](IMRVPlayer& other) { other.Close(); }, 1,
+         [this, &open](bool) {
+             IMRVPlayer third(Window(3), &m_group);
+             EXPECT_TRUE(open(third));
+         }},
+    };
+    for (const bool isSynchronised : {false, true}) {
+        for (const Case& test : cases) {
+            SCOPED_TRACE(std::string(test.name) + (isSynchronised ? ", synchronising" : ", seeking"));
+            IMRVPlayer other(Window(2), &m_group);
+            if (test.otherIsOpen) {
+                ASSERT_TRUE(open(other));
+            }
+            m_player.Close();
+            ASSERT_TRUE(open(m_player));
+            m_player.Play();
+            m_player.SetSpeed(kFast);
+            const ActingListener listener(
+                m_player, KXEvent::SourceStarted, [&] { test.action(other); }, true);
+            const CKXTime target = ClipTime(1000);
+            EXPECT_EQ(isSynchronised ? m_group.SetSync(nullptr, true) : m_group.SeekAll(target), kOk);
+            EXPECT_EQ(listener.Heard(), test.starts);
+            EXPECT_EQ(listener.Stuck(), 0u);
+            test.check(isSynchronised);
+            m_group.SetSync(nullptr, false);
+        }
     }
 }
 
@@ -300,8 +363,8 @@ TEST_F(Playback, MayBeReleasedByASubscriberToItsEnd)
         SCOPED_TRACE(round);
         Open(kFast);
         {
-            const EndListener listener(
-                m_player, [&] { m_player.Close(); }, false);
+            const ActingListener listener(
+                m_player, KXEvent::PlaybackEnded, [&] { m_player.Close(); }, false);
             m_player.Seek(nullptr);
             EXPECT_TRUE(WaitFor([&] { return listener.Heard() == 1; }));
         }
@@ -694,6 +757,45 @@ TEST_F(Playback, AGroupHasItsSlotsAndMayGoBeforeItsPlayers)
     second.Seek(nullptr);
     group.reset();
     EXPECT_EQ(second.Seek(nullptr), kWrongState);
+}
+
+// The group may go while its players are released and called on other threads: each either leaves its slot before
+// the group goes or finds it gone, and one that somebody still holds plays no more.
+TEST_F(Playback, AGroupMayGoWhileItsPlayersAreReleasedAndCalledOnOtherThreads)
+{
+    const Watchdog watchdog;
+    AddFile(m_files, NumberedPackets(51, kStill), 0, 50);
+    constexpr int kPlayers = 4;
+    for (const int round : Span(1, 30)) {
+        SCOPED_TRACE(round);
+        auto group = std::make_unique<IMRVFilePlayerThread>(kPlayers);
+        std::vector<std::unique_ptr<IMRVPlayer>> players;
+        for (const int number : Span(1, kPlayers)) {
+            players.push_back(std::make_unique<IMRVPlayer>(Window(10 + number), group.get()));
+            ASSERT_EQ(players.back()->OpenFileList(&m_files), kOk);
+            ASSERT_EQ(players.back()->Play(), kOk);
+        }
+        group->SetSync(nullptr, true);
+
+        std::vector<std::function<void()>> actions{[&] { group.reset(); }};
+        for (const int index : Span(0, kPlayers - 1)) {
+            actions.push_back([&, index] {
+                IMRVPlayer& player = *players[index];
+                int status = 0, unused = 0;
+                for (const int call : Span(1, 20)) {
+                    player.GetState(status, unused, unused, unused);
+                    if (call % 5 == 0)
+                        player.Pause();
+                }
+                // Half of them are let go of as the group goes, and the others are still held after it.
+                if (index % 2 == 0)
+                    player.Close();
+            });
+        }
+        Together(actions);
+        for (const std::unique_ptr<IMRVPlayer>& player : players)
+            EXPECT_NE(player->Seek(nullptr), kOk);
+    }
 }
 
 TEST_F(Playback, BackwardPlayFeedsAMarkedKeyFrameAgainForEachFrameThatNeedsIt)
