@@ -1,4 +1,5 @@
 #include "KXCore/player/MRVFramePacer.h"
+#include "KXCore/player/MRVGroupCore.h"
 #include "KXCore/player/MRVPlayClock.h"
 #include "core/KXCore/Fakes.h"
 
@@ -59,6 +60,32 @@ TEST(PlayClock, HoldsNoFrameBackWithoutAPlayerToFollow)
     EXPECT_TRUE(clock.IsAhead(ClipTime(999), false));
     clock.Advance({}, false, Tick(5));
     EXPECT_FALSE(clock.IsAhead(ClipTime(1001), true));
+}
+
+// The group's pass gathers the players' positions and then moves the clock by them: positions gathered before a seek
+// of every player ended are of before it. Paused, a pass sets the clock to the slowest position that it gathered.
+TEST(GroupClock, APassThatGatheredBeforeASeekEndedLeavesTheClockWhereTheSeekPutIt)
+{
+    MRVGroupCore group(1);
+    group.SetFlag(kPlayerSynchronised);
+    group.SetFlag(kPlayerPaused);
+    const MRVPlayPosition before{ClipTime(5000), Tick(0)};
+    const CKXTime target = ClipTime(25'000);
+
+    const uint64_t beforeTheSeek = group.PassTicket();
+    group.BeginSeek(target);
+    const uint64_t duringTheSeek = group.PassTicket();
+    group.Advance(before, duringTheSeek);
+    EXPECT_TRUE(group.IsAhead(ClipTime(0), true)) << "every frame waits during the seek";
+    group.EndSeek(target, {});
+    for (const uint64_t ticket : {beforeTheSeek, duringTheSeek})
+        group.Advance(before, ticket);
+    EXPECT_FALSE(group.IsAhead(target, true));
+    EXPECT_TRUE(group.IsAhead(ClipTime(25'001), true));
+
+    // The next pass follows the players again.
+    group.Advance(before, group.PassTicket());
+    EXPECT_TRUE(group.IsAhead(ClipTime(5001), true));
 }
 
 TEST(FramePacer, KeepsTheRecordedPaceAtEverySpeedAndSkipsGapsInLocalFiles)
