@@ -64,10 +64,7 @@ void TPTCPClient::CloseSending()
 {
     m_autoReconnect = false;
     std::lock_guard lock(m_sendLock);
-    m_queue.Clear();
-    m_sending = {};
-    m_unsent = {};
-    m_isSending = false;
+    DropUnsent();
     if (m_socket)
         m_socket->ShutdownSending();
 }
@@ -144,6 +141,11 @@ void TPTCPClient::DropSocket()
     std::lock_guard lock(m_sendLock);
     m_socket->Shutdown();
     m_socket.reset();
+    DropUnsent();
+}
+
+void TPTCPClient::DropUnsent()
+{
     m_queue.Clear();
     m_sending = {};
     m_unsent = {};

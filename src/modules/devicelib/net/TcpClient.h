@@ -62,6 +62,8 @@ private:
     void MarkConnected();
     bool Register();
     void DropSocket();
+    // Under m_sendLock: the queue and what is left of the packet being sent.
+    void DropUnsent();
 
     void TickConnected();
     void TickWaiting();
