@@ -32,7 +32,7 @@ int OpenByName(os::File& file, const std::string& path, KXFileKind kind)
     return file.Size() == 0 || file.Truncate(0) ? kOk : kFileNotOpened;
 }
 
-// Renames the file and tells the rules.
+// The rules are told of each name that a finished file takes, so that they count the file under it.
 bool Rename(const std::string& from, const std::string& to, KXFileKind kind, bool replaces)
 {
     if (!(replaces ? os::RenameFile(from, to) : os::RenameFileAsNew(from, to)))
