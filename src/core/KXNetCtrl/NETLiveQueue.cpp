@@ -140,15 +140,19 @@ void INETLiveQueue::FollowSound(const std::optional<CKXTime>& playing)
 bool INETLiveQueue::Schedule(const CPacket& frame)
 {
     const uint64_t now = KX_GetTickMs();
-    const CKXTime time = frame.GetTime();
     if (IsHeldToSound(frame))
-        return ScheduleBySound(time, now);
+        return ScheduleBySound(frame.GetTime(), now);
     // The schedule begins again at this frame.
     if (std::exchange(m_followedSound, false)) {
         m_baseTick = 0;
         m_isCatchingUp = false;
     }
+    return ScheduleByOwnPace(frame, now);
+}
 
+bool INETLiveQueue::ScheduleByOwnPace(const CPacket& frame, uint64_t now)
+{
+    const CKXTime time = frame.GetTime();
     FollowLateness(frame);
     if (m_baseTick == 0 || !m_lastTime.IsSet()) {
         m_baseTick = now;

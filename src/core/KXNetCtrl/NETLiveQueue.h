@@ -35,6 +35,8 @@ private:
     bool Schedule(const CPacket& frame);
     bool IsHeldToSound(const CPacket& frame) const;
     bool ScheduleBySound(const CKXTime& time, uint64_t now);
+    // By the frames' time stamps, from the frame that began the schedule, faster while they have fallen behind.
+    bool ScheduleByOwnPace(const CPacket& frame, uint64_t now);
     void HandedOut(const CKXTime& time, uint64_t now);
     // Whether the frames held have fallen behind, in which case they leave faster until they are on time again.
     void FollowLateness(const CPacket& frame);
