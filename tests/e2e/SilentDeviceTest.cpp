@@ -1,5 +1,6 @@
 // A device that takes connections and then says nothing holds up no call of the page, and no other device.
 #include "e2e/DevicePage.h"
+#include "support/Text.h"
 
 using namespace test;
 
@@ -71,11 +72,6 @@ protected:
         }
         EXPECT_TRUE(WaitFor([&] { return other.LiveStreams() == 0; }));
         return round;
-    }
-
-    static std::string Seconds(std::chrono::steady_clock::duration time)
-    {
-        return std::to_string(std::chrono::duration<double>(time).count()) + " s";
     }
 };
 

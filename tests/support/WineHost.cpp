@@ -1,8 +1,9 @@
 #include "support/WineHost.h"
 
+#include "support/Text.h"
+
 #include <atomic>
 #include <iostream>
-#include <sstream>
 
 namespace test {
 namespace {
@@ -12,14 +13,6 @@ constexpr size_t kShownLines = 20;
 
 // Hosts that have reached their code: a new boot of the rig's Wine would end them.
 std::atomic<int> g_runningHosts = 0;
-
-std::string Seconds(std::chrono::milliseconds time)
-{
-    std::ostringstream text;
-    text.precision(3);
-    text << std::chrono::duration<double>(time).count() << " s";
-    return text.str();
-}
 
 std::string LastLines(const std::string& text)
 {
