@@ -69,7 +69,7 @@ void RtpReorder::Put(ByteSpan packet, uint64_t nowMs)
 
 void RtpReorder::Release(uint64_t nowMs)
 {
-    if (m_holdMs > kLeastHoldMs && nowMs - m_lastLateMs > kLateMemoryMs)
+    if (m_hasBegun && m_holdMs > kLeastHoldMs && nowMs - m_lastLateMs > kLateMemoryMs)
         m_holdMs = kLeastHoldMs;
     while (!m_held.empty() && nowMs - m_held.begin()->second.arrivalMs >= m_holdMs)
         GiveUpFirstGap();

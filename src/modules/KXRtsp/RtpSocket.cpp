@@ -227,10 +227,13 @@ bool CRTPSocket::Poll(SocketWatcher& watcher)
             m_reorder.Put(*packet, now);
     }
     m_reorder.Release(now);
-    if (hasReport)
-        m_hasSaidBye |= HasRtcpBye(Receive(m_rtcp).value_or(ByteSpan()));
-    if (m_hasSaidBye)
+    if (hasReport && HasRtcpBye(Receive(m_rtcp).value_or(ByteSpan())) && !m_byeAtMs)
+        m_byeAtMs = now;
+    // The last datagrams sent before the BYE may come after it, as late as any other datagram.
+    if (m_byeAtMs && !m_hasSaidBye && now - *m_byeAtMs >= m_reorder.HoldMs()) {
+        m_hasSaidBye = true;
         m_reorder.ReleaseAll();
+    }
     return false;
 }
 

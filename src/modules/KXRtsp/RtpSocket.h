@@ -60,5 +60,7 @@ private:
     std::vector<uint8_t> m_datagram;
     // Datagrams may overtake each other; interleaved packets cannot.
     RtpReorder m_reorder{[this](ByteSpan packet) { OnRtpPacket(packet); }};
+    // When a BYE came by UDP, which does not keep it behind the media.
+    std::optional<uint64_t> m_byeAtMs;
     bool m_hasSaidBye = false;
 };

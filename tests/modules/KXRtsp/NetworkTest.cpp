@@ -1,5 +1,7 @@
 // Live views over a link that loses, reorders and stalls: GStreamer's server behind tools/runs/relay.py, with ffmpeg on
 // the same spoilt packets as the judge of what can be made of them.
+#include "Viewer.h"
+
 #include "KXAudio/AudioPlay.h"
 #include "KXCodec/CodecModule.h"
 #include "KXRtsp/RtspModule.h"
@@ -44,7 +46,10 @@ public:
     {
     }
 
-    std::string Url(const std::string& scheme) const { return scheme + "://127.0.0.1:" + m_port + "/cam"; }
+    std::string Url(const std::string& scheme, const std::string& path = "/cam") const
+    {
+        return scheme + "://127.0.0.1:" + m_port + path;
+    }
 
     struct Sent {
         int pictures = 0;
@@ -151,13 +156,29 @@ TEST_F(SpoiltLink, UdpLossAndReorderingCostAMomentAndNeverThePicture)
                     settings, pictures, ours.Damaged(), judged, kPictures,
                     (long long)std::chrono::duration_cast<std::chrono::milliseconds>(ours.LongestFreeze()).count(),
                     overdue);
-        // A picture in fifty may come damaged on a link that only holds packets back, besides what was lost before us.
         if (isWhole) {
-            EXPECT_LE(ours.Damaged(), kPictures / 50 + lostBeforeUs);
+            EXPECT_LE(ours.Damaged(), lostBeforeUs);
         }
         EXPECT_GE(pictures + 1, leastShare * judged);
         EXPECT_GE(pictures + 1 + lostBeforeUs, leastOfSent * kPictures);
         EXPECT_LE(ours.LongestFreeze(), longestFreeze);
+    }
+}
+
+// RTCP has a port of its own, so the server's BYE may overtake the last of its datagrams: they still take their place.
+TEST(SpoiltLinkRecording, PlaysEveryPictureWhenTheEndIsOvertaken)
+{
+    const std::string clip = CameraClip(50);
+    const RtspServer server(RtspServer::Once("/tracks", clip));
+    for (const char* seed : {"1"}) {
+        SCOPED_TRACE(seed);
+        Relay relay(server, std::string("jitter=100 seed=") + seed);
+        const Viewer viewer(relay.Url("rtspu", kRecording));
+        ASSERT_TRUE(viewer.Sees(kPlayedToTheEnd));
+        // A relay held up on a busy machine may send a datagram later than any wait.
+        if (relay.SentSoFar().overduePictures == 0) {
+            EXPECT_EQ(DecodedMd5(viewer.Frames(), "h264"), test::FrameMd5(clip));
+        }
     }
 }
 

@@ -77,11 +77,14 @@ TEST(RtpReorder, HoldsBrieflyWhileDatagramsComeInOrderAndLongerOnceTheyComeLate)
     constexpr uint64_t kLeast = RtpReorder::kLeastHoldMs;
     Reordered reordered;
     RtpReorder& reorder = reordered.m_reorder;
-    reordered.Put(0, 0);
+    // The reader looks before the first datagram comes, on a clock that began long before.
+    const uint64_t start = 2 * RtpReorder::kLateMemoryMs;
+    reorder.Release(start);
+    reordered.Put(0, start);
     EXPECT_EQ(reorder.HoldMs(), RtpReorder::kMostHoldMs);
 
     // After a while in order, a loss costs the least hold.
-    const uint64_t quiet = RtpReorder::kLateMemoryMs + 1;
+    const uint64_t quiet = start + RtpReorder::kLateMemoryMs + 1;
     reordered.Put(2, quiet);
     reorder.Release(quiet + kLeast - 1);
     EXPECT_EQ(reordered.out, (std::vector<int>{0}));

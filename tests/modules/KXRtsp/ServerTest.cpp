@@ -14,10 +14,6 @@ namespace {
 
 using test::RtspServer;
 
-// It makes the URL one of a recording, whose end is reported.
-constexpr const char* kRecording = "/tracks?starttime=20240305T100000Z&endtime=20240305T110000Z";
-constexpr const char* kPlayedToTheEnd = "4101:0 2116:0 2111:0 ";
-
 std::string CodedClip(const std::string& coding, const std::string& extension)
 {
     return test::Clip("-f lavfi -i testsrc2=s=320x240:r=25 -frames:v 30 " + coding, extension);

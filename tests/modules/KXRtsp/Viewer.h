@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+// It makes the URL one of a recording, whose end is reported.
+constexpr const char* kRecording = "/tracks?starttime=20240305T100000Z&endtime=20240305T110000Z";
+constexpr const char* kPlayedToTheEnd = "4101:0 2116:0 2111:0 ";
+
 // Plays a URL and keeps what comes.
 class Viewer {
 public:
