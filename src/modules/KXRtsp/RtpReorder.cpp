@@ -41,7 +41,8 @@ void RtpReorder::Put(ByteSpan packet, uint64_t nowMs)
     }
     if (!std::exchange(m_hasBegun, true)) {
         m_ssrc = numbers->ssrc;
-        m_next = numbers->sequence;
+        const bool isFirstKnown = m_first && int16_t(numbers->sequence - *m_first) >= 0;
+        m_next = isFirstKnown ? *m_first : numbers->sequence;
         m_lastLateMs = nowMs;
     }
 

@@ -23,6 +23,9 @@ public:
 
     explicit RtpReorder(Sink sink) : m_sink(std::move(sink)) {}
 
+    // The sequence number that the sender gives its first datagram, so that those that overtake it are waited for. A
+    // first datagram behind it shows it wrong.
+    void ExpectFirst(uint16_t sequence) { m_first = sequence; }
     // A whole RTP packet, whose sequence number is read from it. It gives nothing up: a reader that was itself held
     // up still has the missing datagram waiting behind this one.
     void Put(ByteSpan packet, uint64_t nowMs);
@@ -48,6 +51,7 @@ private:
     void GiveUpFirstGap();
 
     const Sink m_sink;
+    std::optional<uint16_t> m_first;
     bool m_hasBegun = false;
     uint32_t m_ssrc = 0;
     // The sequence number that is due, counted on past its wraps, and the datagrams held by theirs.

@@ -138,6 +138,13 @@ std::string CRTPSocket::BuildTransport(Transport transport, os::Family family)
     }
 }
 
+void CRTPSocket::Play(std::optional<uint16_t> firstSequence)
+{
+    m_state = State::Playing;
+    if (firstSequence)
+        m_reorder.ExpectFirst(*firstSequence);
+}
+
 void CRTPSocket::ForgetSetup()
 {
     m_state = State::New;

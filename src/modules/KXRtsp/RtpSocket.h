@@ -20,7 +20,8 @@ public:
     std::string BuildTransport(Transport transport, os::Family family);
     // Datagrams are taken only from the server. kNotSupported for a transport that cannot be received.
     int ParseTransport(std::string_view value, const os::SocketAddress& server);
-    void Play() { m_state = State::Playing; }
+    // With the sequence number of the first packet, when the server gives it.
+    void Play(std::optional<uint16_t> firstSequence);
     // A SETUP that the server refused is asked again, by another transport.
     void ForgetSetup();
 

@@ -117,7 +117,8 @@ bool CRTSPCommand::ParseHeaderLine(std::string_view line)
     if (challenge.starts_with("Digest") && KX_ParseHeaderText(secondChallenge, line, "WWW-Authenticate: "))
         return true;
     return KX_ParseHeaderText(contentBase, line, "Content-Base: ") ||
-           KX_ParseHeaderText(publicMethods, line, "Public: ") || CKXHTTPCommand::ParseHeaderLine(line);
+           KX_ParseHeaderText(publicMethods, line, "Public: ") || KX_ParseHeaderText(rtpInfo, line, "RTP-Info: ") ||
+           CKXHTTPCommand::ParseHeaderLine(line);
 }
 
 void CRTSPCommand::Reset()
@@ -126,6 +127,7 @@ void CRTSPCommand::Reset()
     body.Reset();
     contentBase.clear();
     publicMethods.clear();
+    rtpInfo.clear();
 }
 
 int CSDPParser::Load(const CRTSPCommand& reply)
@@ -143,6 +145,51 @@ bool IsMulticastAddress(std::string_view address)
     constexpr int kLastGroupOctet = 239;
     const int firstOctet = KX_LeadingNumber(address).value_or(0);
     return firstOctet >= kFirstGroupOctet && firstOctet <= kLastGroupOctet && address.find('.') != address.npos;
+}
+
+namespace {
+
+// What follows the authority of an absolute URL, and a relative one as it stands.
+std::string_view PathOf(std::string_view url)
+{
+    const size_t scheme = url.find("://");
+    if (scheme == url.npos)
+        return url;
+    const size_t path = url.find('/', scheme + 3);
+    return path == url.npos ? std::string_view() : url.substr(path);
+}
+
+bool IsSameTrack(std::string_view named, std::string_view controlUrl)
+{
+    named = PathOf(named);
+    controlUrl = PathOf(controlUrl);
+    const auto endsWithPart = [](std::string_view whole, std::string_view part) {
+        return whole.size() > part.size() && whole.ends_with(part) && whole[whole.size() - part.size() - 1] == '/';
+    };
+    return !named.empty() &&
+           (named == controlUrl || endsWithPart(controlUrl, named) || endsWithPart(named, controlUrl));
+}
+
+} // namespace
+
+std::optional<uint16_t> FirstSequenceOf(std::string_view rtpInfo, std::string_view controlUrl)
+{
+    while (!rtpInfo.empty()) {
+        std::string_view track = KX_TakeUntil(rtpInfo, ',');
+        std::optional<uint16_t> sequence;
+        bool isOurs = false;
+        while (!track.empty()) {
+            std::string_view parameter = KX_Trim(KX_TakeUntil(track, ';'));
+            const std::string_view name = KX_TakeUntil(parameter, '=');
+            if (name == "url")
+                isOurs = IsSameTrack(parameter, controlUrl);
+            else if (name == "seq")
+                sequence = KX_LeadingNumber<uint16_t>(parameter);
+        }
+        if (isOurs)
+            return sequence;
+    }
+    return std::nullopt;
 }
 
 TransportAnswer TransportAnswer::Parse(std::string_view value)

@@ -5,6 +5,7 @@
 #include "kxbase/KXUrl.h"
 
 #include <functional>
+#include <optional>
 
 class CRTSPAuthen : public CKXHTTPAuthen {
 public:
@@ -36,6 +37,8 @@ public:
     std::string contentBase;
     // The methods that an OPTIONS reply lists.
     std::string publicMethods;
+    // A PLAY reply's first sequence number and time stamp of each track.
+    std::string rtpInfo;
 };
 
 class CSDPParser : public CHTTPParser {
@@ -62,6 +65,10 @@ constexpr Transport OtherTransport(Transport transport)
     default: return Transport::None;
     }
 }
+
+// The sequence number of a track's first packet, from the "RTP-Info: " value of a PLAY reply (RFC 2326, 12.33). A
+// track is found by its control URL, which some servers write relative to the base or with another host.
+std::optional<uint16_t> FirstSequenceOf(std::string_view rtpInfo, std::string_view controlUrl);
 
 // The server's "Transport: " value.
 struct TransportAnswer {

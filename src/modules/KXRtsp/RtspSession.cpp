@@ -364,7 +364,7 @@ int RtspSession::OnTransportRefused()
 int RtspSession::OnPlayReply()
 {
     for (const auto& track : m_tracks)
-        track->Play();
+        track->Play(FirstSequenceOf(m_reply.rtpInfo, track->ControlUrl()));
     m_keepAlive.Set(m_keepAliveMs);
     m_owner->OnPlaying();
     return Send(Request::Options, kKeepAlives[kOptions].second, m_sessionUrl);

@@ -165,12 +165,13 @@ TEST_F(SpoiltLink, UdpLossAndReorderingCostAMomentAndNeverThePicture)
     }
 }
 
-// RTCP has a port of its own, so the server's BYE may overtake the last of its datagrams: they still take their place.
-TEST(SpoiltLinkRecording, PlaysEveryPictureWhenTheEndIsOvertaken)
+// RTCP has a port of its own, so the server's BYE may overtake the last of its datagrams, and at the start the
+// datagrams sent first may come after others: each still takes its place. Each seed holds other datagrams back.
+TEST(SpoiltLinkRecording, PlaysEveryPictureWhenTheStartAndTheEndAreOvertaken)
 {
     const std::string clip = CameraClip(50);
     const RtspServer server(RtspServer::Once("/tracks", clip));
-    for (const char* seed : {"1"}) {
+    for (const char* seed : {"1", "2", "4"}) {
         SCOPED_TRACE(seed);
         Relay relay(server, std::string("jitter=100 seed=") + seed);
         const Viewer viewer(relay.Url("rtspu", kRecording));

@@ -72,6 +72,26 @@ TEST(RtpReorder, AReaderThatWasHeldUpItselfGivesUpOnlyWhatIsNotAmongTheDatagrams
     EXPECT_EQ(reordered.out, (std::vector<int>{0, 1, 2, 3, 5}));
 }
 
+// The server's PLAY reply names the first datagram, which may come after those sent next.
+TEST(RtpReorder, WaitsForTheFirstDatagramThatTheSenderNamed)
+{
+    constexpr uint64_t kHold = RtpReorder::kMostHoldMs;
+    const std::tuple<const char*, int, std::vector<Arrival>, std::vector<int>> cases[] = {
+        {"overtaken", 0, {{2, 0}, {0, 10}, {3, 20}, {1, 30}}, {0, 1, 2, 3}},
+        {"never comes", 0, {{2, 0}, {3, 1}}, {2, 3}},
+        {"named wrongly, ahead of the first", 2, {{0, 0}, {1, 1}, {3, 2}}, {0, 1, 3}},
+        {"named wrongly, far behind", -4000, {{0, 0}, {1, 1}}, {0, 1}},
+    };
+    for (const auto& [name, first, arrivals, expected] : cases) {
+        Reordered reordered;
+        reordered.m_reorder.ExpectFirst(uint16_t(kFirst + first));
+        for (const auto& arrival : arrivals)
+            reordered.Put(arrival.offset, arrival.ms);
+        reordered.m_reorder.Release(arrivals.back().ms + kHold);
+        EXPECT_EQ(reordered.out, expected) << name;
+    }
+}
+
 TEST(RtpReorder, HoldsBrieflyWhileDatagramsComeInOrderAndLongerOnceTheyComeLate)
 {
     constexpr uint64_t kLeast = RtpReorder::kLeastHoldMs;

@@ -1,4 +1,4 @@
-// Transport answers as servers write them.
+// Transport answers and PLAY replies as servers write them.
 #include "KXRtsp/RtspMessages.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +27,25 @@ TEST(RtspTransport, ReadsTheKindFromTheProfileTheWordsAndTheDestination)
         EXPECT_EQ(std::tie(answer.kind, answer.rtp, answer.rtcp, answer.group), std::tuple(kind, rtp, rtcp, group))
             << value;
     }
+}
+
+TEST(RtspRtpInfo, GivesTheFirstSequenceNumberOfTheTrackNamed)
+{
+    constexpr const char* kControl = "rtsp://10.0.0.5:554/cam/stream=1";
+    const std::tuple<const char*, std::optional<uint16_t>> cases[] = {
+        {"url=rtsp://10.0.0.5:554/cam/stream=0;seq=100;rtptime=5, url=rtsp://10.0.0.5:554/cam/stream=1;seq=65535",
+         65535},
+        // Relative to the base, by another host name, and with blanks.
+        {"url=stream=1;seq=7;rtptime=1", 7},
+        {"url=rtsp://camera/cam/stream=1; seq=8", 8},
+        {"url=rtsp://10.0.0.5:554/cam/stream=1;rtptime=9", std::nullopt},
+        {"url=rtsp://10.0.0.5:554/cam/stream=11;seq=10", std::nullopt},
+        {"url=1;seq=11", std::nullopt},
+        {"url=rtsp://10.0.0.5:554/cam/stream=1;seq=70000", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& [value, expected] : cases)
+        EXPECT_EQ(FirstSequenceOf(value, kControl), expected) << value;
 }
 
 } // namespace
