@@ -12,9 +12,10 @@ ports of its own, and prints its port.
                         datagram that finds it full is lost, while TCP waits for room
     seed=N
 
-Each line of its input is answered with "video N audio M bytes B overdue L": the pictures and the sound packets that
-the server has sent whole so far, over all sessions, the bytes of sound that those packets carry, and the pictures of
-which the relay itself, held up on a busy machine, sent a packet later than its settings meant.
+Each line of its input is answered with "video N audio M bytes B overdue L lost K": the pictures and the sound packets
+that the server has sent whole so far, over all sessions, the bytes of sound that those packets carry, and the pictures
+of which the relay itself, held up on a busy machine, sent a packet later than its settings meant or never had one from
+the server.
 """
 import asyncio
 import random
@@ -35,6 +36,8 @@ SEED = SETTINGS.get("seed", "1")
 first_play = None
 sent = {"video": set(), "audio": set()}
 overdue = set()
+# Of the pictures of each track that may have lost a packet on the way from the server.
+lost_on_the_way = set()
 # Later than this, a packet may come after what a client waits for it.
 OVERDUE_SECONDS = 0.02
 sound_bytes = 0
@@ -54,9 +57,21 @@ class Track:
 
     def __init__(self, number, kind):
         self.number, self.kind, self.count = number, kind, 0
+        self.last = None  # the sequence number, the key and the marker of the server's last packet
 
     def key(self, packet):
         return (id(self), packet[4:8])
+
+    def note_gap(self, packet):
+        """A packet missing before this one belongs to the picture before it, unless that one ended, or to this one."""
+        if self.kind != "video" or len(packet) < RTP_HEAD_SIZE:
+            return
+        sequence, key, ended = int.from_bytes(packet[2:4], "big"), self.key(packet), bool(packet[1] & 0x80)
+        if self.last is not None and sequence != (self.last[0] + 1) % 65536:
+            lost_on_the_way.add(key)
+            if not self.last[2]:
+                lost_on_the_way.add(self.last[1])
+        self.last = (sequence, key, ended)
 
     def note(self, packet):
         """A picture is sent with the packet that carries RTP's marker, its last; sound comes in whole packets."""
@@ -195,6 +210,7 @@ class Session:
 
         def on_rtp(data, _):
             track.note(data)
+            track.note_gap(data)
             delay = track.delay()
             crossing = None if delay is None or in_blackout() else self.link.crossing(len(data))
             if crossing is None:
@@ -272,7 +288,8 @@ async def answer_questions():
     reader = asyncio.StreamReader()
     await loop.connect_read_pipe(lambda: asyncio.StreamReaderProtocol(reader), sys.stdin)
     while await reader.readline():
-        print(f"video {len(sent['video'])} audio {len(sent['audio'])} bytes {sound_bytes} overdue {len(overdue)}", flush=True)
+        print(f"video {len(sent['video'])} audio {len(sent['audio'])} bytes {sound_bytes} overdue {len(overdue)} "
+              f"lost {len(lost_on_the_way)}", flush=True)
 
 
 async def main():

@@ -55,16 +55,17 @@ public:
         int pictures = 0;
         int soundPackets = 0;
         int soundBytes = 0;
-        // Of which the relay, held up itself, sent a packet later than its settings meant.
+        // Of which the relay, held up itself, sent a packet later than its settings meant, or never had one.
         int overduePictures = 0;
+        int lostPictures = 0;
     };
     // What the server has sent so far.
     Sent SentSoFar()
     {
         m_process.WriteLine("");
         Sent sent;
-        std::sscanf(m_process.ReadLine().c_str(), "video %d audio %d bytes %d overdue %d", &sent.pictures,
-                    &sent.soundPackets, &sent.soundBytes, &sent.overduePictures);
+        std::sscanf(m_process.ReadLine().c_str(), "video %d audio %d bytes %d overdue %d lost %d", &sent.pictures,
+                    &sent.soundPackets, &sent.soundBytes, &sent.overduePictures, &sent.lostPictures);
         return sent;
     }
 
@@ -149,15 +150,20 @@ TEST_F(SpoiltLink, UdpLossAndReorderingCostAMomentAndNeverThePicture)
         const int pictures = ours.PicturesWhenStill();
         const int judged = theirs.Pictures();
         // On a busy machine the relay itself may send a packet later than its settings mean, and so past the hold, or
-        // lose one before it: ffmpeg then misses pictures of the same packets too.
-        const int overdue = relay.SentSoFar().overduePictures;
-        const int lostBeforeUs = overdue + std::max(0, kPictures - 1 - judged);
-        std::printf("%s: %d pictures (%d damaged), ffmpeg %d, of %d; longest freeze %lld ms; the relay late on %d\n",
+        // lose one before it: ffmpeg then misses pictures of the same packets too. On a link that loses nothing,
+        // ffmpeg excuses none: it ends at the server's BYE, so it lacks the last pictures whenever the BYE overtakes
+        // them.
+        const Relay::Sent sent = relay.SentSoFar();
+        const int spoiltByRelay = sent.overduePictures + sent.lostPictures;
+        const int lostBeforeUs = spoiltByRelay + std::max(0, kPictures - 1 - judged);
+        std::printf("%s: %d pictures (%d damaged), ffmpeg %d, of %d; longest freeze %lld ms; the relay late on %d, "
+                    "lost %d\n",
                     settings, pictures, ours.Damaged(), judged, kPictures,
                     (long long)std::chrono::duration_cast<std::chrono::milliseconds>(ours.LongestFreeze()).count(),
-                    overdue);
+                    sent.overduePictures, sent.lostPictures);
         if (isWhole) {
-            EXPECT_LE(ours.Damaged(), lostBeforeUs);
+            EXPECT_LE(ours.Damaged(), spoiltByRelay);
+            EXPECT_GE(pictures + 1 + spoiltByRelay, kPictures);
         }
         EXPECT_GE(pictures + 1, leastShare * judged);
         EXPECT_GE(pictures + 1 + lostBeforeUs, leastOfSent * kPictures);
@@ -176,8 +182,8 @@ TEST(SpoiltLinkRecording, PlaysEveryPictureWhenTheStartAndTheEndAreOvertaken)
         Relay relay(server, std::string("jitter=100 seed=") + seed);
         const Viewer viewer(relay.Url("rtspu", kRecording));
         ASSERT_TRUE(viewer.Sees(kPlayedToTheEnd));
-        // A relay held up on a busy machine may send a datagram later than any wait.
-        if (relay.SentSoFar().overduePictures == 0) {
+        // A relay held up on a busy machine may send a datagram later than any wait, or lose one.
+        if (const Relay::Sent sent = relay.SentSoFar(); sent.overduePictures + sent.lostPictures == 0) {
             EXPECT_EQ(DecodedMd5(viewer.Frames(), "h264"), test::FrameMd5(clip));
         }
     }
