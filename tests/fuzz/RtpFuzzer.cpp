@@ -4,10 +4,11 @@
 #include <cstdlib>
 
 // The input is RTP packets, each behind a byte with its length. Every depacketizer gets them all, as they come and as
-// the reorder buffer of a UDP track gives them, one 20 ms after another.
+// the reorder buffer of a UDP track gives them, one 20 ms after another, told a first sequence number near the wrap.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     constexpr uint64_t kGapMs = 20;
+    constexpr uint16_t kNamedFirst = 0xFFF0;
     for (const std::string encoding : {"H264/", "H265/", "JPEG/", "MPEG4-GENERIC/", "PCMA/"}) {
         const std::string map = "a=rtpmap:96 " + encoding;
         const std::string_view section[] = {
@@ -24,6 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 ++delivered;
                 track.OnRtpPacket(packet);
             });
+            reorder.ExpectFirst(kNamedFirst);
             uint64_t now = 0;
             for (ByteReader in(data, size); !in.AtEnd(); now += kGapMs) {
                 const ByteSpan packet = in.Bytes(in.U8());
