@@ -396,12 +396,8 @@ TEST(SmartMethods, AStripMakesOnlyTheTilesThatHaveRoomAndTheRestAsItGrows)
     Page page(installation.Path());
     page.Eval("moveControl(control, 0, 0, 400, 300)");
     // Judged beside the same call for a strip that its width holds, which a busy machine slows as well.
-    const auto heldMs = [&](const std::string& counts) {
-        return std::stoi(page.Eval("var began = new Date().getTime(); control.ICreateSmartSnapPanel(" + counts +
-                                   "); new Date().getTime() - began"));
-    };
-    const int fitting = heldMs("8, 2, 2");
-    const int held = heldMs("0x7FFFFFFF, 5, 0x7FFFFFFF");
+    const int fitting = page.MillisecondsOfCall("ICreateSmartSnapPanel", 8, 2, 2);
+    const int held = page.MillisecondsOfCall("ICreateSmartSnapPanel", 0x7FFFFFFF, 5, 0x7FFFFFFF);
     EXPECT_LT(held, fitting + kMomentMs) << "a strip that fits took " << fitting << " ms";
 
     page.Call("ICreateSmartSnapPanel", 8, 2, 2);

@@ -252,6 +252,11 @@ Area Page::Cell(int place, int columns)
     return {whole.x + place % columns * width, whole.y + place / columns * height, width, height};
 }
 
+int Page::MillisecondsOf(const std::string& script)
+{
+    return std::stoi(Eval("var began = new Date().getTime(); " + script + "; new Date().getTime() - began"));
+}
+
 std::string Page::AppDataFolder()
 {
     const std::string alarms = Call("IGetAlarmPath");

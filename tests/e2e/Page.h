@@ -94,6 +94,13 @@ public:
     {
         return std::stod(Call(method, values...));
     }
+    // How long the script, or the call, held the page, by the page's own clock.
+    int MillisecondsOf(const std::string& script);
+    template <class... Values>
+    int MillisecondsOfCall(const std::string& method, const Values&... values)
+    {
+        return MillisecondsOf("control." + method + "(" + Joined({Js(values)...}, ",") + ")");
+    }
     // The call's HRESULT, such as kSFalse. Here nullptr is an absent text.
     template <class... Values>
     int ResultOf(const std::string& method, const Values&... values)

@@ -37,16 +37,6 @@ protected:
 
     bool HasEnded(int view) { return m_page.CallInt("IGetState", view) & kViewEnded; }
 
-    // How long the call held the page.
-    template <class... Values>
-    int MillisecondsOfCall(const std::string& method, const Values&... values)
-    {
-        std::string arguments;
-        ((arguments += (arguments.empty() ? "" : ",") + Js(values)), ...);
-        return std::stoi(m_page.Eval("var began = new Date().getTime(); control." + method + "(" + arguments +
-                                     "); new Date().getTime() - began"));
-    }
-
     // Cuts the device's links once it has another count of channels, and waits until the page hears it back.
     void ReturnWith(int channels)
     {
@@ -151,10 +141,10 @@ TEST_F(Recorder, SlowDevicesHoldUpNoOtherDevicesKeepAliveViewOrCall)
     int longestHealthyCallMs = 0;
     for (int round = 0; std::chrono::steady_clock::now() - began < kRun; ++round) {
         const std::string slowView = slow[0]->Url("/mode=real&idc=1&ids=" + std::to_string(1 + round % 2));
-        longestCallMs = std::max(
-            {longestCallMs, MillisecondsOfCall("IStopView", 1), MillisecondsOfCall("IStartView", slowView, 1)});
-        longestHealthyCallMs = std::max({longestHealthyCallMs, MillisecondsOfCall("IStopView", 2),
-                                         MillisecondsOfCall("IStartView", LiveUrl(1, 1 + round % 2), 2)});
+        longestCallMs = std::max({longestCallMs, m_page.MillisecondsOfCall("IStopView", 1),
+                                  m_page.MillisecondsOfCall("IStartView", slowView, 1)});
+        longestHealthyCallMs = std::max({longestHealthyCallMs, m_page.MillisecondsOfCall("IStopView", 2),
+                                         m_page.MillisecondsOfCall("IStartView", LiveUrl(1, 1 + round % 2), 2)});
         EXPECT_TRUE(Plays(0, 2));
         std::this_thread::sleep_for(1s);
     }

@@ -26,20 +26,6 @@ protected:
         m_device.Stall(true);
     }
 
-    // How long the script held the page.
-    int MillisecondsOf(const std::string& script)
-    {
-        return std::stoi(m_page.Eval("var began = new Date().getTime(); " + script + "; new Date().getTime() - began"));
-    }
-
-    template <class... Values>
-    int MillisecondsOfCall(const std::string& method, const Values&... values)
-    {
-        std::string arguments;
-        ((arguments += (arguments.empty() ? "" : ",") + Js(values)), ...);
-        return MillisecondsOf("control." + method + "(" + arguments + ")");
-    }
-
     struct Round {
         // From the first start until each view of the other device shows a picture.
         std::chrono::steady_clock::duration took;
@@ -59,13 +45,13 @@ protected:
             m_page.Eval(before);
         for (int view = kFirstView; const auto& [idc, ids] : streams)
             round.longestCallMs =
-                std::max(round.longestCallMs, MillisecondsOfCall("IStartView", url(idc, ids), view++));
+                std::max(round.longestCallMs, m_page.MillisecondsOfCall("IStartView", url(idc, ids), view++));
         for (int view = kFirstView; view < kFirstView + int(std::size(streams)); ++view)
             EXPECT_TRUE(ShowsFrameIn(m_page.Cell(view, 3), 0, 999)) << view;
         round.took = std::chrono::steady_clock::now() - began;
         EXPECT_EQ(other.LiveStreams(), std::size(streams));
         for (int view = kFirstView; view < kFirstView + int(std::size(streams)); ++view) {
-            round.longestCallMs = std::max(round.longestCallMs, MillisecondsOfCall("IStopView", view));
+            round.longestCallMs = std::max(round.longestCallMs, m_page.MillisecondsOfCall("IStopView", view));
             // So that the next round's pictures are its own.
             const Area cell = m_page.Cell(view, 3);
             EXPECT_TRUE(ScreenShows([&](const Picture& screen) { return FrameIn(screen, cell) < 0; })) << view;
@@ -81,25 +67,25 @@ TEST_F(SilentDevice, LiveViewsStartAtOnceAndThePageHearsOfTheLostLink)
     m_page.Call("ISetConnection", LiveUrl());
     Silence(true);
     ASSERT_TRUE(m_page.Fires("ConnectState(4101)"));
-    EXPECT_LT(MillisecondsOfCall("IStartView", LiveUrl(1, 2), 1), kHeldAtMostMs);
-    EXPECT_LT(MillisecondsOfCall("IStartView", LiveUrl(2, 1), 2), kHeldAtMostMs);
-    EXPECT_LT(MillisecondsOfCall("IStartView", LiveUrl(2, 2), 3), kHeldAtMostMs);
+    EXPECT_LT(m_page.MillisecondsOfCall("IStartView", LiveUrl(1, 2), 1), kHeldAtMostMs);
+    EXPECT_LT(m_page.MillisecondsOfCall("IStartView", LiveUrl(2, 1), 2), kHeldAtMostMs);
+    EXPECT_LT(m_page.MillisecondsOfCall("IStartView", LiveUrl(2, 2), 3), kHeldAtMostMs);
     EXPECT_TRUE(WaitFor([this] { return !m_page.Events("ConnectState(4102)").empty(); }, 120s));
-    EXPECT_LT(MillisecondsOfCall("IStartView", LiveUrl(3, 2), 4), kHeldAtMostMs);
-    EXPECT_LT(MillisecondsOfCall("IStopView", -1), kHeldAtMostMs);
+    EXPECT_LT(m_page.MillisecondsOfCall("IStartView", LiveUrl(3, 2), 4), kHeldAtMostMs);
+    EXPECT_LT(m_page.MillisecondsOfCall("IStopView", -1), kHeldAtMostMs);
 }
 
 TEST_F(SilentDevice, PlaybackAndSeekReturnAtOnceAndThePlayFailsAfterwards)
 {
     const std::string recording = AddVideo(0, 30);
     Silence(false);
-    EXPECT_LT(MillisecondsOfCall("IStartViewFile", 1, recording), kHeldAtMostMs);
-    EXPECT_LT(MillisecondsOfCall("IPlaybackSeekTime", 1, PageTime(10)), kHeldAtMostMs);
+    EXPECT_LT(m_page.MillisecondsOfCall("IStartViewFile", 1, recording), kHeldAtMostMs);
+    EXPECT_LT(m_page.MillisecondsOfCall("IPlaybackSeekTime", 1, PageTime(10)), kHeldAtMostMs);
     EXPECT_EQ(m_page.CallInt("IGetState", 1) & kViewEnded, 0);
     // The page sees the view end.
     EXPECT_TRUE(WaitFor([this] { return m_page.CallInt("IGetState", 1) & kViewEnded; }));
     EXPECT_NE(m_page.Log().find("SDK_PlayBackByTime failed"), std::string::npos);
-    EXPECT_LT(MillisecondsOfCall("IStopView", -1), kHeldAtMostMs);
+    EXPECT_LT(m_page.MillisecondsOfCall("IStopView", -1), kHeldAtMostMs);
 }
 
 // A preview gives up after ten seconds, and its download then tells the page how it ends. One that ends within them,
@@ -109,13 +95,13 @@ TEST_F(SilentDevice, APicturePreviewReturnsAtOnceAndTellsOfAPictureThatCannotCom
     const std::string jpeg = ReadText(Clip("-f lavfi -i testsrc2=s=160x120 -frames:v 1", "jpg"));
     const std::string picture = Add({.start = kStart, .jpeg = sim::ToBytes(jpeg)});
     m_device.Stall(true);
-    EXPECT_LT(MillisecondsOfCall("IDownloadPicturePreview", picture), kHeldAtMostMs);
+    EXPECT_LT(m_page.MillisecondsOfCall("IDownloadPicturePreview", picture), kHeldAtMostMs);
     const std::string timedOut =
         "state:" + std::to_string(kDownloadEnded) + ",error:" + std::to_string(kTimeout) + ",progress:100,";
     EXPECT_TRUE(WaitFor([&] { return m_page.Call("IDownloadGetProgress", -1).starts_with(timedOut); }));
 
     m_device.Stop();
-    EXPECT_LT(MillisecondsOfCall("IDownloadPicturePreview", picture), kHeldAtMostMs);
+    EXPECT_LT(m_page.MillisecondsOfCall("IDownloadPicturePreview", picture), kHeldAtMostMs);
     EXPECT_TRUE(m_page.Call("IDownloadGetProgress", -1).starts_with("state:"));
     EXPECT_TRUE(m_page.Becomes("control.IDownloadGetProgress(-1)", ""));
 }
@@ -125,10 +111,10 @@ TEST_F(SilentDevice, ATalkStartsAtOnceAndGivesUpOnADeviceThatNeverOpensIt)
 {
     const std::string talk = m_device.Url("/talk/idc=1");
     Silence(true);
-    EXPECT_LT(MillisecondsOf("talked = control.ITalkStart(" + Js(talk) + ")"), kHeldAtMostMs);
+    EXPECT_LT(m_page.MillisecondsOf("talked = control.ITalkStart(" + Js(talk) + ")"), kHeldAtMostMs);
     EXPECT_EQ(m_page.Eval("talked"), "0");
     EXPECT_TRUE(WaitFor([this] { return m_page.Log().find("SDK_StartTalk failed") != std::string::npos; }));
-    EXPECT_LT(MillisecondsOfCall("ITalkStop", talk), kHeldAtMostMs);
+    EXPECT_LT(m_page.MillisecondsOfCall("ITalkStop", talk), kHeldAtMostMs);
 }
 
 // The device never accepts the firmware, and the start gives up after half a minute.
@@ -144,10 +130,10 @@ TEST_F(SilentDevice, AnUpgradeStartsAtOnceAndFailsWhenTheDeviceNeverTakesIt)
     ASSERT_TRUE(WaitFor([this] { return m_device.AcceptedLogins() == 1; }));
     m_device.Stall(true);
 
-    EXPECT_LT(MillisecondsOfCall("IStartUpgrade", firmware), kHeldAtMostMs);
+    EXPECT_LT(m_page.MillisecondsOfCall("IStartUpgrade", firmware), kHeldAtMostMs);
     EXPECT_EQ(m_page.CallInt("IUpgradeGetStatus"), kStarted);
     EXPECT_TRUE(m_page.Becomes("control.IUpgradeGetStatus()", std::to_string(kFailed)));
-    EXPECT_LT(MillisecondsOfCall("IDeviceClose"), kHeldAtMostMs);
+    EXPECT_LT(m_page.MillisecondsOfCall("IDeviceClose"), kHeldAtMostMs);
 }
 
 // The same calls and pictures on another device, first by themselves and then just after a view of this device's
