@@ -13,6 +13,13 @@ protected:
     static constexpr int kRate = 25;
     static constexpr int kClipSeconds = 40;
     static constexpr sim::DateTime kStart{2024, 3, 5, 10, 0, 0};
+    // IGetState's flag of a view whose play has ended.
+    static constexpr int kViewEnded = 0x20;
+    // A call that waited for a silent or slow device would hold the page until the control gives up on it: three
+    // seconds at the soonest (a talk's sub-link), ten for a preview, a minute for a link. So a wait shows as seconds,
+    // and each call is held to a second, which a moment's work (250 ms at most on an idle machine) stays below also on
+    // a busy one.
+    static constexpr int kHeldAtMostMs = 1000;
 
     void TearDown() override { EXPECT_THAT(m_device.Violations(), testing::IsEmpty()); }
 

@@ -78,22 +78,20 @@ TEST_F(Playback, SteersARecordingOnTheDevice)
 
 TEST_F(Playback, ARecordingOnTheDeviceEndsWhereTheDeviceEndsIt)
 {
-    constexpr int kEnded = 0x20;
     m_page.Call("ICreatePanel", 1, 1, false);
     // As long as the clip: its last frame is 40 ms before the end of the file.
     m_page.Call("IStartViewFile", 0, AddVideo(0, kClipSeconds, 2, 1));
     m_page.Call("IPlaybackSeekTime", 0, PageTime(kClipSeconds - 2));
-    EXPECT_TRUE(m_page.Becomes("(control.IGetState(0) & " + std::to_string(kEnded) + ") != 0"));
+    EXPECT_TRUE(m_page.Becomes("(control.IGetState(0) & " + std::to_string(kViewEnded) + ") != 0"));
 }
 
 TEST_F(Playback, ARecordingThatTheDeviceHasNothingOfEndsAsAtItsEnd)
 {
-    constexpr int kEnded = 0x20;
     m_device.Change([](sim::Options& options) { options.playsNothing = true; });
     m_page.Call("ICreatePanel", 1, 1, false);
     m_page.Call("IStartViewFile", 0, AddVideo(0, kClipSeconds, 2, 1));
     m_page.Call("IPlaybackSeekTime", 0, PageTime(0));
-    EXPECT_TRUE(m_page.Becomes("(control.IGetState(0) & " + std::to_string(kEnded) + ") != 0"));
+    EXPECT_TRUE(m_page.Becomes("(control.IGetState(0) & " + std::to_string(kViewEnded) + ") != 0"));
     EXPECT_EQ(m_device.Count(kPlayBack), 1u) << "ended, not started again";
 }
 

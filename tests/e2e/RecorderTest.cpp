@@ -8,10 +8,6 @@ using namespace test;
 
 namespace {
 
-// IGetState's flag of a view whose play has ended.
-constexpr int kViewEnded = 0x20;
-// The control gives up on a talk's sub-link after three seconds; a call of the page stays well below that.
-constexpr int kHeldAtMostMs = 1000;
 // The library sends one every 10 s, ticking once a second.
 constexpr auto kLongestKeepAliveGap = 11500ms;
 constexpr uint8_t kKeepAlive = 0xA1;

@@ -6,14 +6,8 @@ using namespace test;
 
 namespace {
 
-// A call that waited for the silent device would hold the page until the control gives up on it: three seconds at
-// the soonest (a talk's sub-link), ten for a preview, a minute for a link. So a wait shows as seconds, and each call
-// is held to a second, which a moment's work (250 ms at most on an idle machine) stays below also on a busy one.
-constexpr int kHeldAtMostMs = 1000;
 constexpr int kDownloadEnded = 50;
 constexpr int kTimeout = -2;
-// IGetState's flag of a view whose play has ended.
-constexpr int kViewEnded = 0x20;
 
 class SilentDevice : public DevicePage {
 protected:
