@@ -306,9 +306,8 @@ void IZUTADevice::OnLinkBack()
 void IZUTADevice::RestoreAfterRelogin()
 {
     EndGoneChannels();
-    CKXGuard guard(m_talkLock);
-    if (m_talk)
-        m_talk->Restore();
+    if (const std::shared_ptr<IZUTATalkDevice> talk = TalkDevice())
+        talk->Restore();
 }
 
 void IZUTADevice::EndGoneChannels()
@@ -337,8 +336,8 @@ void IZUTADevice::OnConnected()
     for (const KXPtr<IZUTAStreamLive>& live : LiveAdapters())
         live->OnStart();
     ForEachFile([](IZUTAStreamFile& file) { file.OnStart(); });
-    if (CKXGuard guard(m_talkLock); m_talk)
-        m_talk->Open();
+    if (const std::shared_ptr<IZUTATalkDevice> talk = TalkDevice())
+        talk->Open();
     StartListen();
 }
 
@@ -355,8 +354,8 @@ void IZUTADevice::EndPlays()
     for (const KXPtr<IZUTAStreamLive>& live : LiveAdapters())
         live->OnStop();
     ForEachFile([](IZUTAStreamFile& file) { file.OnLinkAbandoned(); });
-    if (CKXGuard guard(m_talkLock); m_talk)
-        m_talk->Close();
+    if (const std::shared_ptr<IZUTATalkDevice> talk = TalkDevice())
+        talk->Close();
 }
 
 void IZUTADevice::ForEachFile(const std::function<void(IZUTAStreamFile&)>& call)
@@ -462,6 +461,14 @@ IZUTATalkDevice& IZUTADevice::GetTalkDevice(const CKXUrl& url)
     if (++m_talkUsers == 1)
         m_talk = std::make_shared<IZUTATalkDevice>(*this, url);
     return *m_talk;
+}
+
+// The talk tells its subscribers of what it does, so it is called with m_talkLock free: a subscriber may let go of it,
+// or wait for another user of this device's talk.
+std::shared_ptr<IZUTATalkDevice> IZUTADevice::TalkDevice()
+{
+    CKXGuard guard(m_talkLock);
+    return m_talk;
 }
 
 void IZUTADevice::ReleaseTalkDevice()

@@ -168,6 +168,7 @@ private:
     // After a new login: the device may have another count of channels, and has forgotten the talk.
     void RestoreAfterRelogin();
     void EndGoneChannels();
+    std::shared_ptr<IZUTATalkDevice> TalkDevice();
     void ForEachFile(const std::function<void(IZUTAStreamFile&)>& call);
     void EndStarts();
     void StartListen();

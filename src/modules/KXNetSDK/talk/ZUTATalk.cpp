@@ -63,7 +63,10 @@ void IZUTATalk::Detach(ZUTADevicePtr device, IZUTATalkDevice* talk)
         return;
     device->Events().Disconnect(this, KXCallback<&IZUTATalk::Relay>);
     talk->Events().Disconnect(this, KXCallback<&IZUTATalk::Relay>);
+    // A send may still be using them.
+    const CKXGuard sending(m_sendLock);
     device->ReleaseTalkDevice();
+    device.reset();
 }
 
 IZUTADevice* IZUTATalk::Device() const
@@ -78,8 +81,14 @@ int IZUTATalk::SendAudio(CPacket* packet)
     const KXPtr<IZUTATalk> self = KXTryRetain(this);
     if (!self)
         return kWrongState;
-    CKXGuard guard(m_lock);
-    return m_talk ? m_talk->SendAudio(packet) : kWrongState;
+    const CKXGuard sending(m_sendLock);
+    IZUTATalkDevice* talk = nullptr;
+    {
+        CKXGuard guard(m_lock);
+        talk = m_talk;
+    }
+    // It tells of a break with m_lock free.
+    return talk ? talk->SendAudio(packet) : kWrongState;
 }
 
 int IZUTATalk::SetCredentials(const char* encrypt, const char* decrypt, const char* media)

@@ -29,8 +29,11 @@ private:
     const ZUTAManagerPtr m_manager;
     StreamKeys m_keys;
     CKXUrl m_url;
-    // The sender's thread reads them while the keys change. It is held while sending, so the talk device's events,
-    // which it emits under its own lock, never take it.
+    // Held while sending, and while the device and the talk that a send may be using are let go of, which waits for no
+    // callback: so a subscriber told of a send's break may close the talk, let go of it, or wait for another thread
+    // that asks it something.
+    CKXMutex m_sendLock;
+    // The sender's thread reads them while the keys change.
     mutable CKXMutex m_lock;
     ZUTADevicePtr m_device;
     IZUTATalkDevice* m_talk = nullptr;

@@ -221,9 +221,10 @@ TEST_F(ZutaTalk, ARefusalIsReportedOrAnsweredByTheLibrary)
     EXPECT_EQ(m_device.AcceptedLogins(), 1u);
 }
 
-// Closes or lets go of the talk in its callback when it hears of a break, on whichever thread tells it.
+// Closes or lets go of the talk in its callback when it hears of a break, on whichever thread tells it; or first waits
+// for another thread that asks the talk something.
 struct BreakCloser {
-    enum class Act { Close, Release };
+    enum class Act { Close, Release, AskAnotherThread };
 
     void OnEvent(void*, KXEvent code, void*, intptr_t)
     {
@@ -233,10 +234,12 @@ struct BreakCloser {
             return;
         while (holdUntil && !*holdUntil)
             std::this_thread::yield();
-        if (act == Act::Close)
-            talk->Close();
-        else
+        if (act == Act::AskAnotherThread)
+            std::thread([&] { EXPECT_EQ(talk->Control(1), kOk); }).join();
+        if (act == Act::Release)
             talk.Reset();
+        else
+            talk->Close();
         hasActed = true;
     }
 
@@ -250,12 +253,13 @@ struct BreakCloser {
     std::atomic<bool> hasActed = false;
 };
 
-// A send that finds the talk broken tells of it on the sending thread, and its subscriber may end the talk there, or
-// let go of its last reference.
+// A send that finds the talk broken tells of it on the sending thread with no lock of the talk held, and its
+// subscriber may end the talk there, let go of its last reference, or wait for another thread that asks the talk.
 TEST_F(ZutaTalk, ASubscriberMayCloseOrReleaseTheTalkAsASendTellsOfItsBreakWhileOthersComeAndGo)
 {
     const test::Watchdog watchdog;
-    for (const BreakCloser::Act act : {BreakCloser::Act::Close, BreakCloser::Act::Release}) {
+    for (const BreakCloser::Act act :
+         {BreakCloser::Act::Close, BreakCloser::Act::Release, BreakCloser::Act::AskAnotherThread}) {
         SCOPED_TRACE(int(act));
         const std::string text = m_device.Url("/talk/idc=2");
         std::atomic<bool> isOver = false;
@@ -286,7 +290,7 @@ TEST_F(ZutaTalk, ASubscriberMayCloseOrReleaseTheTalkAsASendTellsOfItsBreakWhileO
         isOver = true;
         others.join();
         EXPECT_EQ(closer.failures, 1);
-        if (act == BreakCloser::Act::Close) {
+        if (act != BreakCloser::Act::Release) {
             EXPECT_EQ(talk->SendAudio(sound.Get()), kWrongState);
             talk->Disconnect(&closer, KXCallback<&BreakCloser::OnEvent>);
             closer.talk.Reset();
