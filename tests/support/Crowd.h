@@ -40,14 +40,24 @@ std::chrono::milliseconds CrowdTime(std::chrono::milliseconds byDefault);
 // Runs each action on a thread of its own, all let go at the same moment, and returns when all have returned.
 void Together(const std::vector<std::function<void()>>& actions);
 
+// Where a sender is subscribed to: the sender itself, or the signal of one that has no Connect of its own.
+template <class Sender>
+decltype(auto) SubscriptionsOf(Sender& sender)
+{
+    if constexpr (requires { sender.Connect(nullptr, KXSignalCallback{}); })
+        return (sender);
+    else
+        return (sender.Signal());
+}
+
 // A subscriber that does to its sender in its first call what a callback may do, and leaves in it: so it is called
 // exactly once. A joiner that it subscribes acts in turn.
 template <class Sender>
 struct Actor {
     enum class Act { Leave, Join, Release, Count };
 
-    void Join() { sender->Connect(this, KXCallback<&Actor::OnEvent>); }
-    void Leave() { sender->Disconnect(this, KXCallback<&Actor::OnEvent>); }
+    void Join() { SubscriptionsOf(*sender).Connect(this, KXCallback<&Actor::OnEvent>); }
+    void Leave() { SubscriptionsOf(*sender).Disconnect(this, KXCallback<&Actor::OnEvent>); }
     // Once the round is over.
     void LeaveIfJoined()
     {

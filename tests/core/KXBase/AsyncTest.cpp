@@ -2,6 +2,7 @@
 #include "kxbase/KXAsync.h"
 #include "kxbase/KXThread.h"
 #include "kxbase/KXTimer.h"
+#include "support/Crowd.h"
 
 namespace {
 
@@ -88,6 +89,32 @@ TEST(Timer, FiresUpToItsMaximumAndItsThreadRetires)
     EXPECT_TRUE(test::WaitFor([] { return CKXThread::GetCount() == 1; }));
     KX_TimerUninit();
     EXPECT_EQ(firings, 3);
+    EXPECT_EQ(CKXThread::GetCount(), 0);
+}
+
+// A timer thread holds the timer that it fires across the emission: a subscriber may leave, subscribe another, arm the
+// timer again or let go of it there, while other threads arm it and come and go. The release is never the last one,
+// as the service holds the timer until its last firing.
+TEST(Timer, ACallbackMayLeaveJoinArmOrReleaseItWhileOthersComeAndGo)
+{
+    static constexpr uint32_t kFirings = 20;
+    KX_TimerInit();
+    test::Crowd<CKXTimer>{.make = [](int) { return KXMake<CKXTimer>(1, kFirings); },
+                          .start = [](CKXTimer& timer, int) { ASSERT_EQ(KX_TimerAdd(KXRetain(&timer)), kOk); },
+                          .feed =
+                              [](CKXTimer& timer, const auto&) {
+                                  for (int turn = 0; turn < 3; ++turn) {
+                                      EXPECT_EQ(KX_TimerAdd(KXRetain(&timer)), kOk);
+                                  }
+                              },
+                          .inCall =
+                              [](CKXTimer& timer, int round) {
+                                  if (round % 2 == 0) {
+                                      EXPECT_EQ(KX_TimerAdd(KXRetain(&timer)), kOk);
+                                  }
+                              }}
+        .Run();
+    KX_TimerUninit();
     EXPECT_EQ(CKXThread::GetCount(), 0);
 }
 

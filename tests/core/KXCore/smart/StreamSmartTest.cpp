@@ -3,6 +3,7 @@
 #include "KXCore/smart/SnapshotRecords.h"
 #include "KXMedia/KXMsg.h"
 #include "support/Clip.h"
+#include "support/Crowd.h"
 #include "support/Engine.h"
 #include "support/Platform.h"
 #include "support/Process.h"
@@ -294,6 +295,38 @@ TEST_F(StreamSmart, AnEleventhWaitingPacketPushesOutTheTen)
     m_receiver->Stop();
     EXPECT_EQ(m_packets, 14);
     EXPECT_EQ(Results().size(), 4u);
+}
+
+// A view alone owns its receiver, which is not counted: this holder stands for the view.
+struct HeldReceiver final : IKXRef {
+    int Connect(void* user, KXSignalCallback callback) { return receiver.Connect(user, callback); }
+    int Disconnect(void* user, KXSignalCallback callback) { return receiver.Disconnect(user, callback); }
+
+    IMRVStreamSmart receiver{true};
+};
+
+// The receiver passes packets on, on the stream's thread, and tells results on the decoder pool's, with no lock held:
+// a subscriber may leave or subscribe another in either, while others come and go, and the view destroys it.
+TEST_F(StreamSmart, ACallbackMayLeaveOrJoinWhileOthersComeAndGoAndTheViewDestroysIt)
+{
+    // Its operations are for the view's thread, so a release in a callback is never the last: the view's is.
+    KXPtr<HeldReceiver> view;
+    test::Crowd<HeldReceiver>{.make =
+                                  [&](int) {
+                                      view = KXMake<HeldReceiver>();
+                                      EXPECT_EQ(view->receiver.Open(kUrl, "admin", "secret"), kOk);
+                                      return view;
+                                  },
+                              .start = [](HeldReceiver& held, int) { ASSERT_EQ(held.receiver.Start(), kOk); },
+                              .drive =
+                                  [](HeldReceiver*, const std::atomic<bool>& hasActed) {
+                                      while (!hasActed)
+                                          g_stream->Deliver({{kFaces, {Object(1, kWhole)}}});
+                                  },
+                              .check = [&](int) { view.Reset(); }}
+        .Run();
+    EXPECT_FALSE(g_stream->isStarted);
+    EXPECT_EQ(g_stream->GetRefCount(), 1);
 }
 
 TEST(SnapshotRecords, OutliveTheirFrameAndZeroWhatWasNotSent)

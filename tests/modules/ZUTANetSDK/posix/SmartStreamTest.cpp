@@ -2,6 +2,7 @@
 #include "ZUTANetSDK/DVRDeviceManager.h"
 #include "ZUTANetSDK/DVRModule.h"
 #include "simdevice/Device.h"
+#include "support/Crowd.h"
 #include "support/Engine.h"
 #include "support/Wait.h"
 
@@ -122,6 +123,25 @@ TEST_F(DvrSmartStream, StartsAndStopsUnderTraffic)
     User steady(device.Url("/mode=smart&idc=2"));
     const std::jthread other(churn);
     churn();
+}
+
+// The device's worker tells a channel's states and frames with no lock held, and holds the stream that it steps: a
+// subscriber may leave, subscribe another or let go of the last hold of the channel there, which stops it.
+TEST_F(DvrSmartStream, ACallbackMayLeaveJoinOrReleaseItWhileOthersComeAndGo)
+{
+    const sim::Device device(Analytics(4));
+    const std::string url = device.Url("/mode=smart&idc=2");
+    test::Crowd<IKXStreamSmart>{.make =
+                                    [&](int) {
+                                        KXPtr<IKXStreamSmart> stream =
+                                            KXCore_Create<IKXStreamSmart>("ikxstreamsmart", url.c_str());
+                                        EXPECT_EQ(stream->SetUrl(CKXUrl(url)), kOk);
+                                        return stream;
+                                    },
+                                .start = [](IKXStreamSmart& stream, int) { ASSERT_EQ(stream.Start(), kOk); }}
+        .Run();
+    EXPECT_TRUE(test::WaitFor([&] { return device.OpenConnections() == 0; }));
+    EXPECT_THAT(device.Violations(), testing::IsEmpty());
 }
 
 } // namespace
