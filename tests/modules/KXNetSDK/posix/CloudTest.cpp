@@ -2,11 +2,13 @@
 
 #include "KXCore/download/DownloadApi.h"
 #include "KXMedia/KXFileDesc.h"
+#include "KXNetSDK/cloud/NIMBServer.h"
 #include "KXRecord/RecordModule.h"
 #include "cloud/CloudService.h"
 #include "devicelib/CloudSdk.h"
 #include "kxbase/KXAsync.h"
 #include "os/Library.h"
+#include "support/Crowd.h"
 
 #include <gmock/gmock.h>
 
@@ -475,6 +477,41 @@ TEST_F(Cloud, TheSecondLibraryIsResubscribedAfterAnOutageAndStoppedByItsLastBrid
     EXPECT_EQ(m_cloud.Count("Stop"), 0u);
     SDK_DestroyP2P(bridge);
     EXPECT_EQ(m_cloud.Count("UnInit"), 1u);
+}
+
+// A user's hold on a cloud identifier, which it gives back with its last reference.
+struct HeldCloudId final : IKXRef {
+    explicit HeldCloudId(INIMBServer& server) : server(server) {}
+    ~HeldCloudId() override
+    {
+        if (cloudId)
+            server.ReleaseCloudID(*cloudId);
+    }
+    IKXSignal& Signal() { return cloudId->Signal(); }
+
+    INIMBServer& server;
+    INIMBServer::CloudIdPtr cloudId;
+};
+
+// An identifier tells of its mapping on the mapping's thread with no lock held, and stays while it maps: its user may
+// leave, subscribe another or give the identifier back there, while others come and go.
+TEST_F(Cloud, AMappingsCallbackMayLeaveJoinOrGiveItBackWhileOthersComeAndGo)
+{
+    Install(kP2P);
+    INIMBServer server(CKXUrl("nimb://owner:cloudkey@localhost:8800/"));
+    server.Start();
+    Crowd<HeldCloudId>{.rounds = 30,
+                       .make =
+                           [&](int round) {
+                               // The mapping waits until the actor has subscribed.
+                               m_cloud.Set("hold", 1);
+                               auto held = KXMake<HeldCloudId>(server);
+                               EXPECT_EQ(server.GetCloudID(held->cloudId, "cam" + std::to_string(round)), kOk);
+                               return held;
+                           },
+                       .start = [&](HeldCloudId&, int) { m_cloud.Set("hold", 0); }}
+        .Run();
+    EXPECT_TRUE(Soon([&] { return m_cloud.Count("DelPort") == 30; }));
 }
 
 } // namespace
