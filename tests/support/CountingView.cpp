@@ -41,22 +41,22 @@ int CountingView::State() const
 
 bool CountingView::Decodes(int count) const
 {
-    return WaitFor([&] { return pictures >= count; });
+    return WaitFor([&] { return m_pictures >= count; });
 }
 
 int CountingView::PicturesWhenStill() const
 {
     constexpr auto kStill = 1s;
     EXPECT_TRUE(WaitFor([&] { return Clock::now() - LastPicture() > kStill; }, 30s));
-    return pictures;
+    return m_pictures;
 }
 
 bool CountingView::HasDecodedAllSound() const
 {
     return WaitFor(
         [&] {
-            const int decoded = sounds;
-            return decoded > 0 && decoded == soundsReceived;
+            const int decoded = m_sounds;
+            return decoded > 0 && decoded == m_soundsReceived;
         },
         5s);
 }
@@ -75,12 +75,12 @@ CountingView::Clock::time_point CountingView::LastPicture() const
 
 void CountingView::OnDecoded(void*, KXEvent code, void*, intptr_t)
 {
-    sounds += code == KXEvent::AudioDecoded;
+    m_sounds += code == KXEvent::AudioDecoded;
     if (code != KXEvent::FrameDecoded)
         return;
     const std::lock_guard lock(m_mutex);
     const Clock::time_point now = Clock::now();
-    if (pictures++ > 0)
+    if (m_pictures++ > 0)
         m_longestFreeze = std::max(m_longestFreeze, now - m_lastPicture);
     m_lastPicture = now;
 }
@@ -91,7 +91,7 @@ void CountingView::OnPacket(void*, KXEvent code, void* data, intptr_t)
         return;
     const auto* packet = static_cast<const CPacket*>(data);
     m_damaged += packet->IsDamaged();
-    soundsReceived += packet->IsAudioFrame();
+    m_soundsReceived += packet->IsAudioFrame();
 }
 
 } // namespace test

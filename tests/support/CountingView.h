@@ -28,7 +28,9 @@ public:
     void PlayToTheEnd(const CKXFileDescList& files, bool withSound = false);
 
     int State() const;
-    int Pictures() const { return pictures; }
+    int Pictures() const { return m_pictures; }
+    int Sounds() const { return m_sounds; }
+    int SoundsReceived() const { return m_soundsReceived; }
     [[nodiscard]] bool Decodes(int count) const;
     // The pictures once none has come for a second.
     int PicturesWhenStill() const;
@@ -52,11 +54,11 @@ private:
     Clock::time_point m_lastPicture;
     Clock::duration m_longestFreeze{};
     std::atomic<int> m_damaged = 0;
+    std::atomic<int> m_pictures = 0;
+    std::atomic<int> m_sounds = 0;
+    std::atomic<int> m_soundsReceived = 0;
 
 public:
-    std::atomic<int> pictures = 0;
-    std::atomic<int> sounds = 0;
-    std::atomic<int> soundsReceived = 0;
     // Last, so that it stops calling back before the counts go.
     IMRVPlayer player{nullptr, &m_group};
 };

@@ -110,10 +110,10 @@ TEST_P(RtspCrowd, ViewsThatComeAndGoAtRandomNeverHaveTwoSessionsOfTheCamera)
             std::minstd_rand random{unsigned(view)};
             test::CountingView mine;
             while (std::chrono::steady_clock::now() < end) {
-                const int pictures = mine.pictures;
+                const int pictures = mine.Pictures();
                 mine.Watch(server.Url("/cam", GetParam() + std::string("://")));
                 if (random() % 2 == 0) {
-                    EXPECT_TRUE(test::WaitFor([&] { return mine.pictures > pictures; }));
+                    EXPECT_TRUE(test::WaitFor([&] { return mine.Pictures() > pictures; }));
                 }
                 std::this_thread::sleep_for(std::chrono::milliseconds(random() % kLongestStayMs));
                 mine.player.Close();
@@ -200,7 +200,7 @@ TEST_F(RtspPlayer, PlaysEveryAacFrameOfACameraThatSendsSeveralAPacketLiveAndReco
             live.player.Play();
             live.player.EnableAudio(true);
         });
-        EXPECT_TRUE(live.HasDecodedAllSound()) << live.sounds << " of " << live.soundsReceived;
+        EXPECT_TRUE(live.HasDecodedAllSound()) << live.Sounds() << " of " << live.SoundsReceived();
         live.player.Close();
         const test::Likeness fromLive = test::Worst(camera.Compare(heardLive, heardLive.size()));
         EXPECT_GT(fromLive.correlation, 0.999);
@@ -210,14 +210,14 @@ TEST_F(RtspPlayer, PlaysEveryAacFrameOfACameraThatSendsSeveralAPacketLiveAndReco
         AddFile("filer://local/type=rec&format=kvr&filename=" + test::LocalPath(folder.Path(folder.Files().at(0))));
         KX_DescribeLocalFiles(m_files);
         const std::string heardPlayback = Hear(1.5, [&] { playback.PlayToTheEnd(m_files, true); });
-        EXPECT_TRUE(playback.sounds == playback.soundsReceived && playback.sounds > 0)
-            << playback.sounds << " of " << playback.soundsReceived;
+        EXPECT_TRUE(playback.Sounds() == playback.SoundsReceived() && playback.Sounds() > 0)
+            << playback.Sounds() << " of " << playback.SoundsReceived();
         const test::Likeness fromRecording = test::Worst(camera.Compare(heardPlayback, heardPlayback.size()));
         EXPECT_GT(fromRecording.correlation, 0.999);
         EXPECT_GE(fromRecording.snrDb, 40);
         std::printf("%s: live %d of %d decoded, %.1f dB; recorded %d of %d, %.1f dB\n", camera.Name().c_str(),
-                    live.sounds.load(), live.soundsReceived.load(), fromLive.snrDb, playback.sounds.load(),
-                    playback.soundsReceived.load(), fromRecording.snrDb);
+                    live.Sounds(), live.SoundsReceived(), fromLive.snrDb, playback.Sounds(), playback.SoundsReceived(),
+                    fromRecording.snrDb);
     }
 }
 
