@@ -10,8 +10,11 @@
 namespace {
 
 constexpr int kPassMs = 10;
-// Sound that has piled up beyond this is dropped whole, so that the delay never grows.
-constexpr size_t kMostBufferedBytes = 8192;
+// Of sound that has piled up beyond this, about a second, the oldest is dropped, so that the delay never grows and what
+// is left plays on. It is counted in samples, so PCM keeps as long a backlog as G.711: decoded AAC comes in bursts of
+// several frames of up to 128 ms, while a device that has just started may hold its first buffers a fifth of a second
+// longer than they play.
+constexpr size_t kMostBufferedSamples = 8192;
 // A device with nothing left to play starts again only after sound has piled up for this long, and meanwhile the
 // backlog may also hold what the device would. Sound comes in bursts, as a camera sends several frames in one packet,
 // and a device that started at once would run dry before each burst.
@@ -79,8 +82,9 @@ int IAudioPlay::PlayPacket(void* user, const CPacket* packet)
     if (!payload.empty())
         NoteTime(*packet, skipped, m_sound.size());
     m_sound.insert(m_sound.end(), payload.begin(), payload.end());
-    if (m_sound.size() > kMostBufferedBytes + (m_idleSince ? kWaveBufferCount * BufferBytes() : 0))
-        DropSound();
+    const size_t mostSamples = kMostBufferedSamples + (m_idleSince ? kWaveBufferCount * kWaveBufferSamples : 0);
+    if (BufferedSamples() > mostSamples)
+        DropSamples(BufferedSamples() - mostSamples);
     FeedOutput();
     return kOk;
 }
@@ -157,14 +161,18 @@ void IAudioPlay::CutStandingBacklog()
 {
     if (!m_device || m_idleSince || (m_sound.empty() && m_device->IsIdle()))
         return m_backlog.Restart();
-    const size_t buffered = m_sound.size() / (BufferBytes() / kWaveBufferSamples);
-    if (const size_t surplus = m_backlog.Observe(m_device->QueuedBuffers(), buffered, os::TickUs()))
+    if (const size_t surplus = m_backlog.Observe(m_device->QueuedBuffers(), BufferedSamples(), os::TickUs()))
         DropSamples(surplus);
 }
 
 size_t IAudioPlay::BufferBytes() const
 {
     return m_soundCodec == kCodecPcm ? kWaveBufferSamples * sizeof(int16_t) : kWaveBufferSamples;
+}
+
+size_t IAudioPlay::BufferedSamples() const
+{
+    return m_sound.size() / (BufferBytes() / kWaveBufferSamples);
 }
 
 int64_t IAudioPlay::DurationUs(size_t bytes) const

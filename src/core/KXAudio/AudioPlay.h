@@ -33,6 +33,8 @@ private:
     void CutStandingBacklog();
     // Of m_sound, for one of the device's buffers.
     size_t BufferBytes() const;
+    // Of m_sound.
+    size_t BufferedSamples() const;
     int64_t DurationUs(size_t bytes) const;
     // The packet's sound lands in m_sound after `bufferedBytes`, its first `skippedBytes` left out.
     void NoteTime(const CPacket& packet, size_t skippedBytes, size_t bufferedBytes);

@@ -159,15 +159,34 @@ TEST_F(Playback, ExpandsG711AndDropsWhatIsLeftOfAnotherCodec)
     EXPECT_EQ(m_loudspeaker.Heard(), Repeated(std::string("\x08\0", 2), 480) + Repeated("\x7C\x7D", 480));
 }
 
-TEST_F(Playback, DropsALongBacklogWholeAndCatchesUpOnAShortOne)
+// A backlog is measured in samples: decoded AAC, in PCM, comes in bursts of several 128 ms frames, and more than half a
+// second of it may wait beside a full device. What piles up beyond it costs the oldest sound, and no more.
+TEST_F(Playback, DropsTheOldestOfABacklogOverASecondAndPlaysTheRest)
 {
-    AttachFirst();
-    m_loudspeaker.isFull = true;
-    Play(0, kCodecPcm, 8192, 'x');
-    Play(0, kCodecPcm, 2, 'x');
-    Play(0, kCodecPcm, 8192, 'y');
-    m_loudspeaker.isFull = false;
-    EXPECT_TRUE(test::WaitFor([&] { return m_loudspeaker.Heard() == std::string(8 * 960, 'y'); }));
+    constexpr size_t kHalfSecondOfSamples = 4096;
+    struct Case {
+        int codec;
+        size_t bytesPerSample;
+        char first, second, third;
+        std::string secondSample, thirdSample;
+    };
+    // A-law 0x55 is -8 and 0xD5 is 8.
+    for (const Case& each : {Case{kCodecPcm, 2, 'x', 'o', 'y', "oo", "yy"},
+                             Case{kCodecG711A, 1, '\x2A', '\x55', '\xD5', "\xF8\xFF", std::string("\x08\0", 2)}}) {
+        SCOPED_TRACE(each.codec);
+        AttachFirst();
+        m_loudspeaker.isFull = true;
+        const size_t heardBefore = m_loudspeaker.Heard().size();
+        for (const char filling : {each.first, each.second, each.third})
+            Play(0, each.codec, kHalfSecondOfSamples * each.bytesPerSample, filling);
+        m_loudspeaker.isFull = false;
+        // The last buffer's worth that is not whole waits for more.
+        const size_t thirdPlayed =
+            2 * kHalfSecondOfSamples / kWaveBufferSamples * kWaveBufferSamples - kHalfSecondOfSamples;
+        const std::string expected =
+            Repeated(each.secondSample, kHalfSecondOfSamples) + Repeated(each.thirdSample, thirdPlayed);
+        EXPECT_TRUE(test::WaitFor([&] { return m_loudspeaker.Heard().substr(heardBefore) == expected; }));
+    }
 }
 
 TEST_F(Playback, ADeviceWithNothingLeftToPlayWaitsForSoundToPileUp)
