@@ -23,17 +23,23 @@ KXRect CutStrip(KXRect& area, const SidePanel& panel)
 
 } // namespace
 
-FullScreen::FullScreen(CKXWindow& panel, std::initializer_list<SidePanel*> sidePanels)
+FullScreen::FullScreen(CKXWindow& panel, std::initializer_list<std::shared_ptr<SideLink>> sidePanels)
     : m_panel(panel), m_dockedSize(panel.ClientRect().Size())
 {
     KXRect area = MonitorRectOf(panel.Window());
-    for (SidePanel* side : sidePanels) {
-        if (!side || !side->IsVisible() || side->ClientRect().IsEmpty())
+    for (const std::shared_ptr<SideLink>& link : sidePanels) {
+        if (!link)
             continue;
-        m_sidePanels.push_back({side, WindowRectOf(side->Window(), side->Parent())});
-        const KXRect strip = CutStrip(area, *side);
-        side->Float(strip);
-        side->Place(strip);
+        link->Use([&](SidePanel& side) {
+            if (!side.IsVisible() || side.ClientRect().IsEmpty())
+                return;
+            m_sidePanels.push_back({link, WindowRectOf(side.Window(), side.Parent())});
+            const KXRect strip = CutStrip(area, side);
+            side.Ask([strip](SidePanel& floating) {
+                floating.Float(strip);
+                floating.Place(strip);
+            });
+        });
     }
     panel.Float(area);
 }
@@ -41,17 +47,19 @@ FullScreen::FullScreen(CKXWindow& panel, std::initializer_list<SidePanel*> sideP
 FullScreen::~FullScreen()
 {
     while (!m_sidePanels.empty())
-        Release(*m_sidePanels.back().panel);
+        Release(*m_sidePanels.back().link);
     m_panel.Dock(KXRect::FromSize(m_dockedSize));
 }
 
-void FullScreen::Release(SidePanel& sidePanel)
+void FullScreen::Release(SideLink& link)
 {
     const auto found = std::find_if(m_sidePanels.begin(), m_sidePanels.end(),
-                                    [&](const Floating& each) { return each.panel == &sidePanel; });
+                                    [&](const Floating& each) { return each.link.get() == &link; });
     if (found == m_sidePanels.end())
         return;
-    sidePanel.Dock(found->dockedRect);
-    sidePanel.Place(found->dockedRect);
+    link.Ask([docked = found->dockedRect](SidePanel& side) {
+        side.Dock(docked);
+        side.Place(docked);
+    });
     m_sidePanels.erase(found);
 }

@@ -69,12 +69,8 @@ void IMRVVideoPanel::Close()
         cell.view->DisconnectPlayer();
         cell.player->Close();
     }
-    for (SidePanel* side : {m_smartSnapPanel, m_faceComparisonPanel}) {
-        if (side) {
-            UnlinkSidePanel(*side);
-            side->OnUnlinked(*this);
-        }
-    }
+    UnlinkSidePanel(m_smartSnapLink);
+    UnlinkSidePanel(m_faceComparisonLink);
     m_captures.Stop();
 
     m_fullScreen.reset();
@@ -185,13 +181,20 @@ void IMRVVideoPanel::SetSize(int width, int height)
     if (m_sidePlacement == SidePlacement::None)
         return Resize(width, height);
 
-    const auto thickness = [](const SidePanel* side) { return side ? side->Thickness() : 0; };
-    const SideLayout layout = PlaceSidePanels(m_sidePlacement, {width, height}, thickness(m_smartSnapPanel),
-                                              thickness(m_faceComparisonPanel));
-    if (m_smartSnapPanel)
-        m_smartSnapPanel->Place(layout.smartSnap);
-    if (m_faceComparisonPanel)
-        m_faceComparisonPanel->Place(layout.faceComparison);
+    const auto thickness = [](const std::shared_ptr<SideLink>& link) {
+        int thickness = 0;
+        if (link)
+            link->Use([&](const SidePanel& side) { thickness = side.Thickness(); });
+        return thickness;
+    };
+    const auto place = [](const std::shared_ptr<SideLink>& link, const KXRect& rect) {
+        if (link)
+            link->Ask([rect](SidePanel& side) { side.Place(rect); });
+    };
+    const SideLayout layout =
+        PlaceSidePanels(m_sidePlacement, {width, height}, thickness(m_smartSnapLink), thickness(m_faceComparisonLink));
+    place(m_smartSnapLink, layout.smartSnap);
+    place(m_faceComparisonLink, layout.faceComparison);
     Resize(layout.video.width, layout.video.height);
 }
 
@@ -203,7 +206,8 @@ void IMRVVideoPanel::SetFullScreen(bool on)
     m_dragSource = kNoView;
     m_userInput.Forget();
     if (on) {
-        m_fullScreen.emplace(*this, std::initializer_list<SidePanel*>{m_faceComparisonPanel, m_smartSnapPanel});
+        m_fullScreen.emplace(*this,
+                             std::initializer_list<std::shared_ptr<SideLink>>{m_faceComparisonLink, m_smartSnapLink});
     } else {
         m_fullScreenNotice.reset();
         m_fullScreen.reset();
@@ -329,8 +333,8 @@ int IMRVVideoPanel::SetColor(COLORREF background, COLORREF border, COLORREF sele
         paint(*m_magnifier, background);
     m_selectionBrush.reset(CreateSolidBrush(selected));
     paint(*this, border);
-    if (m_smartSnapPanel)
-        m_smartSnapPanel->SetColor(border, background);
+    if (m_smartSnapLink)
+        m_smartSnapLink->Ask([=](SidePanel& side) { side.SetColor(border, background); });
     return kOk;
 }
 
@@ -464,41 +468,46 @@ void IMRVVideoPanel::SetFisheyePtzPoint(int ptz, KXPoint units)
 
 void IMRVVideoPanel::LinkSmartSnapPanel(SidePanel* panel)
 {
-    LinkSidePanel(m_smartSnapPanel, panel);
-    m_captures.LinkSnapshots(dynamic_cast<RecordDisplay<ISmartInfo>*>(panel));
+    LinkSidePanel(m_smartSnapLink, panel, [this](SidePanel* side) {
+        m_captures.LinkSnapshots(dynamic_cast<RecordDisplay<ISmartInfo>*>(side));
+    });
 }
 
 void IMRVVideoPanel::LinkFaceComparisonPanel(SidePanel* panel)
 {
-    LinkSidePanel(m_faceComparisonPanel, panel);
-    m_captures.LinkComparisons(dynamic_cast<RecordDisplay<IFaceCompareInfo>*>(panel));
+    LinkSidePanel(m_faceComparisonLink, panel, [this](SidePanel* side) {
+        m_captures.LinkComparisons(dynamic_cast<RecordDisplay<IFaceCompareInfo>*>(side));
+    });
 }
 
-void IMRVVideoPanel::LinkSidePanel(SidePanel*& slot, SidePanel* panel)
+void IMRVVideoPanel::LinkSidePanel(std::shared_ptr<SideLink>& slot, SidePanel* panel,
+                                   const std::function<void(SidePanel*)>& feed)
 {
-    if (SidePanel* previous = slot; previous && previous != panel) {
-        UnlinkSidePanel(*previous);
-        previous->OnUnlinked(*this);
+    if (!slot || !slot->Ties(panel)) {
+        UnlinkSidePanel(slot);
+        // The side panel's thread may cut the link at any time, and then takes the side panel from the feed.
+        if (panel)
+            slot = SideLink::Tie(*panel, [feed] { feed(nullptr); });
     }
-    slot = panel;
-    if (panel) {
-        panel->OnLinked(*this);
-        panel->SetColor(m_borderColour, m_backgroundColour);
-    }
+    if (!slot)
+        return;
+    // Within the use, so that a cut, which waits for it, comes after.
+    slot->Use([&](SidePanel& side) {
+        feed(&side);
+        side.Ask([border = m_borderColour, background = m_backgroundColour](SidePanel& asked) {
+            asked.SetColor(border, background);
+        });
+    });
 }
 
-void IMRVVideoPanel::UnlinkSidePanel(SidePanel& panel)
+void IMRVVideoPanel::UnlinkSidePanel(std::shared_ptr<SideLink>& slot)
 {
+    const std::shared_ptr<SideLink> link = std::exchange(slot, nullptr);
+    if (!link)
+        return;
     if (m_fullScreen)
-        m_fullScreen->Release(panel);
-    if (m_smartSnapPanel == &panel) {
-        m_smartSnapPanel = nullptr;
-        m_captures.LinkSnapshots(nullptr);
-    }
-    if (m_faceComparisonPanel == &panel) {
-        m_faceComparisonPanel = nullptr;
-        m_captures.LinkComparisons(nullptr);
-    }
+        m_fullScreen->Release(*link);
+    link->Cut();
 }
 
 int IMRVVideoPanel::SetSmartSnapshotPath(const char* folder)

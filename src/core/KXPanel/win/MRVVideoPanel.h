@@ -9,6 +9,7 @@
 #include "KXPanel/win/FullScreenNotice.h"
 #include "KXPanel/win/HoverBar.h"
 #include "KXPanel/win/MRVVideoView.h"
+#include "KXPanel/win/SideLink.h"
 
 #include <array>
 #include <optional>
@@ -102,10 +103,10 @@ public:
     void ShowFisheyeNumbers();
     void SetFisheyePtzPoint(int ptz, KXPoint units);
 
-    // Side panels, which the control owns.
+    // Side panels, which this control or another owns, maybe on another thread (see SideLink). The caller keeps the
+    // side panel alive for the call; the link lasts until either closes or another side panel of the kind is linked.
     void LinkSmartSnapPanel(SidePanel* panel);
     void LinkFaceComparisonPanel(SidePanel* panel);
-    void UnlinkSidePanel(SidePanel& panel);
     int SetSmartSnapshotPath(const char* folder);
     // These two are safe on any thread.
     SnapshotFolders GetSnapshotFolders() const;
@@ -129,7 +130,9 @@ private:
     void EnableVideoOutput(IMRVVideoView& view, bool onScreen);
     bool IsSynchronized() const;
     void ReselectInPage();
-    void LinkSidePanel(SidePanel*& slot, SidePanel* panel);
+    // The feed hands the side panel to the threads that fill it, or takes it from them with null.
+    void LinkSidePanel(std::shared_ptr<SideLink>& slot, SidePanel* panel, const std::function<void(SidePanel*)>& feed);
+    void UnlinkSidePanel(std::shared_ptr<SideLink>& slot);
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     IMRVVideoView* SenderOf(LPARAM index) const;
@@ -176,8 +179,8 @@ private:
     PanelCallback m_callback = nullptr;
     void* m_callbackUser = nullptr;
 
-    SidePanel* m_smartSnapPanel = nullptr;
-    SidePanel* m_faceComparisonPanel = nullptr;
+    std::shared_ptr<SideLink> m_smartSnapLink;
+    std::shared_ptr<SideLink> m_faceComparisonLink;
     const SidePlacement m_sidePlacement = SidePlacement::None;
     mutable CKXMutex m_folderLock;
     SnapshotFolders m_snapshotFolders;

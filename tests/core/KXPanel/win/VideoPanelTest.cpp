@@ -67,9 +67,6 @@ public:
     bool IsHorizontal() const override { return true; }
     void Place(const KXRect& rect) override { MoveWindowRect(rect); }
     void SetColor(COLORREF, COLORREF) override {}
-    void OnUnlinked(IMRVVideoPanel&) override { unlinked = true; }
-
-    bool unlinked = false;
 };
 
 class VideoPanel : public PanelFixture {
@@ -278,13 +275,14 @@ TEST_F(VideoPanel, TakesASidePanelAlongIntoFullScreenAndPutsItBackWhenClosed)
     Strip strip;
     strip.Create(0, 300, 600, 80, top.Child());
     panel->LinkSmartSnapPanel(&strip);
+    EXPECT_TRUE(strip.IsLinked());
     panel->SetFullScreen(true);
     const test::Area screen = Screen();
     EXPECT_EQ(WindowRectOf(strip.Window()), (KXRect{0, screen.height - 80, screen.width, screen.height}));
     EXPECT_EQ(WindowRectOf(panel->Window()), (KXRect{0, 0, screen.width, screen.height - 80}));
 
     panel->Close();
-    EXPECT_TRUE(strip.unlinked);
+    EXPECT_FALSE(strip.IsLinked());
     EXPECT_EQ(GetParent(strip.Window()), top.Child());
     EXPECT_EQ(WindowRectOf(strip.Window(), top.Child()), (KXRect{0, 300, 600, 380}));
 }

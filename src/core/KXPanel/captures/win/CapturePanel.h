@@ -4,23 +4,21 @@
 #include "KXPanel/captures/RecordFeed.h"
 #include "KXPanel/captures/win/Canvas.h"
 #include "KXPanel/captures/win/MRVSmartSnapPic.h"
-#include "KXPanel/win/MRVVideoPanel.h"
+#include "KXPanel/win/SidePanel.h"
 
 #include <atomic>
-#include <set>
 #include <vector>
 
 // A side panel of equal child windows, each of which shows a record. It belongs to its window's thread, but for the
-// operations of RecordDisplay. An item keeps its record and looks until it has a window. A derived class calls Close
-// in its destructor.
+// operations of RecordDisplay and what SidePanel says. An item keeps its record and looks until it has a window. A
+// derived class calls Close in its destructor.
 template <class Item, class Record>
 class CapturePanel : public CKXObject, public SidePanel, public RecordDisplay<Record> {
 public:
     // Leaves every video panel that feeds it, and destroys the windows.
     void Close()
     {
-        for (IMRVVideoPanel* source : std::exchange(m_sources, {}))
-            source->UnlinkSidePanel(*this);
+        CutLinks();
         m_items.clear();
         DestroyWindow();
     }
@@ -64,8 +62,6 @@ public:
     }
 
     void Place(const KXRect& rect) override { Layout(rect); }
-    void OnLinked(IMRVVideoPanel& source) override { m_sources.insert(&source); }
-    void OnUnlinked(IMRVVideoPanel& source) override { m_sources.erase(&source); }
 
     size_t Capacity() const override { return m_items.size(); }
 
@@ -97,7 +93,6 @@ protected:
 
     // The places of the first items, as many as fit.
     virtual std::vector<KXRect> PlaceItems(int count, KXSize size) const = 0;
-    bool IsLinked() const { return !m_sources.empty(); }
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
@@ -110,7 +105,7 @@ protected:
             UpdateWindow(Window());
             m_drawing = false;
             return 0;
-        default: return CKXWindow::WindowProc(message, wParam, lParam);
+        default: return SidePanel::WindowProc(message, wParam, lParam);
         }
     }
 
@@ -119,6 +114,5 @@ private:
 
     // Fixed while a video panel is linked.
     std::vector<std::unique_ptr<Item>> m_items;
-    std::set<IMRVVideoPanel*> m_sources;
     std::atomic<bool> m_drawing = false;
 };

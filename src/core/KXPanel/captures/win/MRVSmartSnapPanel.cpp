@@ -1,5 +1,7 @@
 #include "KXPanel/captures/win/MRVSmartSnapPanel.h"
 
+#include "KXPanel/PanelEvents.h"
+
 IMRVSmartSnapPanel::IMRVSmartSnapPanel(int tileCount, const SmartSnapStyle& style, int size)
     : m_tileCount(tileCount), m_size(size), m_style(style)
 {
