@@ -20,6 +20,8 @@ namespace {
 constexpr int kRounds = 200;
 // How often a control looks at its panels in a round, handling its window's messages in between.
 constexpr int kLooks = 6;
+// The video panel goes to full screen once in so many rounds, taking the other control's side panels along.
+constexpr int kFullScreenEvery = 50;
 constexpr test::Area kOwnerArea{0, 0, 400, 300};
 constexpr test::Area kLinkerArea{420, 0, 400, 300};
 constexpr int kStripHeight = 80;
@@ -62,7 +64,8 @@ KXPtr<IKXSmartFrame> Capture(int id)
 } // namespace
 
 // A host runs two pages of one site on two threads. One page's control makes and deletes its side panels, round after
-// round, while the other's links its video panel to them, colours it, lays it out and has captures drawn.
+// round, while the other's links its video panel to them, colours it, lays it out, has captures
+// drawn and goes to full screen.
 TEST(SiteShareLinks, AVideoPanelOnAnotherThreadNeverUsesASidePanelThatItsControlHasDeleted)
 {
     const PageSite site = PageSite::OfUrl(L"https://two-threads.example/");
@@ -108,6 +111,7 @@ TEST(SiteShareLinks, AVideoPanelOnAnotherThreadNeverUsesASidePanelThatItsControl
             IMRVVideoPanel* video = nullptr;
             ASSERT_EQ(KXCore_PanelCreate(&video, top.Child(), 4, 4, true), kOk);
             const KXPtr<IKXSmartFrame> capture = Capture(1);
+            int fullScreenRound = -1;
             while (rounds < kRounds) {
                 KXWithFaceComparisonPanel(site, 0, [&](IMRVFaceComparisionPanel& list) {
                     KXCore_PanelLinkFaceComparisonPanel(video, &list);
@@ -117,6 +121,12 @@ TEST(SiteShareLinks, AVideoPanelOnAnotherThreadNeverUsesASidePanelThatItsControl
                     if (KXCore_PanelLinkSmartSnapPanel(video, &strip) == kOk)
                         linked = offered.load();
                 });
+                if (const int round = linked; round % kFullScreenEvery == 0 && round != fullScreenRound) {
+                    fullScreenRound = round;
+                    video->SetFullScreen(true);
+                    HandleMessages();
+                    video->SetFullScreen(false);
+                }
                 for (int look = 0; look < kLooks; ++look) {
                     video->SetColor(RGB(look, 0, 0), RGB(0, look, 0), RGB(0, 0, look));
                     video->SetSize(kLinkerArea.width - look, kLinkerArea.height);

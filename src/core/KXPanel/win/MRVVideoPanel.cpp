@@ -334,7 +334,7 @@ int IMRVVideoPanel::SetColor(COLORREF background, COLORREF border, COLORREF sele
     m_selectionBrush.reset(CreateSolidBrush(selected));
     paint(*this, border);
     if (m_smartSnapLink)
-        m_smartSnapLink->Ask([=](SidePanel& side) { side.SetColor(border, background); });
+        m_smartSnapLink->Ask([=](SidePanel& side) { side.SetColor(border, background); }, SidePanel::Request::Colours);
     return kOk;
 }
 
@@ -494,9 +494,9 @@ void IMRVVideoPanel::LinkSidePanel(std::shared_ptr<SideLink>& slot, SidePanel* p
     // Within the use, so that a cut, which waits for it, comes after.
     slot->Use([&](SidePanel& side) {
         feed(&side);
-        side.Ask([border = m_borderColour, background = m_backgroundColour](SidePanel& asked) {
-            asked.SetColor(border, background);
-        });
+        side.Ask([border = m_borderColour,
+                  background = m_backgroundColour](SidePanel& asked) { asked.SetColor(border, background); },
+                 SidePanel::Request::Colours);
     });
 }
 

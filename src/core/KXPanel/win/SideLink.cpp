@@ -1,7 +1,5 @@
 #include "KXPanel/win/SideLink.h"
 
-#include "KXPanel/win/SidePanel.h"
-
 std::shared_ptr<SideLink> SideLink::Tie(SidePanel& panel, CutAction onCut)
 {
     auto link = std::make_shared<SideLink>(panel, std::move(onCut));
@@ -23,9 +21,9 @@ bool SideLink::Use(const std::function<void(SidePanel&)>& action)
     return true;
 }
 
-bool SideLink::Ask(std::function<void(SidePanel&)> request)
+bool SideLink::Ask(std::function<void(SidePanel&)> request, SidePanel::Request kind)
 {
-    return Use([&](SidePanel& panel) { panel.Ask(std::move(request)); });
+    return Use([&](SidePanel& panel) { panel.Ask(std::move(request), kind); });
 }
 
 bool SideLink::Ties(const SidePanel* panel) const

@@ -6,12 +6,11 @@
 // (SidePanel::Ask), so that a cut on that thread is never kept waiting by a use that waits for it in turn.
 #pragma once
 
+#include "KXPanel/win/SidePanel.h"
 #include "kxbase/KXMutex.h"
 
 #include <functional>
 #include <memory>
-
-class SidePanel;
 
 class SideLink {
 public:
@@ -30,8 +29,8 @@ public:
     // Runs the action on the side panel while the tie holds; false, with nothing run, once it is cut or being cut.
     // The action must not wait for another thread, nor cut a tie.
     bool Use(const std::function<void(SidePanel&)>& action);
-    // A use that has the side panel do the request on its own thread.
-    bool Ask(std::function<void(SidePanel&)> request);
+    // A use that has the side panel do the request on its own thread (SidePanel::Ask).
+    bool Ask(std::function<void(SidePanel&)> request, SidePanel::Request kind = SidePanel::Request::Each);
     bool Ties(const SidePanel* panel) const;
     bool IsCut() const;
     // From either end. When it returns, no use runs, and the cut's action has returned, whichever thread ran it.

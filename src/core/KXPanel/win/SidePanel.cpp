@@ -9,7 +9,7 @@ SidePanel::~SidePanel()
     CutLinks();
 }
 
-void SidePanel::Ask(std::function<void(SidePanel&)> request)
+void SidePanel::Ask(std::function<void(SidePanel&)> request, Request kind)
 {
     const HWND window = Window();
     if (!window || GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId()) {
@@ -17,7 +17,13 @@ void SidePanel::Ask(std::function<void(SidePanel&)> request)
         return;
     }
     const CKXGuard guard(m_lock);
-    m_asked.push_back(std::move(request));
+    const auto waiting = std::find_if(m_asked.begin(), m_asked.end(),
+                                      [&](const Asked& each) { return kind != Request::Each && each.kind == kind; });
+    if (waiting != m_asked.end()) {
+        waiting->request = std::move(request);
+        return;
+    }
+    m_asked.push_back({kind, std::move(request)});
     // One message takes all that has been asked.
     if (m_asked.size() == 1)
         PostMessageW(window, kMsgAsked, 0, 0);
@@ -53,8 +59,8 @@ bool SidePanel::AddLink(const std::shared_ptr<SideLink>& link)
 
 void SidePanel::DoAsked()
 {
-    for (const auto& request : KX_TakeGuarded(m_lock, m_asked))
-        request(*this);
+    for (const Asked& asked : KX_TakeGuarded(m_lock, m_asked))
+        asked.request(*this);
 }
 
 LRESULT SidePanel::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)

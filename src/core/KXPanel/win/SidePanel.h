@@ -24,9 +24,12 @@ public:
     virtual void Place(const KXRect& rect) = 0;
     virtual void SetColor(COLORREF border, COLORREF background) = 0;
 
+    // Of a request that may wait: only the last asked of the colours counts, so it takes the place of one that waits.
+    enum class Request { Each, Colours };
+
     // Does the request on the window's thread: at once when called there, or without a window; from another thread
     // it is posted to the window, as that thread may be waiting for the caller. Dropped when the window goes first.
-    void Ask(std::function<void(SidePanel&)> request);
+    void Ask(std::function<void(SidePanel&)> request, Request kind = Request::Each);
     // Safe on any thread.
     bool IsLinked() const;
 
@@ -43,11 +46,16 @@ private:
     bool AddLink(const std::shared_ptr<SideLink>& link);
     void DoAsked();
 
+    struct Asked {
+        Request kind;
+        std::function<void(SidePanel&)> request;
+    };
+
     static constexpr UINT kMsgAsked = WM_APP + 1;
 
     // Comes before the lock of each link.
     mutable CKXMutex m_lock;
     std::vector<std::shared_ptr<SideLink>> m_links;
     bool m_closed = false;
-    std::vector<std::function<void(SidePanel&)>> m_asked;
+    std::vector<Asked> m_asked;
 };
