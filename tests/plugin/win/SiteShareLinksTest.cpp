@@ -35,21 +35,23 @@ void HandleMessages()
         DispatchMessageW(&message);
 }
 
+struct ForeignCount {
+    DWORD thread = GetCurrentThreadId();
+    int foreign = 0;
+};
+
+BOOL CALLBACK CountIfForeign(HWND child, LPARAM param)
+{
+    auto& count = *reinterpret_cast<ForeignCount*>(param);
+    count.foreign += GetWindowThreadProcessId(child, nullptr) != count.thread;
+    return TRUE;
+}
+
 // The windows under this one that another thread has made: the owner could not destroy them.
 int ForeignWindowsUnder(HWND window)
 {
-    struct Count {
-        DWORD thread = GetCurrentThreadId();
-        int foreign = 0;
-    } count;
-    EnumChildWindows(
-        window,
-        [](HWND child, LPARAM param) {
-            auto& counted = *reinterpret_cast<Count*>(param);
-            counted.foreign += GetWindowThreadProcessId(child, nullptr) != counted.thread;
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&count));
+    ForeignCount count;
+    EnumChildWindows(window, &CountIfForeign, reinterpret_cast<LPARAM>(&count));
     return count.foreign;
 }
 
