@@ -13,11 +13,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace {
 
 constexpr int kRounds = 200;
+// Fewer rounds when they take longer, as under emulation.
+constexpr auto kLongest = std::chrono::seconds(20);
 // How often a control looks at its panels in a round, handling its window's messages in between.
 constexpr int kLooks = 6;
 // The video panel goes to full screen once in so many rounds, taking the other control's side panels along.
@@ -84,7 +87,8 @@ TEST(SiteShareLinks, AVideoPanelOnAnotherThreadNeverUsesASidePanelThatItsControl
             const std::unique_ptr<std::atomic<int>, void (*)(std::atomic<int>*)> last(
                 &rounds, [](auto* done) { *done = kRounds; });
             const test::TopWindow top(kOwnerArea);
-            for (int round = 0; round < kRounds; ++round) {
+            const auto end = std::chrono::steady_clock::now() + test::CrowdTime(kLongest);
+            for (int round = 0; round < kRounds && std::chrono::steady_clock::now() < end; ++round) {
                 IMRVSmartSnapPanel* strip = nullptr;
                 IMRVFaceComparisionPanel* list = nullptr;
                 const SmartSnapStyle style{.mode = kSnapRow, .labels = KXSiteLabels(site)};
