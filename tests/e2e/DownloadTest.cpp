@@ -3,8 +3,9 @@
 #include "support/Packets.h"
 #include "support/RtspServer.h"
 
+#include <algorithm>
 #include <filesystem>
-#include <sstream>
+#include <optional>
 #include <thread>
 
 using namespace test;
@@ -296,7 +297,36 @@ TEST_F(Download, AnAviWhoseHostWasKilledPlaysUpToTheKill)
     }
 }
 
-// The same stream into a ".kvr" beside the AVI tells the times of its frames.
+// The chunks of an AVI's video stream in their order: each picture's bytes, and nothing for the slot of a missing one.
+std::vector<std::string> AviVideoChunks(const std::string& file)
+{
+    constexpr size_t kFirstChunk = 2048;
+    constexpr size_t kChunkHeaderSize = 8;
+    std::vector<std::string> chunks;
+    for (size_t at = kFirstChunk; at + kChunkHeaderSize <= file.size();) {
+        const std::string code = file.substr(at, 4);
+        const auto byte = [&](size_t n) { return uint32_t(uint8_t(file[at + 4 + n])) << (8 * n); };
+        const size_t size = byte(0) | byte(1) | byte(2) | byte(3);
+        if (code != "00dc" && code != "01wb")
+            break;
+        if (code == "00dc")
+            chunks.push_back(file.substr(at + kChunkHeaderSize, size));
+        at += kChunkHeaderSize + size;
+    }
+    return chunks;
+}
+
+template <typename Iterator, typename Test>
+std::optional<int64_t> FirstTime(Iterator begin, Iterator end, Test test)
+{
+    const Iterator found = std::find_if(begin, end, test);
+    return found != end ? std::optional(found->ms) : std::nullopt;
+}
+
+// Both downloads take their frames from one source, so a ".kvr" that begins before the AVI and ends after it holds the
+// times of the AVI's first and last pictures. They are found by their bytes, not counted: a live frame's time follows
+// the wall clock at each key frame, so on a busy machine a second's pictures may span more or less than a second, and
+// a download that falls behind leaves frames out.
 TEST_F(Download, AnAviRecordedAcrossAnOutageLastsAsLongAsItsFramesWithItsSoundBesideThem)
 {
     using namespace std::chrono;
@@ -310,8 +340,9 @@ TEST_F(Download, AnAviRecordedAcrossAnOutageLastsAsLongAsItsFramesWithItsSoundBe
         const int kvr = Progress("size", 1);
         return WaitFor([&] { return Progress("size", 0) > avi && Progress("size", 1) > kvr; });
     };
-    m_page.Call("IDownloadStartLive", 0, server.Url("/cam"), kRemoteFolder, kAvi);
     m_page.Call("IDownloadStartLive", 1, server.Url("/cam"), kRemoteFolder, kKvr);
+    ASSERT_TRUE(WaitFor([&] { return Progress("size", 1) > 0; }));
+    m_page.Call("IDownloadStartLive", 0, server.Url("/cam"), kRemoteFolder, kAvi);
     ASSERT_TRUE(grows());
     std::this_thread::sleep_for(seconds(4));
     server.Kill();
@@ -324,28 +355,45 @@ TEST_F(Download, AnAviRecordedAcrossAnOutageLastsAsLongAsItsFramesWithItsSoundBe
     ASSERT_EQ(Files(".avi").size(), 1u);
     ASSERT_EQ(Files(".kvr").size(), 1u);
 
+    struct Picture {
+        std::string bytes;
+        int64_t ms;
+    };
+    std::vector<Picture> kvr;
     const std::string frames = ReadText(m_folder.Path(Files(".kvr")[0]));
-    std::vector<int64_t> times;
     for (ByteSpan rest = AsBytes(frames); !rest.empty();) {
         const KXPtr<CPacket> frame = CPacket::FromFrame(rest);
         ASSERT_TRUE(frame);
         if (frame->IsVideoFrame())
-            times.push_back(frame->GetTime().ToCalendarMs());
+            kvr.push_back({std::string(reinterpret_cast<const char*>(frame->GetPayload()), frame->GetPayloadLength()),
+                           frame->GetTime().ToCalendarMs()});
         rest = rest.subspan(std::min<size_t>(rest.size(), kFrameHeaderSize + frame->GetPayloadLength()));
     }
-    ASSERT_GT(times.size(), 2u);
-    const double recorded = (times.back() - times.front()) / 1000.0 + kFrameSeconds;
     const std::string avi = m_folder.Path(Files(".avi")[0]);
-    // The two downloads may begin on different key frames, and end a picture apart: the AVI's recorded time is the
-    // ".kvr"'s, less the pictures that only that one holds. Its empty chunks, the missing pictures' slots, hold none.
-    std::istringstream sizes(Probe(avi, "packet=size -select_streams v"));
-    int pictures = 0;
-    for (std::string size; std::getline(sizes, size);)
-        pictures += std::stoi(size) > 0;
-    const double ownRecorded = recorded + (pictures - int(times.size())) * kFrameSeconds;
+    const std::vector<std::string> chunks = AviVideoChunks(ReadText(avi));
+    ASSERT_GT(chunks.size(), 2u);
+    // The AVI's own time of its first or last chunk, from the nearest of its pictures that the ".kvr" holds: the first
+    // picture of those bytes there, or the last. The clip repeats its pictures only after far longer than the two
+    // downloads' starts, or their ends, lie apart.
+    const auto timeOfEnd = [&](bool first) -> std::optional<double> {
+        for (int n = 0; n < kRate && n < int(chunks.size()); ++n) {
+            const size_t at = first ? n : chunks.size() - 1 - n;
+            const auto same = [&](const Picture& picture) { return picture.bytes == chunks[at]; };
+            const std::optional<int64_t> ms =
+                first ? FirstTime(kvr.begin(), kvr.end(), same) : FirstTime(kvr.rbegin(), kvr.rend(), same);
+            if (!chunks[at].empty() && ms)
+                return *ms / 1000.0 + (first ? -n : n) * kFrameSeconds;
+        }
+        return std::nullopt;
+    };
+    const std::optional<double> first = timeOfEnd(true);
+    const std::optional<double> last = timeOfEnd(false);
+    ASSERT_TRUE(first && last) << "the .kvr lacks the pictures at the AVI's ends";
+    const double ownRecorded = *last - *first + kFrameSeconds;
     const double video = std::stod(Probe(avi, "stream=duration -select_streams v"));
     EXPECT_NEAR(video, ownRecorded, kFrameSeconds)
-        << pictures << " pictures in the AVI, " << times.size() << " in the .kvr";
+        << std::ranges::count_if(chunks, [](const std::string& chunk) { return !chunk.empty(); })
+        << " pictures in the AVI, " << kvr.size() << " in the .kvr";
     const size_t sound = test::Run("ffmpeg -v error -i " + Quote(avi) + " -vn -f s16le -").size();
     EXPECT_NEAR(sound / kSoundBytesPerSecond, video, 0.5);
 }
