@@ -108,9 +108,27 @@ std::optional<std::string> WineHost::AwaitLine(std::chrono::milliseconds limit)
     return line;
 }
 
+void WineHost::SetActivity(const std::string& activity)
+{
+    m_activity = activity;
+    m_activitySince = std::chrono::steady_clock::now();
+    m_isActivityLogged = false;
+}
+
+// A host that writes as it goes is not silent, yet a test that waits for its answer may still run out of time.
+void WineHost::WatchActivity()
+{
+    const auto busy = std::chrono::steady_clock::now() - m_activitySince;
+    if (m_activity.empty() || m_isActivityLogged || busy < m_limits.watchdog)
+        return;
+    m_isActivityLogged = true;
+    std::cerr << Failure("has not answered for " + Seconds(busy)) << "It is waited for as long as it writes.\n";
+}
+
 std::string WineHost::ReadLine()
 {
     for (;;) {
+        WatchActivity();
         const std::optional<std::string> line = AwaitLine(m_limits.silence);
         if (!line) {
             const std::optional<int> status = Status();
@@ -125,7 +143,8 @@ std::string WineHost::ReadLine()
 
 std::string WineHost::Failure(const std::string& what) const
 {
-    return "the host (process " + std::to_string(Id()) + ") " + what + " after it told that it " + m_stage +
+    const std::string told = m_stage.empty() ? " before its first line" : " after it told that it " + m_stage;
+    return "the host (process " + std::to_string(Id()) + ") " + what + told +
            (m_activity.empty() ? "" : ", while it ran: " + m_activity) + ". Its standard output ends:\n" +
            LastLines(Output()) + "Its standard error ends:\n" + LastLines(Errors()) + "The rig's state:\n" + RigState();
 }

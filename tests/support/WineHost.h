@@ -4,8 +4,8 @@
 // - the first is started once more, in a rig whose Wine was ended and booted anew, and the log says why;
 // - the second fails the test at once, with its stage, the last lines of its output and every thread of the rig's
 //   processes.
-// While a host is silent, the rig's state is put into the test's log early, so that a test that runs out of time is
-// still read after the fact.
+// While a host is silent, or busy for long with what it was asked, the rig's state is put into the test's log early,
+// so that a test that runs out of time is still read after the fact.
 #pragma once
 
 #include "support/Process.h"
@@ -20,7 +20,8 @@ struct HostLimits {
     // For the first line, and for each line after it.
     std::chrono::milliseconds start = kPatience;
     std::chrono::milliseconds silence = kPatience;
-    // The silence after which the rig's state is logged, well before the test's own time runs out.
+    // The silence, or the time spent on one activity, after which the rig's state is logged, well before the test's
+    // own time runs out.
     std::chrono::milliseconds watchdog = 40s;
 };
 
@@ -36,8 +37,10 @@ public:
     std::string ReadLine();
     // The last stage the host told.
     const std::string& Stage() const { return m_stage; }
-    // What the host was asked to do last, for the failures.
-    void SetActivity(const std::string& activity) { m_activity = activity; }
+    // What the host was asked to do last, for the failures; the lines read from now on are its answer.
+    void SetActivity(const std::string& activity);
+    // From the next line on, as a host that is ready may be held to a shorter silence than one that starts.
+    void SetLimits(const HostLimits& limits) { m_limits = limits; }
 
     void WriteLine(const std::string& line) { m_process->WriteLine(line); }
     std::string Output() const { return m_process->Output(); }
@@ -51,13 +54,16 @@ private:
     // Empty when the host reached its own code; else why not.
     std::string Start();
     std::optional<std::string> AwaitLine(std::chrono::milliseconds limit);
+    void WatchActivity();
     std::string Failure(const std::string& what) const;
 
     const std::string m_command;
-    const HostLimits m_limits;
+    HostLimits m_limits;
     std::unique_ptr<Process> m_process;
     std::string m_stage;
     std::string m_activity;
+    std::chrono::steady_clock::time_point m_activitySince;
+    bool m_isActivityLogged = false;
 };
 
 // Every process of the rig's Wine, with each thread's state and kernel wait channel.

@@ -82,20 +82,23 @@ TEST(Host, ThatStaysSilentBeforeItsFirstLineRunsOnceMoreInANewBoot)
 
 TEST(Host, ThatStopsInItsOwnCodeFailsAtOnceWithItsStageAndThreads)
 {
-    const HostLimits limits{.start = StartLimit(), .silence = 4s, .watchdog = 1s};
     const int server = RigServer();
-    const auto page = StartPage(limits);
+    const auto page = StartPage({.start = StartLimit()});
     ASSERT_EQ(FirstAnswer(*page), "@page value ready");
     ASSERT_EQ(page->Stage(), "loaded Talmora.dll");
     const int host = page->Id();
 
+    // Loading the DLL may take seconds on a busy machine; a host that is ready is held to a short silence.
+    page->SetLimits({.silence = 4s, .watchdog = 1s});
     page->Signal("STOP");
     page->SetActivity("1 + 1");
     page->WriteLine("1%20%2B%201");
     testing::internal::CaptureStderr();
     std::string failure;
     try {
-        page->ReadLine();
+        // The control may have logged more before the stop.
+        for (;;)
+            page->ReadLine();
     } catch (const std::runtime_error& error) {
         failure = error.what();
     }
@@ -111,6 +114,28 @@ TEST(Host, ThatStopsInItsOwnCodeFailsAtOnceWithItsStageAndThreads)
     EXPECT_THAT(log, HasSubstr("It is waited for 3 s more."));
     EXPECT_THAT(log, Not(HasSubstr(kRetried)));
     EXPECT_EQ(RigServer(), server);
+}
+
+TEST(Host, ThatWritesForLongWithoutItsAnswerHasTheRigsStateLogged)
+{
+    const auto page = StartPage({.start = StartLimit()});
+    ASSERT_EQ(FirstAnswer(*page), "@page value ready");
+    page->SetLimits({.watchdog = 1s});
+    // A line every tenth of a second for three seconds, as a long loop of calls that each log does.
+    const std::string script = "for (var i = 0; i < 30; i++) { log('busy ' + i); sleep(100) }; 'done'";
+    page->SetActivity(script);
+    page->WriteLine("for(var%20i=0;i<30;i++){log('busy%20'+i);sleep(100)};'done'");
+    testing::internal::CaptureStderr();
+    const std::string answer = FirstAnswer(*page);
+    const std::string log = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(answer, "@page value done");
+    EXPECT_EQ(CountOf(log, "It is waited for as long as it writes."), 1u) << log;
+    EXPECT_THAT(log, HasSubstr(") has not answered for 1"));
+    EXPECT_THAT(log, HasSubstr("after it told that it loaded Talmora.dll, while it ran: " + script +
+                               ". Its standard output ends:\n"));
+    EXPECT_THAT(log, HasSubstr("\nbusy "));
+    EXPECT_THAT(log, HasSubstr("The rig's state:\nload average: "));
 }
 
 } // namespace
