@@ -2,7 +2,12 @@
 #include "e2e/Page.h"
 #include "support/Clip.h"
 
+#include <fcntl.h>
+
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 
@@ -189,21 +194,36 @@ TEST_F(Sites, ALinkTurnedBetweenCheckAndWriteLandsNothingOutsideTheAgreedFolder)
     const std::filesystem::path link = m_folder.Path("agreed/link");
     std::filesystem::create_directory_symlink(m_folder.Path("agreed/inside"), link);
 
+    // One exchange of the link with a spare a turn, so that it turns as often as a busy machine lets it.
+    const std::filesystem::path spare = m_folder.Path("agreed/spare");
+    std::filesystem::create_directory_symlink(startup, spare);
     std::atomic<bool> done = false;
+    std::atomic<int> turns = 0;
+    std::atomic<int> turnError = 0;
     std::thread turner([&] {
-        const std::filesystem::path turned = m_folder.Path("agreed/turned");
-        for (bool toStartup = true; !done; toStartup = !toStartup) {
-            std::filesystem::remove(turned);
-            std::filesystem::create_directory_symlink(toStartup ? startup : m_folder.Path("agreed/inside"), turned);
-            std::filesystem::rename(turned, link);
+        for (; !done; ++turns) {
+            if (renameat2(AT_FDCWD, link.c_str(), AT_FDCWD, spare.c_str(), RENAME_EXCHANGE) != 0) {
+                turnError = errno;
+                return;
+            }
         }
     });
-    constexpr int kWrites = 1000;
-    page.Eval("for (var i = 0; i < " + Js(kWrites) + "; i++) control.IWriteFile(" + Js(In("agreed\\link\\")) +
-              " + i + '.txt', 'x')");
+    // Rounds of writes for a while, however busy the machine, as each may be slow under emulation; a write by the
+    // name that was checked lands outside within a few rounds.
+    constexpr int kWritesARound = 20;
+    constexpr auto kRacing = 30s;
+    const auto end = std::chrono::steady_clock::now() + kRacing;
+    int writes = 0;
+    do {
+        page.Eval("for (var i = " + Js(writes) + "; i < " + Js(writes + kWritesARound) + "; i++) control.IWriteFile(" +
+                  Js(In("agreed\\link\\")) + " + i + '.txt', 'x')");
+        writes += kWritesARound;
+    } while (std::chrono::steady_clock::now() < end && std::filesystem::is_empty(startup));
     done = true;
     turner.join();
-    EXPECT_TRUE(std::filesystem::is_empty(startup));
+    ASSERT_EQ(turnError, 0) << std::strerror(turnError);
+    EXPECT_TRUE(std::filesystem::is_empty(startup))
+        << "after " << writes << " writes, as the link turned " << turns << " times";
     EXPECT_GT(std::distance(std::filesystem::directory_iterator(m_folder.Path("agreed/inside")), {}), 0);
 }
 
