@@ -8,15 +8,21 @@ namespace {
 
 constexpr int kDownloadEnded = 50;
 constexpr int kTimeout = -2;
+// The panel of nine views, and the frames of its clip.
+constexpr int kColumns = 3;
+constexpr int kLastFrame = 999;
 
 class SilentDevice : public DevicePage {
 protected:
-    // Logs in with a view of the main stream, and then silences the device.
+    // Logs in with a view of the main stream, and silences the device once the view shows its picture. A stop waits
+    // for its window's draw under way, and a window's first draw takes seconds on a busy machine: so only a wait for
+    // the device can hold a later stop.
     void Silence(bool live)
     {
         m_page.Call("ICreatePanel", 9, 9, live);
         m_page.Call("IStartView", LiveUrl(), 0);
         ASSERT_TRUE(WaitFor([this] { return m_device.LiveStreams() == 1; }));
+        ASSERT_TRUE(ShowsFrameIn(m_page.Cell(0, kColumns), 0, kLastFrame));
         m_device.Stall(true);
     }
 
