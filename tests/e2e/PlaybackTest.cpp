@@ -168,28 +168,38 @@ TEST_F(Playback, PlaysEveryLocalRecordingOfAListInTimeOrderWhateverOrderItIsGive
     } while (std::next_permutation(order.begin(), order.end()));
 }
 
+// The late view's recording comes at half its speed, so a view that played by itself would leave the other a second
+// behind for every two that it plays; synchronised, the early one waits, and leads by the half second or so that the
+// clock runs on between two looks at the slower view. Each view draws its pictures by itself, and on a busy machine one
+// may lag the other by a second while they play; standing still, each shows where its player stands.
 TEST_F(Playback, SynchronisedViewsShowTheSameMoment)
 {
+    constexpr int kPlayedSeconds = 4;
     m_page.Call("ICreatePanel", 4, 4, false);
     m_page.Call("IStartViewFile", 0, AddVideo(0, kClipSeconds, 0));
-    m_page.Call("IStartViewFile", 1, AddVideo(10, kClipSeconds, 1));
+    m_page.Call("IStartViewFile", 1,
+                Add({.channel = 1,
+                     .start = kStart.Plus(10),
+                     .clip = m_clip,
+                     .seconds = kClipSeconds,
+                     .pace = sim::Pace::HalfSpeed}));
     const Area early = m_page.Cell(0, 2), late = m_page.Cell(1, 2);
-    const auto showsBothFrom = [&](int second) {
-        return ScreenShows([&](const Picture& screen) {
-            const int frame = FrameIn(screen, early);
-            return frame >= second * kRate && std::abs(frame - FrameIn(screen, late) - 10 * kRate) <= 5;
-        });
+    const auto expectTheSameMomentAfterPlaying = [&](int second) {
+        EXPECT_TRUE(ShowsFrameIn(late, (second - 10 + kPlayedSeconds) * kRate, kClipSeconds * kRate));
+        m_page.Call("IPlaybackPause", -1);
+        EXPECT_EQ(m_page.CallInt("IGetSyncState") & (kSynchronised | kPaused), kSynchronised | kPaused);
+        EXPECT_NEAR(StillFrameIn(early) - StillFrameIn(late), 10 * kRate, 2 * kRate) << "from " << second;
     };
 
     m_page.Call("IStartSync", PageTime(12));
     EXPECT_EQ(m_page.CallInt("IGetSyncState") & (kSynchronised | kPaused), kSynchronised);
-    EXPECT_TRUE(showsBothFrom(12));
-    m_page.Call("IPlaybackSeekTime", -1, PageTime(28));
-    EXPECT_TRUE(showsBothFrom(28));
+    expectTheSameMomentAfterPlaying(12);
+    m_page.Call("IPlaybackResume", -1);
+    EXPECT_EQ(m_page.CallInt("IGetSyncState") & (kSynchronised | kPaused), kSynchronised);
 
-    m_page.Call("IPlaybackPause", -1);
-    EXPECT_EQ(m_page.CallInt("IGetSyncState") & (kSynchronised | kPaused), kSynchronised | kPaused);
-    EXPECT_NEAR(StillFrameIn(early) - StillFrameIn(late), 10 * kRate, kRate);
+    // A seek of every view ends the pause.
+    m_page.Call("IPlaybackSeekTime", -1, PageTime(28));
+    expectTheSameMomentAfterPlaying(28);
     m_page.Call("IStopSync");
     EXPECT_EQ(m_page.CallInt("IGetSyncState") & kSynchronised, 0);
 }

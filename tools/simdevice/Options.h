@@ -28,6 +28,9 @@ struct Channel {
     std::vector<SmartPacket> smart;
 };
 
+// HalfSpeed is a network that cannot keep up: the frames still declare their clip's rate.
+enum class Pace { RealTime, FullSpeed, HalfSpeed };
+
 // A video, or a picture when `jpeg` is set. Its start cluster is its place in Options::recordings plus 1, on kDisk.
 struct Recording {
     static constexpr uint8_t kDisk = 1;
@@ -38,13 +41,11 @@ struct Recording {
     int seconds = 0; // 0: as long as the clip, which otherwise repeats
     int kind = 0;    // 0 scheduled; 1, 2 or 4 an event
     Bytes jpeg;
+    std::optional<Pace> pace; // how it is played back, when not as Options::playbackPace says
 
     DateTime End() const;
     uint32_t Kilobytes() const;
 };
-
-// HalfSpeed is a network that cannot keep up: the frames still declare their clip's rate.
-enum class Pace { RealTime, FullSpeed, HalfSpeed };
 
 // Where media is cut. Equal bounds cut at a fixed size, others at random.
 struct Cutting {

@@ -41,7 +41,7 @@ Feed MakePlayback(const Options& options, const Recording& recording, const Requ
     const bool backward = to < from;
     const Framing framing = backward ? Framing::PassThrough : FramingOf(*recording.clip);
     return {std::make_unique<RecordingSource>(recording, framing, from, backward ? recording.End() : to, backward),
-            envelope, options.playbackPace, options.cutting};
+            envelope, recording.pace.value_or(options.playbackPace), options.cutting};
 }
 
 } // namespace

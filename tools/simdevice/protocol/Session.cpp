@@ -286,7 +286,7 @@ void Session::Seek(DateTime time)
     if (!m_file->clip)
         return Stream(MakeStill(WritePicture(m_file->jpeg, m_file->start.Seconds() * kMsPerSecond)), Pace::FullSpeed);
     Stream(std::make_unique<RecordingSource>(*m_file, Framing::PassThrough, time, m_fileEnd, m_backward),
-           m_state.options.playbackPace);
+           m_file->pace.value_or(m_state.options.playbackPace));
     m_feed->Steer(m_backward, m_speed);
 }
 

@@ -645,6 +645,39 @@ TEST_F(Playback, SynchronisedViewsOfDifferentFrameRatesStayTogether)
     EXPECT_EQ(m_group.GetFlags(), KX_Bit(kPlayerOpened) | KX_Bit(kPlayerSynchronised));
 }
 
+// The second view's recording begins 25 frames later. Synchronised, both views show the same moment from where the
+// panel starts, and again from where every view is sought to: the group's time, not a place in each file.
+TEST_F(Playback, SynchronisedViewsOfRecordingsThatBeginApartShowTheSameMomentAfterASeek)
+{
+    constexpr int kLater = 25;
+    AddFile(m_files, NumberedPackets(101, kStill), 0, 100);
+    Open(1);
+    Packets later = NumberedPackets(101, kStill);
+    for (const int number : Span(0, 100))
+        later[number]->ReplaceTime(ClipTime(kStill * (number + kLater)));
+    CKXFileDescList otherFiles;
+    AddFile(otherFiles, later, 0, 100);
+    IMRVPlayer other(Window(2), &m_group);
+    other.OpenFileList(&otherFiles);
+    other.Play();
+
+    const auto expectTogetherFrom = [&](int number) {
+        ExpectShown({number});
+        ExpectShown({number - kLater}, 1);
+        for (const int next : Span(number + 1, number + 2)) {
+            EXPECT_TRUE(ShowsNothing(0) && ShowsNothing(1)) << next;
+            os::AdvanceClock(kStill);
+            ExpectShown({next});
+            ExpectShown({next - kLater}, 1);
+        }
+    };
+    const CKXTime start = ClipTime(25 * kStill);
+    m_group.SetSync(&start, true);
+    expectTogetherFrom(25);
+    m_group.SeekAll(ClipTime(75 * kStill));
+    expectTogetherFrom(75);
+}
+
 TEST_F(Playback, AViewPausedAloneInASynchronisedPanelStandsStillWhileTheOthersPlayOn)
 {
     OpenThreeFiles(kStill, 1);
