@@ -6,6 +6,7 @@
 #include "kxbase/KXResult.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 // The result is ignored. Data belongs to the emitter and lasts for the call.
@@ -30,6 +31,10 @@ public:
 
     // Returns the number of callbacks called.
     int Emit(void* sender, KXEvent code, void* data = nullptr, intptr_t param = 0);
+    // Emits only when the condition still holds once this thread's turn to emit has come: what a stop made from
+    // inside the emission that this one waited for is not to hear.
+    int EmitIf(const std::function<bool()>& isWanted, void* sender, KXEvent code, void* data = nullptr,
+               intptr_t param = 0);
     int GetCount() const;
     // Whether this thread is inside an emission: another thread that would emit meanwhile waits for it.
     bool IsEmittingHere() const;

@@ -50,6 +50,13 @@ int IKXSignal::Emit(void* sender, KXEvent code, void* data, intptr_t param)
     return shared->subscribers.Call(nullptr, sender, code, data, param);
 }
 
+int IKXSignal::EmitIf(const std::function<bool()>& isWanted, void* sender, KXEvent code, void* data, intptr_t param)
+{
+    const std::shared_ptr<Shared> shared = m_shared;
+    CKXGuard guard(shared->emissionLock);
+    return isWanted() ? shared->subscribers.Call(nullptr, sender, code, data, param) : 0;
+}
+
 int IKXSignal::GetCount() const
 {
     return m_shared->subscribers.Count();

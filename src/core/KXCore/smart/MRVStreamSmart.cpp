@@ -50,6 +50,13 @@ int IMRVStreamSmart::Open(const char* uri, const char* user, const char* passwor
     return result;
 }
 
+IMRVStreamSmart::~IMRVStreamSmart()
+{
+    // A pass that a stop left may still run, and has to be over before the receiver goes.
+    m_isDestroying = true;
+    Close();
+}
+
 int IMRVStreamSmart::Close()
 {
     Stop();
@@ -59,9 +66,8 @@ int IMRVStreamSmart::Close()
 
 int IMRVStreamSmart::Start()
 {
-    if (!m_stream || m_started)
+    if (!m_stream || m_started.exchange(true))
         return kWrongState;
-    m_started = true;
     if (m_decode)
         StartDecoding();
     m_stream->Connect(this, KXCallback<&IMRVStreamSmart::OnStreamEvent>);
@@ -71,34 +77,67 @@ int IMRVStreamSmart::Start()
     return result;
 }
 
+// A stop that is not started still lets go of what an earlier stop from inside an emission left to the pass.
 int IMRVStreamSmart::Stop()
 {
-    if (!m_started)
-        return kWrongState;
-    m_started = false;
-    m_stream->Disconnect(this, KXCallback<&IMRVStreamSmart::OnStreamEvent>);
-    m_stream->Stop();
-    StopDecoding();
-    return kOk;
+    const bool wasStarted = m_started.exchange(false);
+    if (wasStarted) {
+        m_stream->Disconnect(this, KXCallback<&IMRVStreamSmart::OnStreamEvent>);
+        m_stream->Stop();
+    }
+    StopDecoding(CanWait());
+    return wasStarted ? kOk : kWrongState;
 }
 
 void IMRVStreamSmart::StartDecoding()
 {
-    m_decoder = OpenJpegCodec(false);
-    if (!m_decoder)
+    {
+        CKXGuard guard(m_decodeLock);
+        // The pass has not yet let go of the decoder that a stop left to it: it goes on with this run.
+        if (m_decoder) {
+            m_isDecoding = true;
+            return;
+        }
+    }
+    const KXPtr<IKXVideoCodec> decoder = OpenJpegCodec(false);
+    if (!decoder)
         return;
-    m_encoder = OpenJpegCodec(true);
-    m_decoder->Connect(this, KXCallback<&IMRVStreamSmart::DecodeWork>);
+    KXPtr<IKXVideoCodec> encoder = OpenJpegCodec(true);
+    {
+        CKXGuard guard(m_decodeLock);
+        m_decoder = decoder;
+        m_encoder = std::move(encoder);
+        m_isDecoding = true;
+    }
+    decoder->Connect(this, KXCallback<&IMRVStreamSmart::DecodeWork>);
 }
 
-void IMRVStreamSmart::StopDecoding()
+// The pass may be waiting to tell its result, for an emission that this thread is inside: then it is not waited
+// for, and lets go of the decoder itself.
+void IMRVStreamSmart::StopDecoding(bool canWait)
 {
-    if (m_decoder)
-        m_decoder->Disconnect(this, KXCallback<&IMRVStreamSmart::DecodeWork>);
+    KXPtr<IKXVideoCodec> decoder;
+    {
+        CKXGuard guard(m_decodeLock);
+        m_isDecoding = false;
+        ++m_stops;
+        m_decodeList.RemoveAll();
+        if (canWait)
+            decoder = m_decoder;
+    }
+    if (!decoder)
+        return;
+    // Waits for a running pass.
+    decoder->Disconnect(this, KXCallback<&IMRVStreamSmart::DecodeWork>);
+    CKXGuard guard(m_decodeLock);
     m_decoder.Reset();
     m_encoder.Reset();
-    CKXGuard guard(m_listLock);
-    m_decodeList.RemoveAll();
+}
+
+bool IMRVStreamSmart::IsSameRun(uint64_t stops)
+{
+    CKXGuard guard(m_decodeLock);
+    return m_stops == stops;
 }
 
 void IMRVStreamSmart::OnStreamEvent(void*, KXEvent code, void* data, intptr_t param)
@@ -110,9 +149,11 @@ void IMRVStreamSmart::OnStreamEvent(void*, KXEvent code, void* data, intptr_t pa
 
 void IMRVStreamSmart::OnRecv(CPacket* packet)
 {
-    if (!m_decoder || !packet)
+    if (!packet)
         return;
-    CKXGuard guard(m_listLock);
+    CKXGuard guard(m_decodeLock);
+    if (!m_isDecoding)
+        return;
     if (m_decodeList.GetCount() >= kDecodeListLimit) {
         KX_Log("%s(%d)---------->Decode List is full.\n", "IMRVStreamSmart::OnRecv", __LINE__);
         m_decodeList.RemoveAll();
@@ -123,10 +164,22 @@ void IMRVStreamSmart::OnRecv(CPacket* packet)
 void IMRVStreamSmart::DecodeWork(void*, KXEvent, void*, intptr_t wait)
 {
     KXPtr<CPacket> packet;
+    uint64_t stops = 0;
+    // What a stop that could not wait for this pass left to it. Its own unsubscription does not wait, and the last
+    // reference of the decoder may go here.
+    KXPtr<IKXVideoCodec> decoder;
+    KXPtr<IKXVideoCodec> encoder;
     {
-        CKXGuard guard(m_listLock);
+        CKXGuard guard(m_decodeLock);
+        if (!m_isDecoding) {
+            decoder = std::move(m_decoder);
+            encoder = std::move(m_encoder);
+        }
         packet = m_decodeList.Pop();
+        stops = m_stops;
     }
+    if (decoder)
+        decoder->Disconnect(this, KXCallback<&IMRVStreamSmart::DecodeWork>);
     if (!packet)
         return;
     if (wait)
@@ -138,7 +191,9 @@ void IMRVStreamSmart::DecodeWork(void*, KXEvent, void*, intptr_t wait)
     MakePictures(*frame);
     CKXMsg message(int(ResultKind(*frame)));
     message.SetExtra(&m_url);
-    m_signal.Emit(this, KXEvent::SmartResult, frame.Get(), reinterpret_cast<intptr_t>(&message));
+    // Nothing of the receiver is touched after the emission, as a subscriber may destroy it.
+    m_signal.EmitIf([&] { return IsSameRun(stops); }, this, KXEvent::SmartResult, frame.Get(),
+                    reinterpret_cast<intptr_t>(&message));
 }
 
 void IMRVStreamSmart::MakePictures(IKXSmartFrame& frame)

@@ -7,14 +7,18 @@
 #include "kxbase/KXPacketList.h"
 #include "kxbase/KXUrl.h"
 
+#include <atomic>
+
 // A view's receiver of analytics results. It passes on every event of its stream, on the stream's thread. With
 // decoding it also emits KXEvent::SmartResult on a thread of the decoder pool: data is the IKXSmartFrame, with its
 // objects' pictures decoded or cut, and param the address of a CKXMsg whose value is the SmartKind and whose extra is
-// the CKXUrl. Its operations are for one thread; those that stop it wait for a running subscriber.
+// the CKXUrl. Its operations are for one thread; those that stop it wait for a running subscriber. A subscriber may
+// also stop it from its call on the stream's thread: as emissions never overlap, a result may be waiting for that
+// very call, so that stop waits for no result, and the result is not told. Destroying it always waits.
 class IMRVStreamSmart final : public CKXObject {
 public:
     explicit IMRVStreamSmart(bool decode) : m_decode(decode) {}
-    ~IMRVStreamSmart() override { Close(); }
+    ~IMRVStreamSmart() override;
 
     // kConnectFailed for a text that is no URL; kNotSupported when no module serves its scheme.
     int Open(const char* uri, const char* user, const char* password);
@@ -27,7 +31,10 @@ public:
 
 private:
     void StartDecoding();
-    void StopDecoding();
+    // Without waiting, the decoder is left to the pool's pass, which lets go of it at its next call.
+    void StopDecoding(bool canWait);
+    bool CanWait() const { return m_isDestroying || !m_signal.IsEmittingHere(); }
+    bool IsSameRun(uint64_t stops);
 
     void OnStreamEvent(void* sender, KXEvent code, void* data, intptr_t param);
     void OnRecv(CPacket* packet);
@@ -46,16 +53,20 @@ private:
     KXPtr<CKXPacketPIC> Decode(const CPacket* jpeg, DecodeBudget& budget);
 
     const bool m_decode;
-    bool m_started = false;
+    std::atomic<bool> m_started = false;
+    bool m_isDestroying = false;
     CKXUrl m_url;
     IKXSignal m_signal;
     KXPtr<IKXStreamSmart> m_stream;
 
-    // These two change only while no callback is subscribed.
+    CKXMutex m_decodeLock;
+    // The pass reads these two without the lock, as they change only while no pass runs, or on the pass itself.
     KXPtr<IKXVideoCodec> m_decoder;
     KXPtr<IKXVideoCodec> m_encoder;
-
-    CKXMutex m_listLock;
+    // Packets are queued, and results told, only while it is set.
+    bool m_isDecoding = false;
+    // A result is told only when no stop came since its packet was taken.
+    uint64_t m_stops = 0;
     CKXPacketList m_decodeList;
 };
 

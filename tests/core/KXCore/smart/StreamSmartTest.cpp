@@ -2,6 +2,7 @@
 #include "KXCore/smart/MRVStreamSmart.h"
 #include "KXCore/smart/SnapshotRecords.h"
 #include "KXMedia/KXMsg.h"
+#include "kxbase/KXThread.h"
 #include "support/Clip.h"
 #include "support/Crowd.h"
 #include "support/Engine.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <thread>
 
 using namespace test::smart;
 
@@ -305,6 +307,8 @@ struct HeldReceiver final : IKXRef {
     IMRVStreamSmart receiver{true};
 };
 
+thread_local bool t_isStreamThread = false;
+
 // The receiver passes packets on, on the stream's thread, and tells results on the decoder pool's, with no lock held:
 // a subscriber may leave or subscribe another in either, while others come and go, and the view destroys it.
 TEST_F(StreamSmart, ACallbackMayLeaveOrJoinWhileOthersComeAndGoAndTheViewDestroysIt)
@@ -320,13 +324,117 @@ TEST_F(StreamSmart, ACallbackMayLeaveOrJoinWhileOthersComeAndGoAndTheViewDestroy
                               .start = [](HeldReceiver& held, int) { ASSERT_EQ(held.receiver.Start(), kOk); },
                               .drive =
                                   [](HeldReceiver*, const std::atomic<bool>& hasActed) {
+                                      t_isStreamThread = true;
                                       while (!hasActed)
                                           g_stream->Deliver({{kFaces, {Object(1, kWhole)}}});
+                                  },
+                              // While results wait for this very call.
+                              .inCall =
+                                  [](HeldReceiver& held, int round) {
+                                      if (t_isStreamThread && round % 2 == 0) {
+                                          EXPECT_EQ(held.receiver.Stop(), kOk);
+                                      }
                                   },
                               .check = [&](int) { view.Reset(); }}
         .Run();
     EXPECT_FALSE(g_stream->isStarted);
     EXPECT_EQ(g_stream->GetRefCount(), 1);
+}
+
+// A packet tells its count only as its AddRef and Release return it.
+int Holders(CPacket& packet)
+{
+    packet.AddRef();
+    return packet.Release();
+}
+
+// Stops the receiver in the stream's call of the second packet, once the result of that packet waits for the call.
+struct Stopper {
+    void OnEvent(void*, KXEvent code, void* data, intptr_t)
+    {
+        if (code == KXEvent::SmartResult) {
+            ++(hasStopped ? resultsAfterStop : results);
+            return;
+        }
+        ++packets;
+        if (results == 0 || hasStopped)
+            return;
+        // The frame of the packet holds it as well once the decoder pool has taken it: from there the pass only
+        // waits for this emission to tell its result.
+        auto* packet = static_cast<CPacket*>(data);
+        EXPECT_TRUE(test::WaitFor([&] { return Holders(*packet) > kHoldersBeforeThePass; }));
+        EXPECT_EQ(receiver->Stop(), kOk);
+        hasStopped = true;
+        if (!viewDestroys)
+            return;
+        wantsDestroy = true;
+        EXPECT_TRUE(test::WaitFor([&] { return isDestroying.load(); }));
+    }
+
+    // Its delivery and the decode list.
+    static constexpr int kHoldersBeforeThePass = 2;
+
+    IMRVStreamSmart* receiver = nullptr;
+    bool viewDestroys = false;
+    std::atomic<int> packets = 0;
+    std::atomic<int> results = 0;
+    std::atomic<int> resultsAfterStop = 0;
+    std::atomic<bool> hasStopped = false;
+    std::atomic<bool> wantsDestroy = false;
+    std::atomic<bool> isDestroying = false;
+};
+
+// A result waits for the receiver's emission on the stream's thread, as emissions never overlap: a subscriber that
+// stops the receiver there waits for no result, which is then never told, while others come and go. The view may
+// destroy it meanwhile, from its own thread, and that waits for the result's pass.
+TEST_F(StreamSmart, ACallbackStopsItWhileAResultWaitsForTheCallAndTheViewMayDestroyIt)
+{
+    constexpr int kRounds = 20;
+    const test::Watchdog watchdog;
+    const int threadsBefore = CKXThread::GetCount();
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        auto receiver = std::make_unique<IMRVStreamSmart>(true);
+        Stopper stopper{.receiver = receiver.get(), .viewDestroys = round % 2 == 1};
+        ASSERT_EQ(receiver->Open(kUrl, "admin", "secret"), kOk);
+        receiver->Connect(&stopper, KXCallback<&Stopper::OnEvent>);
+        ASSERT_EQ(receiver->Start(), kOk);
+
+        std::thread stream([&] {
+            while (!stopper.hasStopped) {
+                const int told = stopper.results;
+                g_stream->Deliver({{kFaces, {Object(1, kWhole)}}});
+                EXPECT_TRUE(test::WaitFor([&] { return stopper.results > told || stopper.hasStopped; }));
+            }
+        });
+        std::thread others([&] {
+            const KXSignalCallback hears = [](void*, void*, KXEvent, void*, intptr_t) { return 0; };
+            for (int turn = 0; turn < 10; ++turn) {
+                receiver->Connect(&turn, hears);
+                receiver->Disconnect(&turn, hears);
+            }
+        });
+        if (stopper.viewDestroys) {
+            ASSERT_TRUE(test::WaitFor([&] { return stopper.wantsDestroy.load(); }));
+            others.join();
+            stopper.isDestroying = true;
+            IMRVStreamSmart_Destroy(std::move(receiver));
+        }
+        stream.join();
+        if (others.joinable())
+            others.join();
+        // The pass that waited has let go of the decoder by itself.
+        EXPECT_TRUE(test::ThreadsEndTo(threadsBefore));
+        IMRVStreamSmart_Destroy(std::move(receiver));
+
+        EXPECT_EQ(stopper.packets, 2);
+        EXPECT_EQ(stopper.results, 1);
+        EXPECT_EQ(stopper.resultsAfterStop, 0);
+        EXPECT_FALSE(g_stream->isStarted);
+        EXPECT_EQ(g_stream->GetRefCount(), 1);
+        if (HasFailure())
+            return;
+    }
 }
 
 TEST(SnapshotRecords, OutliveTheirFrameAndZeroWhatWasNotSent)
