@@ -37,15 +37,22 @@ bool HasFlag(const IMRVPlayer* player, MRVPlayerFlag flag)
     return status & KX_Bit(flag);
 }
 
+// Named functions, as a lambda converts to no CALLBACK pointer in 32-bit builds.
+BOOL CALLBACK AddOne(HWND, LPARAM sum)
+{
+    return ++*reinterpret_cast<int*>(sum);
+}
+
+BOOL CALLBACK AddTree(HWND window, LPARAM total)
+{
+    EnumChildWindows(window, &AddOne, total);
+    return AddOne(window, total);
+}
+
 int CountWindows()
 {
     int count = 0;
-    const WNDENUMPROC addTree = [](HWND window, LPARAM total) -> BOOL {
-        const WNDENUMPROC addOne = [](HWND, LPARAM sum) -> BOOL { return ++*reinterpret_cast<int*>(sum); };
-        EnumChildWindows(window, addOne, total);
-        return addOne(window, total);
-    };
-    EnumThreadWindows(GetCurrentThreadId(), addTree, reinterpret_cast<LPARAM>(&count));
+    EnumThreadWindows(GetCurrentThreadId(), &AddTree, reinterpret_cast<LPARAM>(&count));
     return count;
 }
 
