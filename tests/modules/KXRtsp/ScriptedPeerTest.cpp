@@ -369,9 +369,10 @@ TEST_F(RtspPeer, TakesDatagramsOnlyFromTheServer)
     const auto port =
         KX_NumberAfter<uint16_t>(Answer("Session: s\r\nTransport: RTP/AVP;unicast\r\n"), "client_port=").value();
     EXPECT_EQ(port % 2, 0);
-    Answer();
 
-    // By a native program, as Wine sends from 127.0.0.1 whichever loopback address is bound.
+    // By a native program, as Wine sends from 127.0.0.1 whichever loopback address is bound. They are sent before the
+    // PLAY is answered, where they wait for the client, so that the time a busy machine takes to start the programs
+    // cannot outlast the client's wait for its first datagram and turn it to TCP.
     const test::TempFolder folder;
     char number = 0;
     for (const char* host : {"127.0.0.2", "127.0.0.1", "127.0.0.1"}) {
@@ -379,6 +380,7 @@ TEST_F(RtspPeer, TakesDatagramsOnlyFromTheServer)
         test::Run(KX_Format("ffmpeg -v error -f data -i %s -map 0 -c copy -f data 'udp://127.0.0.1:%d?localaddr=%s'",
                             folder.Path("packet").c_str(), port, host));
     }
+    Answer();
     EXPECT_TRUE(test::WaitFor([&] { return test::Payloads(viewer.Frames(true)) == "127.0.0.1"; }));
 }
 
