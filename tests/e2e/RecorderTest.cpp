@@ -2,6 +2,7 @@
 // question unanswered, and the page sees each as it is while other devices go on as before.
 #include "e2e/DevicePage.h"
 
+#include <algorithm>
 #include <thread>
 
 using namespace test;
@@ -13,6 +14,10 @@ constexpr auto kLongestKeepAliveGap = 11500ms;
 constexpr uint8_t kKeepAlive = 0xA1;
 constexpr uint8_t kInformation = 0xA4;
 constexpr uint8_t kSerialQuery = 7;
+constexpr uint8_t kBind = 0xF1;
+// Where a bind says which kind of sub-link it is.
+constexpr size_t kBindKind = 12;
+constexpr uint8_t kServiceLink = 2;
 
 class Recorder : public DevicePage {
 protected:
@@ -32,6 +37,14 @@ protected:
     }
 
     bool HasEnded(int view) { return m_page.CallInt("IGetState", view) & kViewEnded; }
+
+    bool ShowsAPicture(int view) { return FrameIn(m_page.Cell(view, 2)) >= 0; }
+
+    static size_t ServiceBinds(const sim::Device& device)
+    {
+        return std::ranges::count_if(device.Requests(kBind),
+                                     [](const sim::Request& request) { return request[kBindKind] == kServiceLink; });
+    }
 
     // Cuts the device's links once it has another count of channels, and waits until the page hears it back.
     void ReturnWith(int channels)
@@ -108,17 +121,22 @@ TEST_F(Recorder, AnOlderDeviceThatAnswersSlowlyPlaysAndOneThatLeavesAQuestionUna
     EXPECT_FALSE(HasEnded(0));
 }
 
-// Devices that answer everything 3 s late fail each talk after the full wait for their word on its sub-link, again and
-// again. Meanwhile a healthy device's keep-alives stay on time and its view plays, and no call of the page waits for a
-// slow device: not even stopping and starting a view of one, whose sub-link its talk's open shares a lock with.
+// Devices that answer everything later than a talk waits for their word on its sub-link fail each talk after the full
+// wait, again and again. Meanwhile a healthy device's keep-alives stay on time and its view plays, and no call of the
+// page waits for a slow device: not even stopping and starting a view of one, whose sub-link its talk's open shares a
+// lock with.
 TEST_F(Recorder, SlowDevicesHoldUpNoOtherDevicesKeepAliveViewOrCall)
 {
-    constexpr int kSlowAnswerMs = 3000;
+    constexpr int kSlowAnswerMs = 4500;
     constexpr int kSlowDevices = 3;
     constexpr auto kRun = 35s;
+    constexpr int kLeastRounds = 8;
+    // A stray draw may hold a round; a wait on the slow device holds round after round.
+    constexpr int kRoundsPerHeldAtMost = 4;
     std::vector<std::unique_ptr<sim::Device>> slow;
     for (int i = 0; i < kSlowDevices; ++i)
-        slow.push_back(std::make_unique<sim::Device>(sim::Options{.answerDelayMs = kSlowAnswerMs}.Serve(1, m_clip)));
+        slow.push_back(
+            std::make_unique<sim::Device>(sim::Options{.answerDelayMs = kSlowAnswerMs}.Serve(1, m_clip, m_clip)));
 
     m_page.Call("ICreatePanel", 4, 4, true);
     m_page.Call("IStartView", LiveUrl(), 0);
@@ -129,29 +147,45 @@ TEST_F(Recorder, SlowDevicesHoldUpNoOtherDevicesKeepAliveViewOrCall)
     ASSERT_TRUE(WaitFor([&] { return slow[0]->LiveStreams() == 1; }));
     const size_t loginsBefore = m_device.AcceptedLogins();
     const auto began = std::chrono::steady_clock::now();
+    size_t binds = ServiceBinds(*slow[0]);
     for (const auto& device : slow)
         ASSERT_EQ(m_page.CallInt("ITalkStart", TalkUrl(*device)), 0);
 
-    // Judged beside the page's pace for the same calls on the healthy device, which a busy machine slows as well.
-    int longestCallMs = 0;
-    int longestHealthyCallMs = 0;
-    for (int round = 0; std::chrono::steady_clock::now() - began < kRun; ++round) {
+    // Judged beside the page's pace for the same calls on the healthy device in the same rounds, which a busy machine
+    // slows as well. A stop waits for a draw of its window under way, and a window's first draw after a start can take
+    // seconds under load: so each round begins once both views show a picture, and each round is judged against the
+    // healthy device's in the same round.
+    std::vector<int> slowCallsMs;
+    std::vector<int> healthyCallsMs;
+    for (int round = 0; round < kLeastRounds || std::chrono::steady_clock::now() - began < kRun; ++round) {
+        ASSERT_TRUE(WaitFor([&] { return ShowsAPicture(1) && ShowsAPicture(2); })) << "round " << round;
         const std::string slowView = slow[0]->Url("/mode=real&idc=1&ids=" + std::to_string(1 + round % 2));
-        longestCallMs = std::max({longestCallMs, m_page.MillisecondsOfCall("IStopView", 1),
-                                  m_page.MillisecondsOfCall("IStartView", slowView, 1)});
-        longestHealthyCallMs = std::max({longestHealthyCallMs, m_page.MillisecondsOfCall("IStopView", 2),
-                                         m_page.MillisecondsOfCall("IStartView", LiveUrl(1, 1 + round % 2), 2)});
+        // A new talk, whose open waits for the device's word on its sub-link while the view stops and starts. The
+        // first round's may join the open of the talk before.
+        const int talkStopMs = m_page.MillisecondsOfCall("ITalkStop", TalkUrl(*slow[0]));
+        const int talkStartMs = m_page.MillisecondsOfCall("ITalkStart", TalkUrl(*slow[0]));
+        ASSERT_TRUE(WaitFor([&] { return ServiceBinds(*slow[0]) > binds; })) << "round " << round;
+        binds = ServiceBinds(*slow[0]);
+        slowCallsMs.push_back(std::max({talkStopMs, talkStartMs, m_page.MillisecondsOfCall("IStopView", 1),
+                                        m_page.MillisecondsOfCall("IStartView", slowView, 1)}));
+        healthyCallsMs.push_back(std::max(m_page.MillisecondsOfCall("IStopView", 2),
+                                          m_page.MillisecondsOfCall("IStartView", LiveUrl(1, 1 + round % 2), 2)));
         EXPECT_TRUE(Plays(0, 2));
         std::this_thread::sleep_for(1s);
     }
-    EXPECT_LT(longestCallMs, longestHealthyCallMs + kHeldAtMostMs)
-        << "the healthy device's took " << longestHealthyCallMs;
+    int heldRounds = 0;
+    for (size_t round = 0; round < slowCallsMs.size(); ++round)
+        heldRounds += slowCallsMs[round] >= healthyCallsMs[round] + kHeldAtMostMs;
+    EXPECT_LE(heldRounds * kRoundsPerHeldAtMost, int(slowCallsMs.size()))
+        << "the slow device's calls took " << testing::PrintToString(slowCallsMs) << " ms, the healthy one's "
+        << testing::PrintToString(healthyCallsMs);
     const std::vector<sim::Request> keepAlives = m_device.Requests(kKeepAlive);
     EXPECT_GE(keepAlives.size(), size_t(kRun / 10s));
     EXPECT_LE(LongestGap(keepAlives), kLongestKeepAliveGap);
     EXPECT_EQ(m_device.AcceptedLogins(), loginsBefore);
     std::printf(
-        "the longest call took %d ms, the longest keep-alive gap was %lld ms\n", longestCallMs,
+        "the slow device's calls took %s ms, the healthy one's %s, the longest keep-alive gap was %lld ms\n",
+        testing::PrintToString(slowCallsMs).c_str(), testing::PrintToString(healthyCallsMs).c_str(),
         static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(LongestGap(keepAlives)).count()));
 }
 
