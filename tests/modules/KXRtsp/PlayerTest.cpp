@@ -210,8 +210,7 @@ TEST_F(RtspPlayer, PlaysEveryAacFrameOfACameraThatSendsSeveralAPacketLiveAndReco
         AddFile("filer://local/type=rec&format=kvr&filename=" + test::LocalPath(folder.Path(folder.Files().at(0))));
         KX_DescribeLocalFiles(m_files);
         const std::string heardPlayback = Hear(1.5, [&] { playback.PlayToTheEnd(m_files, true); });
-        EXPECT_TRUE(playback.Sounds() == playback.SoundsReceived() && playback.Sounds() > 0)
-            << playback.Sounds() << " of " << playback.SoundsReceived();
+        EXPECT_TRUE(playback.HasDecodedAllSound()) << playback.Sounds() << " of " << playback.SoundsReceived();
         const test::Likeness fromRecording = test::Worst(camera.Compare(heardPlayback, heardPlayback.size()));
         EXPECT_GT(fromRecording.correlation, 0.999);
         EXPECT_GE(fromRecording.snrDb, 40);
