@@ -5,6 +5,8 @@
 #include "KXMedia/KXPictureSize.h"
 #include "kxbase/KXLog.h"
 
+#include <utility>
+
 namespace {
 
 constexpr int kDecodeListLimit = 10;
@@ -34,6 +36,8 @@ KXPtr<IKXVideoCodec> OpenJpegCodec(bool encoder)
 }
 
 } // namespace
+
+thread_local const IMRVStreamSmart* IMRVStreamSmart::t_streamCallOf = nullptr;
 
 int IMRVStreamSmart::Open(const char* uri, const char* user, const char* password)
 {
@@ -66,7 +70,13 @@ int IMRVStreamSmart::Close()
 
 int IMRVStreamSmart::Start()
 {
-    if (!m_stream || m_started.exchange(true))
+    if (!m_stream || m_started)
+        return kWrongState;
+    // A teardown left to its own thread waits for this very emission: the receiver cannot start again inside it.
+    if (!CanWait() && IsTearingDown())
+        return kWrongState;
+    JoinTeardown();
+    if (m_started.exchange(true))
         return kWrongState;
     if (m_decode)
         StartDecoding();
@@ -80,13 +90,58 @@ int IMRVStreamSmart::Start()
 // A stop that is not started still lets go of what an earlier stop from inside an emission left to the pass.
 int IMRVStreamSmart::Stop()
 {
+    const bool canWait = CanWait();
     const bool wasStarted = m_started.exchange(false);
-    if (wasStarted) {
-        m_stream->Disconnect(this, KXCallback<&IMRVStreamSmart::OnStreamEvent>);
-        m_stream->Stop();
-    }
-    StopDecoding(CanWait());
+    if (wasStarted)
+        StopStream(canWait);
+    if (canWait)
+        JoinTeardown();
+    StopDecoding(canWait);
     return wasStarted ? kOk : kWrongState;
+}
+
+// The stream's call on this thread is the emission that the stop is inside, and a disconnect from within it waits
+// for nothing. Elsewhere inside an emission, the stream's call may be waiting to emit: its teardown then runs on a
+// thread of its own, and that call finds the receiver stopped and tells nothing.
+void IMRVStreamSmart::StopStream(bool canWait)
+{
+    if (canWait || t_streamCallOf == this) {
+        TearDown(m_stream);
+        return;
+    }
+    const KXPtr<IKXStreamSmart> stream = m_stream;
+    CKXGuard guard(m_teardownLock);
+    // An earlier teardown has ended, as the receiver was started again since.
+    m_teardown.Join();
+    if (!m_teardown.Start([this, stream] { TearDown(stream); })) {
+        KX_Log("%s(%d)---------->The stream's teardown did not start.\n", "IMRVStreamSmart::StopStream", __LINE__);
+        m_streamLeft = stream;
+    }
+}
+
+void IMRVStreamSmart::TearDown(const KXPtr<IKXStreamSmart>& stream)
+{
+    stream->Disconnect(this, KXCallback<&IMRVStreamSmart::OnStreamEvent>);
+    stream->Stop();
+}
+
+// A teardown whose thread did not start is done here.
+void IMRVStreamSmart::JoinTeardown()
+{
+    KXPtr<IKXStreamSmart> left;
+    {
+        CKXGuard guard(m_teardownLock);
+        m_teardown.Join();
+        left = std::move(m_streamLeft);
+    }
+    if (left)
+        TearDown(left);
+}
+
+bool IMRVStreamSmart::IsTearingDown()
+{
+    CKXGuard guard(m_teardownLock);
+    return m_teardown.IsJoinable() || m_streamLeft;
 }
 
 void IMRVStreamSmart::StartDecoding()
@@ -142,9 +197,12 @@ bool IMRVStreamSmart::IsSameRun(uint64_t stops)
 
 void IMRVStreamSmart::OnStreamEvent(void*, KXEvent code, void* data, intptr_t param)
 {
+    const IMRVStreamSmart* const outer = std::exchange(t_streamCallOf, this);
     if (code == KXEvent::PacketReceived)
         OnRecv(static_cast<CPacket*>(data));
-    m_signal.Emit(this, code, data, param);
+    // A stop made while this call waited for its turn to emit does not wait for it.
+    m_signal.EmitIf([this] { return m_started.load(); }, this, code, data, param);
+    t_streamCallOf = outer;
 }
 
 void IMRVStreamSmart::OnRecv(CPacket* packet)

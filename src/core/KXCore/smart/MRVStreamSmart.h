@@ -6,6 +6,7 @@
 #include "kxbase/KXMutex.h"
 #include "kxbase/KXPacketList.h"
 #include "kxbase/KXUrl.h"
+#include "os/Thread.h"
 
 #include <atomic>
 
@@ -13,8 +14,9 @@
 // decoding it also emits KXEvent::SmartResult on a thread of the decoder pool: data is the IKXSmartFrame, with its
 // objects' pictures decoded or cut, and param the address of a CKXMsg whose value is the SmartKind and whose extra is
 // the CKXUrl. Its operations are for one thread; those that stop it wait for a running subscriber. A subscriber may
-// also stop it from its call on the stream's thread: as emissions never overlap, a result may be waiting for that
-// very call, so that stop waits for no result, and the result is not told. Destroying it always waits.
+// also stop it from any of its calls: as emissions never overlap, a result or a call of the stream may be waiting for
+// that very call, so that stop waits for neither, and neither is told. Stopped from a result, it cannot start again
+// inside that call. Destroying it always waits.
 class IMRVStreamSmart final : public CKXObject {
 public:
     explicit IMRVStreamSmart(bool decode) : m_decode(decode) {}
@@ -30,6 +32,11 @@ public:
     int Disconnect(void* user, KXSignalCallback callback) { return m_signal.Disconnect(user, callback); }
 
 private:
+    // Without waiting, the stream is let go of on a thread of its own, which the next start or stop waits for.
+    void StopStream(bool canWait);
+    void TearDown(const KXPtr<IKXStreamSmart>& stream);
+    void JoinTeardown();
+    bool IsTearingDown();
     void StartDecoding();
     // Without waiting, the decoder is left to the pool's pass, which lets go of it at its next call.
     void StopDecoding(bool canWait);
@@ -58,6 +65,13 @@ private:
     CKXUrl m_url;
     IKXSignal m_signal;
     KXPtr<IKXStreamSmart> m_stream;
+    // The receiver whose stream's call this thread is in.
+    static thread_local const IMRVStreamSmart* t_streamCallOf;
+
+    CKXMutex m_teardownLock;
+    os::Thread m_teardown;
+    // A stream whose teardown is still owed.
+    KXPtr<IKXStreamSmart> m_streamLeft;
 
     CKXMutex m_decodeLock;
     // The pass reads these two without the lock, as they change only while no pass runs, or on the pass itself.

@@ -37,7 +37,8 @@ public:
         isStarted = false;
         return kOk;
     }
-    void Deliver(const std::vector<Section>& sections) { Emit(KXEvent::PacketReceived, Packet(sections).Get()); }
+    void Deliver(const std::vector<Section>& sections) { Deliver(*Packet(sections)); }
+    void Deliver(CPacket& packet) { Emit(KXEvent::PacketReceived, &packet); }
 
     CKXUrl url;
     int startResult = kOk;
@@ -428,6 +429,101 @@ TEST_F(StreamSmart, ACallbackStopsItWhileAResultWaitsForTheCallAndTheViewMayDest
         IMRVStreamSmart_Destroy(std::move(receiver));
 
         EXPECT_EQ(stopper.packets, 2);
+        EXPECT_EQ(stopper.results, 1);
+        EXPECT_EQ(stopper.resultsAfterStop, 0);
+        EXPECT_FALSE(g_stream->isStarted);
+        EXPECT_EQ(g_stream->GetRefCount(), 1);
+        if (HasFailure())
+            return;
+    }
+}
+
+// Stops the receiver in its first result, once the stream's call of the next packet has queued it: from there that
+// call only waits for this emission to pass the packet on.
+struct ResultStopper {
+    void OnEvent(void*, KXEvent code, void*, intptr_t)
+    {
+        if (code != KXEvent::SmartResult) {
+            ++(hasStopped ? packetsAfterStop : packets);
+            return;
+        }
+        ++(hasStopped ? resultsAfterStop : results);
+        if (hasStopped)
+            return;
+        isInResult = true;
+        EXPECT_TRUE(test::WaitFor([&] {
+            CPacket* const packet = waiting;
+            return packet && Holders(*packet) > kHoldersBeforeTheCall;
+        }));
+        EXPECT_EQ(receiver->Stop(), kOk);
+        hasStopped = true;
+        if (!viewDestroys)
+            return;
+        wantsDestroy = true;
+        EXPECT_TRUE(test::WaitFor([&] { return isDestroying.load(); }));
+    }
+
+    // The stream's own.
+    static constexpr int kHoldersBeforeTheCall = 1;
+
+    IMRVStreamSmart* receiver = nullptr;
+    bool viewDestroys = false;
+    std::atomic<CPacket*> waiting = nullptr;
+    std::atomic<int> packets = 0;
+    std::atomic<int> packetsAfterStop = 0;
+    std::atomic<int> results = 0;
+    std::atomic<int> resultsAfterStop = 0;
+    std::atomic<bool> isInResult = false;
+    std::atomic<bool> hasStopped = false;
+    std::atomic<bool> wantsDestroy = false;
+    std::atomic<bool> isDestroying = false;
+};
+
+// The stream's next call waits for the emission of a result: a subscriber that stops the receiver there waits for no
+// call of the stream, which then tells nothing, while others come and go. The view may destroy it meanwhile, from its
+// own thread, and that waits until no call of the receiver runs.
+TEST_F(StreamSmart, AResultCallbackStopsItWhileTheStreamsCallWaitsForItAndTheViewMayDestroyIt)
+{
+    constexpr int kRounds = 20;
+    const test::Watchdog watchdog;
+    const int threadsBefore = CKXThread::GetCount();
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        auto receiver = std::make_unique<IMRVStreamSmart>(true);
+        ResultStopper stopper{.receiver = receiver.get(), .viewDestroys = round % 2 == 1};
+        ASSERT_EQ(receiver->Open(kUrl, "admin", "secret"), kOk);
+        receiver->Connect(&stopper, KXCallback<&ResultStopper::OnEvent>);
+        ASSERT_EQ(receiver->Start(), kOk);
+
+        std::thread stream([&] {
+            g_stream->Deliver({{kFaces, {Object(1, kWhole)}}});
+            EXPECT_TRUE(test::WaitFor([&] { return stopper.isInResult.load(); }));
+            const KXPtr<CPacket> next = Packet({{kFaces, {Object(2, kWhole)}}});
+            stopper.waiting = next.Get();
+            g_stream->Deliver(*next);
+            g_stream->Deliver({{kFaces, {Object(3, kWhole)}}});
+        });
+        std::thread others([&] {
+            const KXSignalCallback hears = [](void*, void*, KXEvent, void*, intptr_t) { return 0; };
+            for (int turn = 0; turn < 10; ++turn) {
+                receiver->Connect(&turn, hears);
+                receiver->Disconnect(&turn, hears);
+            }
+        });
+        if (stopper.viewDestroys) {
+            ASSERT_TRUE(test::WaitFor([&] { return stopper.wantsDestroy.load(); }));
+            others.join();
+            stopper.isDestroying = true;
+            IMRVStreamSmart_Destroy(std::move(receiver));
+        }
+        stream.join();
+        if (others.joinable())
+            others.join();
+        IMRVStreamSmart_Destroy(std::move(receiver));
+        EXPECT_TRUE(test::ThreadsEndTo(threadsBefore));
+
+        EXPECT_EQ(stopper.packets, 1);
+        EXPECT_EQ(stopper.packetsAfterStop, 0);
         EXPECT_EQ(stopper.results, 1);
         EXPECT_EQ(stopper.resultsAfterStop, 0);
         EXPECT_FALSE(g_stream->isStarted);
