@@ -360,6 +360,10 @@ struct Stopper {
         ++packets;
         if (results == 0 || hasStopped)
             return;
+        // The pass may have told this packet's result before the stream's call came to tell the packet itself: then
+        // nothing waits for this emission, and the next packet is tried.
+        if (results == packets)
+            return;
         // The frame of the packet holds it as well once the decoder pool has taken it: from there the pass only
         // waits for this emission to tell its result.
         auto* packet = static_cast<CPacket*>(data);
@@ -428,8 +432,9 @@ TEST_F(StreamSmart, ACallbackStopsItWhileAResultWaitsForTheCallAndTheViewMayDest
         EXPECT_TRUE(test::ThreadsEndTo(threadsBefore));
         IMRVStreamSmart_Destroy(std::move(receiver));
 
-        EXPECT_EQ(stopper.packets, 2);
-        EXPECT_EQ(stopper.results, 1);
+        // Every packet's result but the last's, which waited for the call that stopped it.
+        EXPECT_GE(stopper.results, 1);
+        EXPECT_EQ(stopper.packets, stopper.results + 1);
         EXPECT_EQ(stopper.resultsAfterStop, 0);
         EXPECT_FALSE(g_stream->isStarted);
         EXPECT_EQ(g_stream->GetRefCount(), 1);
