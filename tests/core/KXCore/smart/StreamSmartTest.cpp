@@ -349,6 +349,30 @@ int Holders(CPacket& packet)
     return packet.Release();
 }
 
+// Other subscribers come and go while the stream's thread runs; in the rounds that want it, the view destroys the
+// receiver from its own thread once the stopping callback waits for that. Returns once both threads have ended.
+template <class Subscriber>
+void ComeAndGoWhileItStops(std::unique_ptr<IMRVStreamSmart>& receiver, Subscriber& stopper, std::thread& stream)
+{
+    constexpr int kTurns = 10;
+    std::thread others([&] {
+        const KXSignalCallback hears = [](void*, void*, KXEvent, void*, intptr_t) { return 0; };
+        for (int turn = 0; turn < kTurns; ++turn) {
+            receiver->Connect(&turn, hears);
+            receiver->Disconnect(&turn, hears);
+        }
+    });
+    if (stopper.viewDestroys) {
+        EXPECT_TRUE(test::WaitFor([&] { return stopper.wantsDestroy.load(); }));
+        others.join();
+        stopper.isDestroying = true;
+        IMRVStreamSmart_Destroy(std::move(receiver));
+    }
+    stream.join();
+    if (others.joinable())
+        others.join();
+}
+
 // Stops the receiver in the stream's call of the second packet, once the result of that packet waits for the call.
 struct Stopper {
     void OnEvent(void*, KXEvent code, void* data, intptr_t)
@@ -412,22 +436,7 @@ TEST_F(StreamSmart, ACallbackStopsItWhileAResultWaitsForTheCallAndTheViewMayDest
                 EXPECT_TRUE(test::WaitFor([&] { return stopper.results > told || stopper.hasStopped; }));
             }
         });
-        std::thread others([&] {
-            const KXSignalCallback hears = [](void*, void*, KXEvent, void*, intptr_t) { return 0; };
-            for (int turn = 0; turn < 10; ++turn) {
-                receiver->Connect(&turn, hears);
-                receiver->Disconnect(&turn, hears);
-            }
-        });
-        if (stopper.viewDestroys) {
-            ASSERT_TRUE(test::WaitFor([&] { return stopper.wantsDestroy.load(); }));
-            others.join();
-            stopper.isDestroying = true;
-            IMRVStreamSmart_Destroy(std::move(receiver));
-        }
-        stream.join();
-        if (others.joinable())
-            others.join();
+        ComeAndGoWhileItStops(receiver, stopper, stream);
         // The pass that waited has let go of the decoder by itself.
         EXPECT_TRUE(test::ThreadsEndTo(threadsBefore));
         IMRVStreamSmart_Destroy(std::move(receiver));
@@ -508,22 +517,7 @@ TEST_F(StreamSmart, AResultCallbackStopsItWhileTheStreamsCallWaitsForItAndTheVie
             g_stream->Deliver(*next);
             g_stream->Deliver({{kFaces, {Object(3, kWhole)}}});
         });
-        std::thread others([&] {
-            const KXSignalCallback hears = [](void*, void*, KXEvent, void*, intptr_t) { return 0; };
-            for (int turn = 0; turn < 10; ++turn) {
-                receiver->Connect(&turn, hears);
-                receiver->Disconnect(&turn, hears);
-            }
-        });
-        if (stopper.viewDestroys) {
-            ASSERT_TRUE(test::WaitFor([&] { return stopper.wantsDestroy.load(); }));
-            others.join();
-            stopper.isDestroying = true;
-            IMRVStreamSmart_Destroy(std::move(receiver));
-        }
-        stream.join();
-        if (others.joinable())
-            others.join();
+        ComeAndGoWhileItStops(receiver, stopper, stream);
         IMRVStreamSmart_Destroy(std::move(receiver));
         EXPECT_TRUE(test::ThreadsEndTo(threadsBefore));
 
