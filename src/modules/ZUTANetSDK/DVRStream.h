@@ -17,6 +17,8 @@ public:
     int Subscribe(void* user, KXSignalCallback callback) { return Signal().Connect(user, callback); }
     int Unsubscribe(void* user, KXSignalCallback callback) { return Signal().Disconnect(user, callback); }
     void Step(int* wait);
+    // The control session of its stream type, which it holds for as long as it lives.
+    const std::shared_ptr<IDVRClient>& Session() const { return m_session; }
 
 protected:
     virtual void SendStreamRequest();
