@@ -35,8 +35,13 @@ void CLoginTask::Join()
 
 void CLoginTask::Run(void* task, KXEvent, void*, intptr_t)
 {
-    while (TakeRequest(static_cast<IASYNCExecTask*>(task)))
-        m_login();
+    const std::shared_ptr<const std::atomic<bool>> isGone = m_isGone;
+    const std::function<void()> login = m_login;
+    while (TakeRequest(static_cast<IASYNCExecTask*>(task))) {
+        login();
+        if (*isGone)
+            return;
+    }
 }
 
 // After a false answer this object may be gone at any moment.

@@ -2,6 +2,7 @@
 
 #include "KXCore/download/DownloadApi.h"
 #include "KXMedia/KXFileDesc.h"
+#include "KXNetSDK/cloud/CloudServers.h"
 #include "KXNetSDK/cloud/NIMBServer.h"
 #include "KXRecord/RecordModule.h"
 #include "cloud/CloudService.h"
@@ -512,6 +513,49 @@ TEST_F(Cloud, AMappingsCallbackMayLeaveJoinOrGiveItBackWhileOthersComeAndGo)
                        .start = [&](HeldCloudId&, int) { m_cloud.Set("hold", 0); }}
         .Run();
     EXPECT_TRUE(Soon([&] { return m_cloud.Count("DelPort") == 30; }));
+}
+
+// A cloud device's hold on its server and on an identifier there, both given back with its last reference.
+struct HeldServer final : IKXRef {
+    HeldServer(CCloudServers& servers, const CKXUrl& url) : servers(servers), server(servers.GetServer(url)) {}
+    ~HeldServer() override
+    {
+        if (cloudId)
+            server.ReleaseCloudID(*cloudId);
+        servers.ReleaseServer(server, true);
+    }
+    IKXSignal& Signal() { return server.Signal(); }
+
+    CCloudServers& servers;
+    INIMBServer& server;
+    INIMBServer::CloudIdPtr cloudId;
+};
+
+// A server tells of each port on the mapping's thread with no lock held: its user may leave, subscribe another or give
+// the server back there, and the server then goes once the mapping has ended, while others come and go.
+TEST_F(Cloud, APortReportsCallbackMayLeaveJoinOrGiveTheServerBackWhileOthersComeAndGo)
+{
+    constexpr int kRounds = 30;
+    Install(kP2P);
+    CCloudServers servers;
+    const CKXUrl url("nimb://owner:cloudkey@localhost:8800/");
+    Crowd<HeldServer>{.rounds = kRounds,
+                      .make =
+                          [&](int round) {
+                              // The mapping waits until the actor has subscribed.
+                              m_cloud.Set("hold", 1);
+                              auto held = KXMake<HeldServer>(servers, url);
+                              EXPECT_EQ(held->server.GetCloudID(held->cloudId, "cam" + std::to_string(round)), kOk);
+                              return held;
+                          },
+                      .start = [&](HeldServer&, int) { m_cloud.Set("hold", 0); },
+                      .check =
+                          [&](int round) {
+                              EXPECT_TRUE(Soon([&] { return m_cloud.Count("Destroy") == size_t(round) + 1; }))
+                                  << "round " << round;
+                          }}
+        .Run();
+    EXPECT_EQ(m_cloud.Count("DelPort"), size_t(kRounds));
 }
 
 } // namespace
