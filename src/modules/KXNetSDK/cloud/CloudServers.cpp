@@ -11,14 +11,14 @@ INIMBServer& CCloudServers::GetServer(const CKXUrl& url)
             return *entry.server;
         }
     }
-    m_servers.push_back({std::make_unique<INIMBServer>(url)});
+    m_servers.push_back({ServerPtr(new INIMBServer(url), &INIMBServer::End)});
     m_servers.back().server->Start();
     return *m_servers.back().server;
 }
 
 void CCloudServers::ReleaseServer(const INIMBServer& server, bool deletesUnused)
 {
-    std::unique_ptr<INIMBServer> unused; // deleted after the lock
+    ServerPtr unused(nullptr, &INIMBServer::End); // deleted after the lock
     CKXGuard guard(m_lock);
     const auto entry = std::find_if(m_servers.begin(), m_servers.end(),
                                     [&server](const Entry& other) { return other.server.get() == &server; });

@@ -12,8 +12,11 @@ public:
     void DeleteAll();
 
 private:
+    // A server that its last user lets go of in a call of its own ends after that call.
+    using ServerPtr = std::unique_ptr<INIMBServer, decltype(&INIMBServer::End)>;
+
     struct Entry {
-        std::unique_ptr<INIMBServer> server;
+        ServerPtr server;
         int users = 1;
     };
 

@@ -19,9 +19,7 @@ constexpr int kPassIntervalMs = 2000;
 
 INIMBServer::~INIMBServer()
 {
-    m_signal.Emit(this, kStopped);
-    if (m_bridge)
-        Bridge().Interrupt();
+    BeginStop();
     Stop();
     for (const auto& [text, entry] : m_table)
         entry.cloudId->Close();
@@ -32,6 +30,23 @@ INIMBServer::~INIMBServer()
         KX_Log("===>NIMB(%s): ID=%p, handle = %p, Logout OK.\n", ServerForLog().c_str(), static_cast<void*>(this),
                handle);
     }
+}
+
+void INIMBServer::End(INIMBServer* server)
+{
+    if (!server)
+        return;
+    server->BeginStop();
+    CKXThread::Destroy(server);
+}
+
+void INIMBServer::BeginStop()
+{
+    if (m_isStopping.exchange(true))
+        return;
+    m_signal.Emit(this, kStopped);
+    if (m_bridge)
+        Bridge().Interrupt();
 }
 
 bool INIMBServer::MatchesKey(const CKXUrl& url) const

@@ -21,6 +21,9 @@ public:
     explicit INIMBServer(const CKXUrl& url) : CKXThread("NIMBServer"), m_url(url) {}
     // Waits for the running mappings before the bridge goes.
     ~INIMBServer() override;
+    // Stops and deletes a server from any thread, also in a call that it or one of its mappings makes: on its own
+    // thread, deletion waits until the thread has ended after that call.
+    static void End(INIMBServer* server);
 
     // The same scheme, host and port.
     bool MatchesKey(const CKXUrl& url) const;
@@ -45,6 +48,8 @@ private:
     };
 
     int Run() override;
+    // Tells the subscribers, once, and has the bridge give up its waits, so that the thread ends soon.
+    void BeginStop();
     // What stands after "@" in a host's place may be the rest of a password.
     std::string ServerForLog() const { return KX_MaskUrl(m_url.HostAndPort()); }
     bool Login();
@@ -57,6 +62,7 @@ private:
 
     const CKXUrl m_url;
     IKXSignal m_signal;
+    std::atomic<bool> m_isStopping = false;
 
     CKXMutex m_loginLock;
     std::atomic<GX_LIB::ICloudBridge*> m_bridge = nullptr; // owned; set once

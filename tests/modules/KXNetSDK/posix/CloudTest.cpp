@@ -13,6 +13,7 @@
 
 #include <gmock/gmock.h>
 
+#include <filesystem>
 #include <future>
 
 namespace test {
@@ -556,6 +557,42 @@ TEST_F(Cloud, APortReportsCallbackMayLeaveJoinOrGiveTheServerBackWhileOthersCome
                           }}
         .Run();
     EXPECT_EQ(m_cloud.Count("DelPort"), size_t(kRounds));
+}
+
+// Settings that waited for a login are given on the server's own thread, which the second library tells of its service
+// at once: the server's user may give it back there, and the server's thread then ends after the call.
+TEST_F(Cloud, AServiceCallbackMayLeaveJoinOrGiveTheServerBackOnTheServersThread)
+{
+    constexpr int kRounds = 30;
+    constexpr int kLoginRetryMs = 5000;
+    CCloudServers servers;
+    const std::string url = Mrvs();
+    Crowd<HeldServer>{.rounds = kRounds,
+                      .make =
+                          [&](int) {
+                              // The settings find no library, and wait.
+                              std::filesystem::remove(m_program.Path(kMrv));
+                              auto held = KXMake<HeldServer>(servers, CKXUrl(url));
+                              held->server.ConfigureMrv(url);
+                              return held;
+                          },
+                      .start = [&](HeldServer&, int) { Install(kMrv); },
+                      .drive =
+                          [](HeldServer*, const std::atomic<bool>& hasActed) {
+                              while (!hasActed) {
+                                  os::Sleep(10);
+                                  os::AdvanceClock(kLoginRetryMs);
+                              }
+                          },
+                      .check =
+                          [&](int round) {
+                              EXPECT_TRUE(WaitFor([&] {
+                                  CKXThread::ReapDestroyed(false);
+                                  return m_cloud.Count("UnInit") == size_t(round) + 1;
+                              })) << "round "
+                                  << round;
+                          }}
+        .Run();
 }
 
 } // namespace
