@@ -31,6 +31,46 @@ protected:
         EXPECT_TRUE(WaitFor([&] { return cameras.SessionsClosed() == cameras.SessionsOpened(); }));
     }
 
+    void PlayAndEnd()
+    {
+        PlayInTwoControls();
+        DestroyControls();
+        page.Eval("destroyWindow()");
+        ExpectNothingLeft();
+    }
+
+    struct Handles {
+        int count;
+        std::string kinds;
+    };
+
+    Handles HandlesHeld() { return {std::stoi(page.Eval("handleCount()")), page.Eval("handleKinds()")}; }
+
+    bool ComesDownTo(const Handles& held, std::chrono::milliseconds patience)
+    {
+        return WaitFor([&] { return HandlesHeld().count <= held.count; }, patience);
+    }
+
+    // The process keeps a few handles from the first use of OpenGL, sound and sockets, and the system's own threads
+    // make some of them late: such a handle may first show after any later round, but only once. A handle that a
+    // control keeps is kept again in every round.
+    void ExpectLaterRoundsKeepNoHandle()
+    {
+        const Handles first = HandlesHeld();
+        PlayAndEnd();
+        if (ComesDownTo(first, kRoundsHandlesGoBack))
+            return;
+        const Handles second = HandlesHeld();
+        PlayAndEnd();
+        EXPECT_TRUE(ComesDownTo(second, kPatience))
+            << "after one round: " << first.kinds << "\nafter two: " << second.kinds
+            << "\nafter three: " << HandlesHeld().kinds;
+    }
+
+    // How long a released control may take, on a busy machine, to give back what goes late, such as the handle of a
+    // thread that is still ending.
+    static constexpr std::chrono::milliseconds kRoundsHandlesGoBack = 10s;
+
     ColourCameras cameras;
     Page page;
 };
@@ -51,14 +91,7 @@ TEST_F(Lifetime, ControlsAndThenTheirWindowGoInMidStream)
     EXPECT_EQ(page.Eval("canUnloadNow()"), "false") << "the window is still hooked";
     page.Eval("destroyWindow()");
     ExpectNothingLeft();
-
-    // The system keeps a few handles from the first use of OpenGL and sockets, but a second round adds none.
-    const std::string handles = page.Eval("handleCount()");
-    PlayInTwoControls();
-    DestroyControls();
-    page.Eval("destroyWindow()");
-    ExpectNothingLeft();
-    EXPECT_TRUE(page.Becomes("handleCount() <= " + handles));
+    ExpectLaterRoundsKeepNoHandle();
 }
 
 TEST_F(Lifetime, TheWindowGoesFirstAndTakesTheControlsWithIt)

@@ -22,6 +22,7 @@
 //   sendMessage(CONTROL, MESSAGE, WPARAM, LPARAM)
 //                                   a text is passed as its address
 //   threadCount(), handleCount(), socketCount(), canUnloadNow()
+//   handleKinds()                   how many handles of each type: "Event:7 Key:32 ..."
 //   threadId()                      of the script's thread, which is the page's and its controls'
 //   addressSpace()                  megabytes of the address space reserved or committed by Windows code
 //   foreignRegions()                "BASE:SIZE ..." of what is reserved without Windows code having asked (Wine's
@@ -199,6 +200,7 @@ void Helpers::AddProbes()
     Add(L"threadCount", [](const Arguments&) { return CountThreads(); });
     Add(L"threadId", [](const Arguments&) { return int(GetCurrentThreadId()); });
     Add(L"handleCount", [](const Arguments&) { return CountHandles(); });
+    Add(L"handleKinds", [](const Arguments&) { return com::Variant(HandleKinds()); });
     Add(L"gdiObjectCount", [](const Arguments&) { return CountGdiObjects(); });
     Add(L"socketCount", [](const Arguments&) { return CountSockets(); });
     Add(L"addressSpace", [](const Arguments&) { return AddressSpaceMegabytes(); });

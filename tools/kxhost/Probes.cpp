@@ -1,5 +1,8 @@
 #include "kxhost/Probes.h"
 
+#include <winternl.h>
+
+#include <map>
 #include <tlhelp32.h>
 
 namespace {
@@ -88,6 +91,21 @@ bool IsForeign(const MEMORY_BASIC_INFORMATION& region)
     return region.State == MEM_RESERVE && region.Protect == PAGE_NOACCESS;
 }
 
+// The name of the object's type, such as "Event" or "Thread"; "?" where the system tells none.
+std::wstring KindOf(HANDLE handle)
+{
+    constexpr size_t kLongestType = 256;
+    union {
+        PUBLIC_OBJECT_TYPE_INFORMATION type;
+        char bytes[sizeof(PUBLIC_OBJECT_TYPE_INFORMATION) + kLongestType * sizeof(wchar_t)];
+    } answer{};
+    ULONG size = 0;
+    if (NtQueryObject(handle, ObjectTypeInformation, &answer, sizeof(answer), &size) < 0 ||
+        answer.type.TypeName.Length == 0)
+        return L"?";
+    return {answer.type.TypeName.Buffer, answer.type.TypeName.Length / sizeof(wchar_t)};
+}
+
 } // namespace
 
 int CountThreads()
@@ -130,6 +148,22 @@ int CountHandles()
         DWORD flags = 0;
         return GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags);
     });
+}
+
+std::wstring HandleKinds()
+{
+    std::map<std::wstring, int> kinds;
+    CountHandlesThat([&](uintptr_t value) {
+        const auto handle = reinterpret_cast<HANDLE>(value);
+        DWORD flags = 0;
+        if (GetHandleInformation(handle, &flags))
+            ++kinds[KindOf(handle)];
+        return false;
+    });
+    std::wstring text;
+    for (const auto& [kind, count] : kinds)
+        text.append(text.empty() ? L"" : L" ").append(kind).append(L":").append(std::to_wstring(count));
+    return text;
 }
 
 int CountSockets()

@@ -7,6 +7,8 @@
 int CountThreads();
 int CountHandles();
 int CountSockets();
+// How many handles of each type, as "TYPE:COUNT ..." in the order of the types' names.
+std::wstring HandleKinds();
 // Megabytes of the address space that Windows code has reserved or committed: what a 32-bit process may run out of.
 int AddressSpaceMegabytes();
 // What the system reports as reserved without Windows code having asked for it, as "BASE:SIZE ..." in bytes. Under
