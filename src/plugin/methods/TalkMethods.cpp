@@ -23,7 +23,8 @@ bool HasMicrophone()
 
 } // namespace
 
-// Counting the devices loads the driver as a question would, but leaves no thread of the system's behind.
+// Counting the devices loads the driver as a question would, but on a thread of its own, so that the page never waits
+// for it. The system's sound keeps one thread of its own from then on, as after any first use of sound.
 TalkMethods::TalkMethods() : m_soundDriverLoaded(std::async(std::launch::async, [] { waveInGetNumDevs(); })) {}
 
 STDMETHODIMP TalkMethods::ITalkStart(BSTR url, LONG* result)
