@@ -70,6 +70,7 @@ TEST(Panel, FullScreenStartsOnlyOnTheUsersInputAndSaysHowToLeave)
     constexpr Rgb kBackground{0, 0, 200};
     constexpr Rgb kHostWindow{255, 255, 255};
     constexpr Rgb kNotice{32, 32, 32};
+    constexpr std::chrono::milliseconds kNoticeShownFor{3000};
     const Area screen{0, 0, 1280, 800};
     const Area notice{(screen.width - 560) / 2, 24, 560, 64};
     const ColourCameras cameras;
@@ -98,14 +99,20 @@ TEST(Panel, FullScreenStartsOnlyOnTheUsersInputAndSaysHowToLeave)
     const auto shownAt = std::chrono::steady_clock::now();
     EXPECT_EQ(page.ResultOf("ISetFullScreen", true), kSOk);
     EXPECT_TRUE(ScreenShows(outside, kBackground));
-    EXPECT_TRUE(ScreenShows([&](const Picture& shot) {
-        return shot.Count(kNotice, notice, 4) > notice.width * notice.height / 2 &&
-               shot.Count(kHostWindow, notice) > 200 &&
-               shot.Count(kLime, {notice.At(0.9, 1.5).x, notice.At(0.9, 1.5).y, 4, 4}) > 0;
-    })) << "the notice, in white on dark grey over the picture";
+    // Judged while the notice is up: what is left on the screen once it has gone proves nothing.
+    const auto noticeLeft = std::chrono::duration_cast<std::chrono::milliseconds>(shownAt + kNoticeShownFor -
+                                                                                  std::chrono::steady_clock::now());
+    EXPECT_TRUE(ScreenShows(
+        [&](const Picture& shot) {
+            return shot.Count(kNotice, notice, 4) > notice.width * notice.height / 2 &&
+                   shot.Count(kHostWindow, notice) > 200 &&
+                   shot.Count(kLime, {notice.At(0.9, 1.5).x, notice.At(0.9, 1.5).y, 4, 4}) > 0;
+        },
+        noticeLeft))
+        << "the notice, in white on dark grey over the picture";
     Screenshot().SavePng(SourcePath("build/screenshots/full-screen-notice.png"));
     EXPECT_TRUE(ScreenShows(notice.At(0.25, 0.5), kBackground)) << "gone after a while";
-    EXPECT_GE(std::chrono::steady_clock::now() - shownAt, std::chrono::milliseconds(3000));
+    EXPECT_GE(std::chrono::steady_clock::now() - shownAt, kNoticeShownFor);
 
     page.Call("ISetFullScreen", false);
     refused("one click starts it once");

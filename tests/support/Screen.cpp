@@ -89,10 +89,11 @@ Picture Screenshot()
     return Picture(Run("import -silent -window root -depth 8 ppm:-"));
 }
 
-testing::AssertionResult ScreenShows(const std::function<bool(const Picture&)>& condition)
+testing::AssertionResult ScreenShows(const std::function<bool(const Picture&)>& condition,
+                                     std::chrono::milliseconds limit)
 {
     std::optional<Picture> last;
-    if (WaitFor([&] { return condition(last.emplace(Screenshot())); }))
+    if (WaitFor([&] { return condition(last.emplace(Screenshot())); }, limit))
         return testing::AssertionSuccess();
     return testing::AssertionFailure() << "the screen is kept in " << KeepAsEvidence(*last);
 }

@@ -1,6 +1,8 @@
 // The rig's display, as a person has it: eyes, a mouse and a keyboard. Coordinates are screen pixels.
 #pragma once
 
+#include "support/Wait.h"
+
 #include <gtest/gtest.h>
 
 #include <iosfwd>
@@ -59,7 +61,8 @@ private:
 Picture Screenshot();
 
 // Wait for the screen. A failure keeps the last screenshot in build/screenshots/ and names it.
-testing::AssertionResult ScreenShows(const std::function<bool(const Picture&)>& condition);
+testing::AssertionResult ScreenShows(const std::function<bool(const Picture&)>& condition,
+                                     std::chrono::milliseconds limit = kPatience);
 testing::AssertionResult ScreenShows(Point point, Rgb colour, int tolerance = kColourTolerance);
 
 struct Mouse {
