@@ -100,8 +100,7 @@ public:
     size_t QueuedBuffers() override
     {
         CKXGuard guard(m_owner.m_lock);
-        m_owner.Advance();
-        return m_owner.m_queue.size();
+        return m_owner.Queued();
     }
 
     void Write(std::span<const int16_t, kWaveBufferSamples> samples) override
@@ -132,7 +131,16 @@ void PacedLoudspeaker::Advance() const
     while (!m_queue.empty() && now - m_frontStartUs >= kBufferUs) {
         m_queue.pop_front();
         m_frontStartUs += kBufferUs;
+        m_untold.push_back(m_frontStartUs);
     }
+    while (!m_untold.empty() && now - m_untold.front() >= tellsLateUs)
+        m_untold.pop_front();
+}
+
+size_t PacedLoudspeaker::Queued() const
+{
+    Advance();
+    return m_queue.size() + m_untold.size();
 }
 
 std::optional<int16_t> PacedLoudspeaker::Playing() const

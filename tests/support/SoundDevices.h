@@ -64,14 +64,22 @@ public:
     int Underruns() const;
     bool IsOpen() const { return m_isOpen; }
 
+    // How long after a buffer has played its device tells that it is done, as one whose driver's thread is kept waiting
+    // on a busy machine: its buffers count as queued, and are not free, until then.
+    std::atomic<uint64_t> tellsLateUs = 0;
+
 private:
     class Device;
 
     // Drops the buffers that have been played by now.
     void Advance() const;
+    // Those played, or playing, and not yet told done.
+    size_t Queued() const;
 
     mutable CKXMutex m_lock;
     mutable std::deque<std::vector<int16_t>> m_queue;
+    // When each buffer that has played but is not yet told done ended.
+    mutable std::deque<uint64_t> m_untold;
     // When the front of the queue began to play.
     mutable uint64_t m_frontStartUs = 0;
     mutable int m_underruns = 0;

@@ -272,6 +272,18 @@ protected:
         }
     }
 
+    // Time goes by in the loudspeaker thread's passes, each of which an empty packet stands in for, as it feeds the
+    // device and cuts a backlog as a pass does.
+    void PassFor(int ms)
+    {
+        const KXPtr<CPacket> nothing = KX_CreateAudioPacket(kCodecPcm, {});
+        for (int elapsed = 0; elapsed < ms; elapsed += kPassMs) {
+            os::AdvanceClock(std::min(kPassMs, ms - elapsed));
+            m_playback->PlayPacket(this, nothing.Get());
+        }
+    }
+    static constexpr int kPassMs = 10;
+
     // How far what plays is behind what was sent.
     double LateMs() const
     {
@@ -359,4 +371,29 @@ TEST_F(PacedPlayback, SoundThatComesInBurstsPlaysWithoutAGapOrACut)
         EXPECT_NEAR(PlayedSince(before), ElapsedSince(before), kReadingSamples) << "round " << round;
     }
     EXPECT_EQ(m_loudspeaker.Underruns(), 0);
+}
+
+// A device whose driver tells late what it has played seems to hold more than it does, and sound in bursts drains
+// far between them. A burst that comes late once runs the device dry, and its backlog is cut; what is left is what the
+// bursts need, so that those that follow play on without a second gap.
+TEST_F(PacedPlayback, ABurstThatCameLateCostsOneGapAndItsBacklog)
+{
+    // Three frames of AAC at 8000 Hz.
+    constexpr int kBurstMs = 384;
+    m_loudspeaker.tellsLateUs = 100'000;
+    const auto bursts = [&](int ms) {
+        for (int elapsed = 0; elapsed < ms; elapsed += kBurstMs) {
+            Send(kBurstMs);
+            PassFor(kBurstMs);
+        }
+    };
+    bursts(3000);
+    // Just before a burst, where the least waits.
+    const double lateBefore = LateMs();
+    const int underruns = m_loudspeaker.Underruns();
+    PassFor(kBurstMs + 100);
+    Send(kBurstMs);
+    bursts(12'000);
+    EXPECT_EQ(m_loudspeaker.Underruns(), underruns + 1);
+    EXPECT_LT(LateMs(), lateBefore + kBurstMs) << "the late burst's backlog stays";
 }
