@@ -36,10 +36,11 @@ private:
 
 // A window's device context, kept across calls. The system takes a cached one back as the window is destroyed and may
 // lend it to another window then, so it is given back only while it is still this window's: giving it back later
-// would take it from that other window.
+// would take it from that other window. Its visible region is worked out as it is taken, also when the system lends
+// the one that the window had last.
 class KeptWindowDC {
 public:
-    explicit KeptWindowDC(HWND window) : m_window(window), m_dc(GetDC(window)) {}
+    explicit KeptWindowDC(HWND window) : m_window(window), m_dc(TakeAnew(window)) {}
     ~KeptWindowDC()
     {
         if (IsWindow(m_window) && WindowFromDC(m_dc) == m_window)
@@ -51,6 +52,16 @@ public:
     operator HDC() const { return m_dc; }
 
 private:
+    static HDC TakeAnew(HWND window)
+    {
+        // A clip region of the caller's, even an empty one, has the region worked out; the DC then owns it.
+        HRGN nothing = CreateRectRgn(0, 0, 0, 0);
+        const HDC dc = GetDCEx(window, nothing, DCX_CACHE | DCX_CLIPSIBLINGS | DCX_CLIPCHILDREN | DCX_EXCLUDERGN);
+        if (!dc)
+            DeleteObject(nothing);
+        return dc;
+    }
+
     const HWND m_window;
     const HDC m_dc;
 };

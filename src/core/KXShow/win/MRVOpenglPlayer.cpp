@@ -11,6 +11,7 @@
 namespace {
 
 constexpr int kMessageDeleteContext = 1000;
+constexpr int kMessageTakeDC = 1001;
 constexpr int kFirstVersionWithShaders = 2;
 
 bool ChooseFormat(HDC dc)
@@ -100,6 +101,11 @@ bool Covers(const KXRect& placement, KXSize window)
 
 } // namespace
 
+MRVOpenglPlayer::WindowPlace MRVOpenglPlayer::PlaceOf(HWND window)
+{
+    return {WindowRectOf(window), GetAncestor(window, GA_ROOT)};
+}
+
 MRVOpenglPlayer::MRVOpenglPlayer(HWND window, PictureKind kind)
     : m_window(window), m_kind(kind), m_contextLock(ContextLockOf(window))
 {
@@ -119,6 +125,14 @@ void MRVOpenglPlayer::WorkerProc(const CKXMessageT* message, uint64_t /*tick*/, 
         Prepare();
     if (message && message->id == kMessageDeleteContext)
         DeleteContext();
+    else if (message && message->id == kMessageTakeDC)
+        TakeDC();
+}
+
+void MRVOpenglPlayer::TakeDC()
+{
+    m_dc.emplace(m_window);
+    m_dcTaken.Set();
 }
 
 void MRVOpenglPlayer::Prepare()
@@ -132,6 +146,7 @@ void MRVOpenglPlayer::Prepare()
 
 bool MRVOpenglPlayer::InitContext()
 {
+    m_place = PlaceOf(m_window);
     const HDC dc = m_dc.emplace(m_window);
     if (!ChooseFormat(dc))
         return false;
@@ -150,9 +165,27 @@ void MRVOpenglPlayer::DeleteContext()
     m_contextDeleted.Set();
 }
 
+// The panel moves and re-parents its cells on its own thread while they play. The kept DC follows a move only through
+// the system's note of it, and Wine loses a note that meets the DC's own update on the drawing thread: the DC would go
+// on drawing where the window was, or into the top-level window that it has left, until the next move. So the DC is
+// taken anew whenever the window is found to have moved since the last draw; by the worker, as a DC is given back on
+// the thread that took it.
+void MRVOpenglPlayer::FollowWindow()
+{
+    const WindowPlace place = PlaceOf(m_window);
+    if (place == m_place)
+        return;
+    m_place = place;
+    if (m_worker.PostToContext(this, kMessageTakeDC) == kOk)
+        m_dcTaken.Wait();
+}
+
 int MRVOpenglPlayer::Draw(const PlanarPicture& picture, KXSize window, const KXRect& placement)
 {
-    if (!m_ready || !m_program || !wglMakeCurrent(*m_dc, m_context))
+    if (!m_ready || !m_program)
+        return kFailed;
+    FollowWindow();
+    if (!wglMakeCurrent(*m_dc, m_context))
         return kFailed;
 
     if (!Covers(placement, window))

@@ -21,17 +21,28 @@ private:
     void Prepare();
     bool InitContext();
     void DeleteContext();
+    void FollowWindow();
+    void TakeDC();
+
+    struct WindowPlace {
+        KXRect screenRect;
+        HWND root = nullptr;
+        bool operator==(const WindowPlace&) const = default;
+    };
+    static WindowPlace PlaceOf(HWND window);
 
     const HWND m_window;
     const PictureKind m_kind;
     const std::shared_ptr<CKXMutex> m_contextLock; // shared by the window's renderers
 
-    // The worker writes these before it sets m_ready.
+    // The worker writes these before it sets m_ready; then it takes the DC anew for a draw that finds the window moved.
     std::optional<KeptWindowDC> m_dc;
+    WindowPlace m_place;
     HGLRC m_context = nullptr;
     std::unique_ptr<GlPictureProgram> m_program; // null without shaders
     std::atomic<bool> m_ready = false;
 
     CKXEvent m_contextDeleted{true};
+    CKXEvent m_dcTaken{true};
     CKXThreadWorker m_worker{{}, 0, kLevelPool};
 };

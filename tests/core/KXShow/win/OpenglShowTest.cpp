@@ -8,6 +8,9 @@
 #include "support/Wait.h"
 #include "support/win/TopWindow.h"
 
+#include <array>
+#include <thread>
+
 namespace {
 
 struct Yuv {
@@ -166,6 +169,43 @@ TEST_F(OpenglShow, LeavesNoTraceOfAnOverlayThatMovesOrEnds)
                    (left < 0 || screen.At({kArea.x + left, kArea.y + 10}) == kYellow);
         })) << left;
     }
+}
+
+// The page's thread moves the window twice in a row, as a panel does its cells going full screen, while the show's
+// thread draws into it without a pause.
+TEST_F(OpenglShow, DrawsWhereTheWindowIsAfterMovesMadeWhileItDraws)
+{
+    constexpr int kRounds = 60;
+    const std::array<test::Area, 3> places{{{0, 0, 200, 100}, {200, 100, 200, 100}, {0, 100, 200, 100}}};
+    const auto onScreen = [](const test::Area& place) {
+        return test::Area{kArea.x + place.x, kArea.y + place.y, place.width, place.height};
+    };
+    const auto moveTo = [&](const test::Area& place) {
+        MoveWindow(top.Child(), place.x, place.y, place.width, place.height, TRUE);
+    };
+    std::atomic<bool> feeding = true;
+    std::thread feeder([&] {
+        while (feeding) {
+            show->PutFrame(&picture.frame);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+
+    for (int round = 0; round < kRounds; ++round) {
+        const test::Area& place = places[round % 2];
+        const test::Area& other = places[(round + 1) % 2];
+        moveTo(places[2]);
+        moveTo(place);
+        const bool shown = ShowsQuadrants(onScreen(place)) && test::ScreenShows([&](const test::Picture& screen) {
+                               return screen.At(onScreen(other).Centre()) == test::TopWindow::kColour &&
+                                      screen.At(onScreen(places[2]).Centre()) == test::TopWindow::kColour;
+                           });
+        EXPECT_TRUE(shown) << round;
+        if (!shown)
+            break;
+    }
+    feeding = false;
+    feeder.join();
 }
 
 TEST_F(OpenglShow, LeavesAWindowHiddenThatIsHiddenWhileItsRendererStarts)
