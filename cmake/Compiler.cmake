@@ -25,6 +25,8 @@ set(TALMORA_CACHE $ENV{HOME}/.cache/talmora CACHE PATH "Results that all checkou
 set(CMAKE_CXX_COMPILER_LAUNCHER env CCACHE_DIR=${TALMORA_CACHE}/ccache CCACHE_BASEDIR=${PROJECT_SOURCE_DIR}
     CCACHE_NOHASHDIR=1 CCACHE_DEPEND=1 CCACHE_PCH_EXTSUM=1
     CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ccache)
+# An object found in the cache names its sources as the checkout that made it did: relative paths are the same in all.
+add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=)
 
 # Parsing the standard library is most of a small file's compile time. CMake's own precompiled headers hold the
 # checkout's path, which would defeat ccache, so this one is made in the cache, under the hash of all it depends on.
