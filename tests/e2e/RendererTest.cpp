@@ -143,17 +143,24 @@ TEST(DecodeBudget, ViewsLeftWithoutADecoderTellThePageAndShowANotice)
     // Each view but a stopped one either shows its picture or is told and marked.
     const auto expectPlaying = [&](int playing, int stopped) {
         std::vector<int> refused;
+        std::string broken;
         EXPECT_TRUE(ScreenShows([&](const Picture& screen) {
             refused.clear();
             for (int view = 0; view < kViews; ++view) {
                 if (view == stopped || shows(screen, view, kRed))
                     continue;
-                if (!told(view) || screen.Count(kNotice, page.Cell(view, 4), 0) == 0)
+                const int notice = screen.Count(kNotice, page.Cell(view, 4), 0);
+                if (!told(view) || notice == 0) {
+                    broken = "view " + std::to_string(view) + " shows no picture, with state " +
+                             std::to_string(page.CallInt("IGetState", view)) + " and " + std::to_string(notice) +
+                             " pixels of a notice";
                     return false;
+                }
                 refused.push_back(view);
             }
+            broken = std::to_string(refused.size()) + " views told";
             return int(refused.size()) == kViews - playing - (stopped >= 0 ? 1 : 0);
-        }));
+        })) << broken;
         return refused;
     };
 
