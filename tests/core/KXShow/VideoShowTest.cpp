@@ -304,6 +304,8 @@ TEST_F(VideoShow, DrawsNoWindowThatWentWhileTheDrawWasUnderWay)
     EXPECT_TRUE(test::WaitFor([&] { return !device.Exists(kOtherWindow); }));
     gate.unlock();
     page.join();
+    // The first picture is drawn into the window that stays before the next is put.
+    ASSERT_TRUE(test::WaitFor([&] { return !device.DrawnInto().empty(); }));
 
     Draw(Frame(2));
     EXPECT_EQ(device.DrawnInto(), (std::vector{kWindow, kWindow}));
