@@ -4,6 +4,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/opt.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
@@ -37,6 +38,7 @@ struct FFmpegEntries {
     ENTRY(av_get_bytes_per_sample);
     ENTRY(av_channel_layout_default);
     ENTRY(av_log_set_level);
+    ENTRY(av_opt_set_int);
 
     ENTRY(swr_alloc_set_opts2);
     ENTRY(swr_init);

@@ -1,5 +1,14 @@
 #include "KXCodec/Resampler.h"
 
+namespace {
+
+bool IsSixteenBit(AVSampleFormat format)
+{
+    return format == AV_SAMPLE_FMT_S16 || format == AV_SAMPLE_FMT_S16P;
+}
+
+} // namespace
+
 bool Resampler::Prepare(SoundFormat input)
 {
     if (m_context && input == m_input)
@@ -12,6 +21,10 @@ bool Resampler::Prepare(SoundFormat input)
                            input.sampleFormat, input.sampleRate, 0, nullptr);
     m_context.reset(context);
     m_input = input;
+    // Into 16 bits, the filter works in 16 bits: a float one costs four times as much for no sample that differs
+    // audibly, and on a slow processor that was more than decoding the sound itself.
+    if (m_context && IsSixteenBit(m_output.sampleFormat))
+        ff.av_opt_set_int(context, "internal_sample_fmt", AV_SAMPLE_FMT_S16P, 0);
     if (m_context && ff.swr_init(context) < 0)
         m_context.reset();
     return m_context != nullptr;
