@@ -69,6 +69,8 @@ int IVideoDecoderFFMPEG::Open(const VideoDecoderSettings& settings)
     });
     if (result != kOk) {
         g_budget += pixels;
+        KX_Log("IVideoDecoderFFMPEG::Open failed (%d), codec = %d, width = %d, height = %d\n", result, settings.kind,
+               settings.width, settings.height);
         return result;
     }
     m_pixels = pixels;
