@@ -142,6 +142,9 @@ void MRVOpenglPlayer::Prepare()
         m_program = GlPictureProgram::Create(m_kind);
     wglMakeCurrent(nullptr, nullptr);
     m_ready = true;
+    // The window's own thread may have painted it, a notice or a logo, while its pixel format was being set here, and
+    // under Wine such a paint can be lost for good. It is painted once more now that the context is made.
+    InvalidateRect(m_window, nullptr, TRUE);
 }
 
 bool MRVOpenglPlayer::InitContext()
