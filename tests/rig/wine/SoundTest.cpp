@@ -69,15 +69,43 @@ std::map<std::string, int> ReadThreads(Process& standIn, int count)
     return threads;
 }
 
+// Where no thread may be lifted, the lifter says so once and goes on, and every thread keeps its standing.
+void ExpectToldOnceAndNothingLifted(const std::string& lifterPrefix)
+{
+    constexpr const char* kTold = "the sound's threads cannot be lifted here";
+    const Process server("exec sleep 1000");
+    const FakeWine wine;
+    Process standIn(wine.Environment() + " exec " + Quote(wine.Program()));
+    const std::map<std::string, int> threads = ReadThreads(standIn, 3);
+    const Process lifter(wine.Environment() + " exec " + lifterPrefix + Quote(SourcePath("scripts/rig-wine")) +
+                         " sound " + std::to_string(server.Id()));
+
+    EXPECT_TRUE(WaitFor([&] { return lifter.Errors().find(kTold) != std::string::npos; })) << lifter.Errors();
+    standIn.WriteLine("driver");
+    const int driver = ReadThreads(standIn, 1).at("winepulse_mainl");
+    EXPECT_TRUE(test::Stays([&] { return !lifter.Status().has_value(); }, std::chrono::seconds(1)));
+    const std::string errors = lifter.Errors();
+    EXPECT_EQ(errors.find(kTold), errors.rfind(kTold)) << errors;
+    for (const int thread : {threads.at("winepulse_timer"), threads.at("device"), driver})
+        EXPECT_EQ(NiceOf(standIn.Id(), thread), 0) << thread;
+    EXPECT_EQ(NiceOf(server.Id(), server.Id()), 0);
+}
+
+bool MayLiftThreads()
+{
+    const Process server("exec sleep 1000");
+    return TryRun("renice -n " + std::to_string(kSoundNice) + " -p " + std::to_string(server.Id())).status == 0;
+}
+
 } // namespace
 
 // Threads of the process begin and end while the lifter looks at them, and it goes on lifting those that come later.
+// A machine that allows no lift is shown its own behaviour instead.
 TEST(Rig, LiftsTheThreadsOfWindowsSoundAsTheyComeWhileOthersComeAndGo)
 {
+    if (!MayLiftThreads())
+        return ExpectToldOnceAndNothingLifted("");
     const Process server("exec sleep 1000");
-    if (TryRun("renice -n " + std::to_string(kSoundNice) + " -p " + std::to_string(server.Id())).status != 0)
-        GTEST_SKIP() << "this machine allows no thread a higher standing";
-    TryRun("renice -n 0 -p " + std::to_string(server.Id()));
     const FakeWine wine;
     Process standIn(wine.Environment() + " exec " + Quote(wine.Program()));
     const std::map<std::string, int> threads = ReadThreads(standIn, 3);
@@ -96,4 +124,10 @@ TEST(Rig, LiftsTheThreadsOfWindowsSoundAsTheyComeWhileOthersComeAndGo)
     EXPECT_EQ(NiceOf(standIn.Id(), threads.at("ticker")), 0);
     EXPECT_EQ(NiceOf(standIn.Id(), standIn.Id()), 0);
     EXPECT_FALSE(lifter.Status()) << lifter.Errors();
+}
+
+// A lifter without the right to raise a thread, as on a machine that grants none; there, it has none already.
+TEST(Rig, TellsOnceAndPlaysOnWhereNoThreadMayBeLifted)
+{
+    ExpectToldOnceAndNothingLifted(MayLiftThreads() ? "setpriv --bounding-set=-sys_nice --inh-caps=-sys_nice " : "");
 }
